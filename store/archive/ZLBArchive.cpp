@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
@@ -334,6 +333,15 @@ std::optional<Written> writeFileData(QFile& src, QFileDevice& out, quint32& runn
             progress(total, srcSize);
     }
     return Written{quint32(total), quint32(total), fileCrc, true};
+}
+
+// Renames from over to, replacing to in one step.
+bool replaceFile(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    return !ec;
 }
 
 } // namespace
@@ -675,10 +683,7 @@ void TZLBArchive::commitRewrite(QTemporaryFile& temp, const QList<TZLBEntry>& en
         temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                             | QFileDevice::ReadOther);
     temp.close();
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp.fileName()).toStdString()),
-                            std::filesystem::path(QFile::encodeName(fileName_).toStdString()), ec);
-    if (ec)
+    if (!replaceFile(temp.fileName(), fileName_))
         fail(QString::fromLatin1(kUnableToWrite).arg(fileName_));
     temp.setAutoRemove(false);
 
@@ -930,22 +935,31 @@ void TZLBArchive::ExtractAll(const QString& folder, const QString& newBaseName)
         }
 
         // Written under a temporary name and renamed when complete, so a
-        // damaged entry never leaves a half-written file in place of a good one.
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
+        // damaged entry never leaves a half-written file in place of a good
+        // one.  Not synced: extraction makes working copies, not the saved
+        // catalogue.
+        QTemporaryFile out(target + QStringLiteral("/.zlbXXXXXX"));
+        if (!out.open())
             fail(QString::fromLatin1(kUnableToOpen).arg(path));
         quint32 crc = crcStart();
         readEntry(archive, i,
                   [&](const char* d, qint64 n) {
                       if (out.write(d, n) != n)
                           fail(QString::fromLatin1(kUnableToWrite).arg(path));
-                      crc = crcUpdate(crc, d, n);
+                      if (CheckCRC)
+                          crc = crcUpdate(crc, d, n);
                   },
                   QStringLiteral("Extracting %1").arg(fileName));
         if (CheckCRC && crc != e.crc)
             failCorrupt(i);
-        if (!out.commit())
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                           | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (!out.flush())
             fail(QString::fromLatin1(kUnableToWrite).arg(path));
+        out.close();
+        if (!replaceFile(out.fileName(), path))
+            fail(QString::fromLatin1(kUnableToWrite).arg(path));
+        out.setAutoRemove(false);
         if (OnFileExtracted)
             OnFileExtracted(path);
     }

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void replaceFileEvent();
     void progressReports();
     void writeDirectoryOnStream();
+    void seedArchivesFromAnotherWriter();
 };
 
 void TestZLBArchive::roundTrip_data()
@@ -851,6 +852,25 @@ void TestZLBArchive::writeDirectoryOnStream()
     a.WriteDirectory(copy);
     copy.close();
     QCOMPARE(readFile(src + "/copy.flz"), readFile(flz));
+}
+
+void TestZLBArchive::seedArchivesFromAnotherWriter()
+{
+    // The fuzzing seeds were written by a separate implementation of the
+    // format; each must open and every entry must check out.
+    const QDir seeds(QStringLiteral(FOLIAN_SOURCE_DIR "/tests/store/corpus/zlbarchive"));
+    const QStringList names = seeds.entryList({"*.flz"}, QDir::Files);
+    QVERIFY(names.size() >= 4);
+    for (const QString& name : names) {
+        TZLBArchive a;
+        QVERIFY2(a.OpenArchive(seeds.filePath(name)), qPrintable(name));
+        for (int i = 0; i < a.FileCount(); ++i)
+            QVERIFY2(a.VerifyEntry(i), qPrintable(name));
+    }
+    TZLBArchive c;
+    c.OpenArchive(seeds.filePath("catalogue.flz"));
+    QCOMPARE(c.FileCount(), 4);
+    QCOMPARE(c.ExtractToBuffer(3), QByteArray("Welcome\r\n\tFirst steps\r\n\tLinks\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestZLBArchive)
