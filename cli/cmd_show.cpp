@@ -4,7 +4,7 @@
 
 #include "store/StoreError.h"
 #include "tree/BranchPassword.h"
-#include "tree/MinimalRtf.h"
+#include "descriptions/RtfPlainText.h"
 
 namespace folian::cli {
 namespace {
@@ -73,7 +73,7 @@ int runShow(const QStringList& argv)
         text += QStringLiteral("Description: (hidden: the branch is closed; give --branch-password)\n");
     } else {
         text += QStringLiteral("Description:\n");
-        const QString plain = minimalrtf::rtfToPlainText(c.catalog.Table->opis(rec->cID));
+        const QString plain = rtfToPlainText(c.catalog.Table->opis(rec->cID));
         if (!plain.isEmpty())
             text += plain + QLatin1Char('\n');
     }

@@ -1,7 +1,7 @@
 #include "CatalogueSession.h"
 
 #include "BranchPassword.h"
-#include "MinimalRtf.h"
+#include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
 #include "store/FileLayer.h"
 #include "store/FileSet.h"
@@ -188,7 +188,7 @@ void BuildFromImport(TCatalog& catalog, CatalogueTree& tree, const TextImportRes
         const ImportedBranch& b = imported.branches[i];
         const QByteArray rtf = b.description.isEmpty()
             ? QByteArray()
-            : minimalrtf::plainTextToRtf(b.description.join(QLatin1Char('\n')));
+            : plainTextToRtf(b.description.join(QLatin1Char('\n')));
         if (i == 0 && !tree.isEmpty()) {
             TreeNode* first = tree.nodeAt(0);
             first->text = b.name;

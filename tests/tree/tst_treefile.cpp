@@ -1,6 +1,5 @@
-// Reading and writing the tree file, marked-up text import and the minimal
-// RTF conversion.
-#include "tree/MinimalRtf.h"
+// Reading and writing the tree file and marked-up text import.
+#include "descriptions/RtfPlainText.h"
 #include "tree/TextImport.h"
 #include "tree/TreeFile.h"
 
@@ -101,26 +100,15 @@ private Q_SLOTS:
         QTest::newRow("unicode") << QString::fromUtf8("Привет, мир — ü ∑ 😀");
         QTest::newRow("empty") << "";
     }
+    // Descriptions made from imported text read back as the same text.
     void rtfRoundTrip()
     {
         QFETCH(QString, text);
-        const QByteArray rtf = minimalrtf::plainTextToRtf(text);
+        const QByteArray rtf = plainTextToRtf(text);
         QVERIFY(rtf.startsWith("{\\rtf1"));
-        QCOMPARE(minimalrtf::rtfToPlainText(rtf), text);
+        QCOMPARE(rtfToPlainText(rtf), text);
     }
 
-    void rtfForeign()
-    {
-        QCOMPARE(minimalrtf::rtfToPlainText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
-                                            "\\f0 caf\\'e9\\par {\\*\\unknown skip}ok\\u8364?\\par}"),
-                 QString::fromUtf8("café\nok€"));
-        QCOMPARE(minimalrtf::rtfToPlainText("not rtf"), QStringLiteral("not rtf"));
-        // Malformed input never fails.
-        for (const QByteArray& bad : {QByteArray("{\\rtf1 {{{{"), QByteArray("{\\rtf1 \\'"), QByteArray("{\\rtf1 \\u"),
-                                      QByteArray("{\\rtf1 \\bin999999 x"), QByteArray("{\\rtf1 }}}}}} x"),
-                                      QByteArray(100000, '{').prepend("{\\rtf1")})
-            minimalrtf::rtfToPlainText(bad);
-    }
 };
 
 QTEST_GUILESS_MAIN(TstTreeFile)

@@ -8,7 +8,7 @@
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSession.h"
 #include "tree/CatalogueTree.h"
-#include "tree/MinimalRtf.h"
+#include "descriptions/RtfPlainText.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -53,7 +53,7 @@ class TstTreeModel : public QObject {
         for (const TreeLine& l : lines) {
             parents.resize(static_cast<size_t>(l.level));
             TreeNode* n = tree.insertChild(l.level ? parents.back() : nullptr, -1, l.name);
-            AddBranchRecord(cat, n, minimalrtf::plainTextToRtf(QStringLiteral("about ") + l.name));
+            AddBranchRecord(cat, n, plainTextToRtf(QStringLiteral("about ") + l.name));
             parents.push_back(n);
         }
         WriteCatalogueFiles(cat, tree);
@@ -296,7 +296,7 @@ private Q_SLOTS:
             CreateNewCatalogue(cat, path, true, QStringLiteral("pass"));
             CatalogueTree tree;
             AddBranchRecord(cat, tree.insertChild(nullptr, -1, QStringLiteral("Secret")),
-                            minimalrtf::plainTextToRtf(QStringLiteral("hidden text")));
+                            plainTextToRtf(QStringLiteral("hidden text")));
             WriteCatalogueFiles(cat, tree);
             DiscardWorkingCopy(cat);
         }
@@ -310,7 +310,7 @@ private Q_SLOTS:
         CatalogueTree tree;
         LoadCatalogueTree(cat, tree);
         QCOMPARE(tree.nodeAt(0)->text, QStringLiteral("Secret"));
-        QCOMPARE(minimalrtf::rtfToPlainText(cat.Table->opis(cat.Table->findByItemId(0)->cID)), QStringLiteral("hidden text"));
+        QCOMPARE(rtfToPlainText(cat.Table->opis(cat.Table->findByItemId(0)->cID)), QStringLiteral("hidden text"));
         // Writing back keeps it encrypted with the same key.
         WriteCatalogueFiles(cat, tree);
         QVERIFY(crypto::isEncryptedFile(path));
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(test::readAll(path.chopped(4) + QLatin1String(".txt")), QByteArray("A\r\n\tB\r\nC\r\n"));
         OpenCatalogueFiles(cat, path, QString());
         LoadCatalogueTree(cat, tree);
-        QCOMPARE(minimalrtf::rtfToPlainText(cat.Table->opis(cat.Table->findByItemId(1)->cID)), QStringLiteral("text"));
+        QCOMPARE(rtfToPlainText(cat.Table->opis(cat.Table->findByItemId(1)->cID)), QStringLiteral("text"));
         QVERIFY(cat.Table->opis(cat.Table->findByItemId(0)->cID).isNull());
         DiscardWorkingCopy(cat);
     }
