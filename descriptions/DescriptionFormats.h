@@ -8,8 +8,9 @@ namespace folian::descr {
 enum FormatProperty : int {
     // Character: hidden text (bool).  Shown marked, written back as hidden.
     HiddenTextProperty = QTextFormat::UserProperty + 0x4600,
-    // Character: underline kind code (UnderlineKind) where Qt has no style
-    // of its own (thick); the Qt underline style carries the rest.
+    // Character: underline kind code (UnderlineKind: 0 none, 1 solid, 4 dotted,
+    // 5 dash, 6 dash-dot, 7 dash-dot-dot, 8 wave, 9 thick).  Qt has no thick
+    // style; the Qt underline style shows the others.
     UnderlineKindProperty,
     // Image: the size was the picture's natural size before zooming, so
     // zooming back removes the explicit size again (bool).

@@ -35,10 +35,8 @@ void setUnderlineKind(QTextCharFormat& fmt, int code)
     default: style = S::SingleUnderline; code = int(UnderlineKind::Solid); break;
     }
     fmt.setUnderlineStyle(style);
-    if (code == int(UnderlineKind::Thick))
-        fmt.setProperty(descr::UnderlineKindProperty, code);
-    else
-        fmt.setProperty(descr::UnderlineKindProperty, QVariant());
+    // Always set, so that merging a new kind replaces the old one.
+    fmt.setProperty(descr::UnderlineKindProperty, code);
 }
 
 int underlineKind(const QTextCharFormat& fmt)
@@ -283,11 +281,11 @@ void CharFormatCommands::spbCopyColorClick(bool down)
         transferEditor_ = e;
         transferPos_ = c.selectionStart();
         transferLen_ = c.selectionEnd() - c.selectionStart();
+        transferCursor_ = e->viewport()->cursor().shape();
         e->viewport()->setCursor(Qt::PointingHandCursor);
     } else {
         if (transferEditor_)
-            transferEditor_->viewport()->unsetCursor();
-        e->viewport()->unsetCursor();
+            transferEditor_->viewport()->setCursor(transferCursor_);
         transferEditor_ = nullptr;
     }
 }

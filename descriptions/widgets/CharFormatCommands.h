@@ -66,6 +66,7 @@ private:
     // Format transfer target: caret position and selection length.
     int transferPos_ = 0, transferLen_ = 0;
     DescriptionEdit* transferEditor_ = nullptr;
+    Qt::CursorShape transferCursor_ = Qt::IBeamCursor;
 };
 
 // Applies an underline kind code (0 none, 1 solid, 4..9 the styled kinds)

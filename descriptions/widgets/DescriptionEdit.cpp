@@ -90,13 +90,12 @@ double DescriptionEdit::zoomFactor() const
 
 void DescriptionEdit::installDocument(QTextDocument* doc)
 {
-    QTextDocument* old = document();
+    // setDocument deletes the previous document when this editor is its
+    // parent, as it is for every document loaded here.
     {
         QuietChange quiet(this);
         setDocument(doc);
     }
-    if (old && old != doc && old->parent() == this)
-        delete old;
     connect(doc, &QTextDocument::contentsChange, this, &DescriptionEdit::onContentsChange);
     connect(doc, &QTextDocument::undoAvailable, this, &DescriptionEdit::undoRedoChanged);
     connect(doc, &QTextDocument::redoAvailable, this, &DescriptionEdit::undoRedoChanged);

@@ -10,6 +10,10 @@
 //   layout->addWidget(tools->bar()); layout->addWidget(tools->ruler());
 //   tools->fillDescriptionMenu(optDescript);
 //   tools->context()->setTree(1, trCat); ...setSecondCatalogueOpen(...)
+#include "descriptions/widgets/DescriptionBar.h"
+#include "descriptions/widgets/DescriptionEdit.h"
+#include "descriptions/widgets/DescriptionRuler.h"
+
 #include <QObject>
 
 class QAction;
@@ -20,10 +24,7 @@ namespace folian {
 
 class CharFormatCommands;
 class ColorCommands;
-class DescriptionBar;
 class DescriptionContext;
-class DescriptionEdit;
-class DescriptionRuler;
 class EditCommands;
 class ParagraphCommands;
 class RecordCommands;
