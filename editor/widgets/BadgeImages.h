@@ -1,0 +1,31 @@
+#pragma once
+// The badge image list `ilBadges`: 81 built-in 16x16 pictures (index 0 the
+// overdue mark, 1..80 eight sets of ten) and, appended at run time, the
+// branch-specific bitmaps of the open catalogues.
+#include <QIcon>
+#include <QImage>
+#include <QList>
+
+namespace folian {
+
+class BadgeImages {
+public:
+    static constexpr int BuiltInCount = 81;
+    static constexpr int OverdueMark = 0;
+
+    BadgeImages();
+    int count() const { return int(icons_.size()); }
+    QIcon icon(int index) const; // null icon for -1 or an unknown index
+    // Appends a branch bitmap, made transparent where it has the colour of
+    // its bottom-left pixel; returns its index.
+    int append(const QImage& bitmap);
+    // Drops the appended bitmaps (when both panels are closed).
+    void resetToBuiltIn();
+
+    static QImage builtIn(int index);
+
+private:
+    QList<QIcon> icons_;
+};
+
+} // namespace folian
