@@ -148,7 +148,9 @@ void DescriptionRuler::placeMarkers(const descr::Indents& indents)
 bool DescriptionRuler::eventFilter(QObject* watched, QEvent* event)
 {
     auto* m = qobject_cast<QWidget*>(watched);
-    if (m == firstInd_ || m == leftInd_ || m == rightInd_) {
+    const QEvent::Type t = event->type();
+    const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease;
+    if (mouse && (m == firstInd_ || m == leftInd_ || m == rightInd_)) {
         auto* me = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
