@@ -123,6 +123,23 @@ int main(int argc, char** argv)
         std::printf("zoom %d/64: move and show, median %.1f ms, worst %.1f ms over %d moves\n", zoomNumerator,
                     times[times.size() / 2], times.back(), rounds);
     };
+    {
+        std::vector<double> read, write;
+        for (int i = 0; i < rounds; ++i) {
+            QTextDocument doc;
+            QElapsedTimer t;
+            t.start();
+            descr::loadDescription(doc, records.records[i % 2].opis);
+            read.push_back(t.nsecsElapsed() / 1e6);
+            t.restart();
+            const QByteArray out = descr::saveDescription(doc);
+            write.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(read.begin(), read.end());
+        std::sort(write.begin(), write.end());
+        std::printf("reading alone: median %.1f ms; writing alone: median %.1f ms\n", read[read.size() / 2],
+                    write[write.size() / 2]);
+    }
     measure(64);
     measure(76);
     return 0;

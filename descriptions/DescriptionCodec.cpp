@@ -1,18 +1,18 @@
 #include "descriptions/DescriptionCodec.h"
 
+#include "descriptions/RtfReader.h"
+#include "descriptions/RtfWriter.h"
+
 namespace folian::descr {
 
-// INTERIM: until the RTF reader and writer are available this goes through
-// QTextDocument's HTML.  To be replaced by the RTF codec.
 void loadDescription(QTextDocument& doc, const QByteArray& stored)
 {
-    doc.clear();
-    doc.setHtml(QString::fromUtf8(stored));
+    readRtf(stored, &doc);
 }
 
 QByteArray saveDescription(const QTextDocument& doc)
 {
-    return doc.toHtml().toUtf8();
+    return writeRtf(doc);
 }
 
 QString sourceText(const QByteArray& stored)

@@ -79,7 +79,8 @@ enum class Dest : std::uint8_t {
     X(macpict) X(pmmetafile) X(picw) X(pich) X(picwgoal) X(pichgoal) X(picscalex) X(picscaley) \
     X(piccropl) X(piccropr) X(piccropt) X(piccropb) X(wbmbitspixel) X(wbmplanes) \
     X(wbmwidthbytes) X(blipuid) X(picprop) X(bliptag) X(paperw) X(paperh) X(margl) X(margr) \
-    X(margt) X(margb) X(viewkind) X(deftab) X(chftn)
+    X(margt) X(margb) X(viewkind) X(deftab) X(chftn) \
+    X(red) X(green) X(blue)
 
 enum class Kw : std::uint16_t {
     Unknown,

@@ -35,13 +35,15 @@ void setUnderlineKind(QTextCharFormat& fmt, int code)
     default: style = S::SingleUnderline; code = int(UnderlineKind::Solid); break;
     }
     fmt.setUnderlineStyle(style);
-    // Always set, so that merging a new kind replaces the old one.
-    fmt.setProperty(descr::UnderlineKindProperty, code);
+    // Always set (empty for all but thick), so that merging a new kind
+    // replaces the control word of the old one.
+    fmt.setProperty(RtfProperty::CharUnderlineWord,
+                    code == int(UnderlineKind::Thick) ? QString::fromLatin1(kThickUnderlineWord) : QString(""));
 }
 
 int underlineKind(const QTextCharFormat& fmt)
 {
-    if (fmt.intProperty(descr::UnderlineKindProperty) == int(UnderlineKind::Thick))
+    if (isThickUnderline(fmt))
         return int(UnderlineKind::Thick);
     using S = QTextCharFormat::UnderlineStyle;
     switch (fmt.underlineStyle()) {

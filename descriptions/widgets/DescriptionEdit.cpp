@@ -101,9 +101,18 @@ void DescriptionEdit::installDocument(QTextDocument* doc)
     connect(doc, &QTextDocument::redoAvailable, this, &DescriptionEdit::undoRedoChanged);
 }
 
+QFont DescriptionEdit::shownFont() const
+{
+    QFont f = defaultDescriptionFont();
+    f.setPointSizeF(f.pointSizeF() * zoomFactor());
+    return f;
+}
+
 void DescriptionEdit::loadFromRecord()
 {
     auto doc = std::make_unique<QTextDocument>(this);
+    // Stored sizes first; the whole document, default font included, is
+    // then scaled to the zoom before it is shown, so it is laid out once.
     doc->setDefaultFont(defaultDescriptionFont());
     QByteArray stored;
     if (hasRecord())
@@ -119,17 +128,11 @@ void DescriptionEdit::loadFromRecord()
         doc->clearUndoRedoStacks();
         doc->setModified(false);
     }
-    installDocument(doc.release());
-    {
+    if (font() != doc->defaultFont()) {
         QuietChange quiet(this);
-        // Keep the widget font in step so that new empty documents and the
-        // plain-text view show the zoomed default size.
-        QFont f = defaultDescriptionFont();
-        f.setPointSizeF(f.pointSizeF() * zoomFactor());
-        setFont(f);
-        document()->setDefaultFont(f);
-        document()->setModified(false);
+        setFont(doc->defaultFont());
     }
+    installDocument(doc.release());
     applyBackground(stored);
     applyAccess();
     refreshHiddenMarks();
@@ -182,10 +185,8 @@ bool DescriptionEdit::setZoom(int numerator)
     document()->setUndoRedoEnabled(false);
     descr::scaleDocument(*document(), factor);
     document()->setUndoRedoEnabled(true);
-    QFont f = defaultDescriptionFont();
-    f.setPointSizeF(f.pointSizeF() * zoomFactor());
-    setFont(f);
-    document()->setDefaultFont(f);
+    setFont(shownFont());
+    document()->setDefaultFont(shownFont());
     document()->setModified(modified);
     Q_EMIT undoRedoChanged();
     return true;

@@ -50,6 +50,8 @@ public:
     // Applies a new zoom at once; values outside 1/64..64 are refused.
     bool setZoom(int numerator);
     double zoomFactor() const;
+    // The default font of descriptions (Arial 11) at the panel's zoom.
+    QFont shownFont() const;
 
     // Editing is allowed: a record is shown, the catalogue is not review
     // only and the editor is not read-only (edit protection).

@@ -1,12 +1,16 @@
 // Every file of the shared real-world corpus: no crash or hang, the text
 // equals the independent oracle's after normalising white space, and writing
 // then reading keeps the text.
+#include "descriptions/RtfFormat.h"
 #include "descriptions/RtfPlainText.h"
+#include "descriptions/RtfReader.h"
+#include "descriptions/RtfWriter.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace folian;
 
@@ -60,6 +64,11 @@ QString firstDifference(const QString& a, const QString& b)
 
 // Files where the oracle and this reader differ for a reason, with that reason.
 struct Exception { const char* file; const char* reason; };
+const Exception kReaderExceptions[] = {
+    {"striprtf/issue_63.rtf",
+     "the paragraph names list \\\\ls23 but the file has no list table; the oracle then drops the "
+     "label, we keep the paragraph as a list item of an undefined list (shown with a bullet)"},
+};
 const Exception kExtractorExceptions[] = {
     {"striprtf/issue_63.rtf",
      "the paragraph names list \\ls23 but the file has no list table; the oracle then drops the "
@@ -73,6 +82,8 @@ class TestRtfCorpus : public QObject {
 private Q_SLOTS:
     void extractor_data();
     void extractor();
+    void reader_data() { extractor_data(); }
+    void reader();
 };
 
 void TestRtfCorpus::extractor_data()
@@ -113,5 +124,34 @@ void TestRtfCorpus::extractor()
     QVERIFY2(got == want, qPrintable(firstDifference(got, want)));
 }
 
-QTEST_GUILESS_MAIN(TestRtfCorpus)
+void TestRtfCorpus::reader()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QFile in(file), ex(expected);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QVERIFY(ex.open(QIODevice::ReadOnly));
+    const QByteArray data = in.readAll();
+    QElapsedTimer t;
+    t.start();
+    QTextDocument doc;
+    readRtf(data, &doc);
+    QVERIFY2(t.elapsed() < 10000, "reading too slow");
+    const QString got = normalized(documentText(doc));
+    const QString want = normalized(QString::fromUtf8(ex.readAll()));
+
+    // Writing and reading again keeps the text, and writing is deterministic.
+    const QByteArray written = writeRtf(doc);
+    QTextDocument again;
+    readRtf(written, &again);
+    const QString gotAgain = normalized(documentText(again));
+    QVERIFY2(gotAgain == got, qPrintable("write-then-read: " + firstDifference(gotAgain, got)));
+    QCOMPARE(writeRtf(again), written);
+
+    for (const Exception& e : kReaderExceptions)
+        QEXPECT_FAIL(e.file, e.reason, Continue);
+    QVERIFY2(got == want, qPrintable(firstDifference(got, want)));
+}
+
+QTEST_MAIN(TestRtfCorpus)
 #include "tst_rtfcorpus.moc"

@@ -1,0 +1,89 @@
+#pragma once
+// How RTF maps onto QTextDocument, shared by the reader, the writer and the
+// description editor.
+//
+// Units: every length in the document (indents, spacing, line heights,
+// column widths, image sizes) is in pixels at 96 per inch, i.e. 4/3 pixel
+// per point and 1/15 pixel per twip. Font sizes are in points.
+//
+// What QTextDocument cannot represent is kept in user properties of the
+// formats (ids below), so that the writer gives it back:
+//  - hidden text (\v) is ordinary text carrying CharHidden;
+//  - underline kinds without a Qt style (thick, double, word-only, ...) keep
+//    the closest Qt style plus their control word in CharUnderlineWord;
+//  - a character background remembers whether it came from \cb or
+//    \highlight (CharBackgroundWord; the writer uses \highlight by default);
+//  - the individual background colour of a description (the
+//    {\*\background ...} group) is the background of the root frame plus
+//    FrameDocumentBackground on the root frame format;
+//  - pictures are image resources named "rtfpict:N"; the resource holds the
+//    original bytes and ImagePictureType their kind, so metafiles that Qt
+//    cannot draw are still written back unchanged;
+//  - fields other than hyperlinks keep their instruction in
+//    CharFieldInstruction on the result text; hyperlinks are anchors with
+//    anchorHref = the field's target.
+
+#include <QColor>
+#include <QTextFormat>
+
+#include <optional>
+
+class QTextDocument;
+class QTextCharFormat;
+class QTextBlock;
+
+namespace folian {
+
+namespace RtfProperty {
+enum : int {
+    // QTextCharFormat
+    CharHidden = QTextFormat::UserProperty + 0x4100,  // bool
+    CharUnderlineWord,                                 // QString, e.g. "ulth"
+    CharBackgroundWord,                                // QString: "cb", "highlight" or "chcbpat"
+    CharFieldInstruction,                              // QString: instruction of a non-link field
+    CharFontCharset,                                   // int: \fcharset of the run's font
+    // QTextImageFormat
+    ImagePictureType,      // QString: "png", "jpeg", "dib", "wmf", "emf", "pict", "bmp"
+    ImageMetafileMapMode,  // int: the N of \wmetafileN
+    ImagePicWidth,         // int: \picw as read (units depend on the picture type)
+    ImagePicHeight,        // int: \pich
+    // QTextBlockFormat of list items: the paragraph's own indents in twips
+    // (Qt indents list items by their level instead)
+    BlockListLeftTwips,    // int
+    BlockListFirstTwips,   // int
+    // QTextListFormat
+    ListStart,             // int: first number of a numbered list (\levelstartat, \pnstart)
+    // QTextFrameFormat of the root frame
+    FrameDocumentBackground, // int: colour as red | green << 8 | blue << 16
+};
+} // namespace RtfProperty
+
+// The underline control word the editor's "Bold solid" style writes.
+inline constexpr const char* kThickUnderlineWord = "ulth";
+
+// Sets or clears the thick underline kind (shown as a single underline).
+void setThickUnderline(QTextCharFormat& format, bool thick);
+bool isThickUnderline(const QTextCharFormat& format);
+
+// Individual background colour of a description (the background group).
+std::optional<QColor> documentBackground(const QTextDocument& doc);
+void setDocumentBackground(QTextDocument& doc, std::optional<QColor> colour);
+
+// Colour <-> the integer form used in RTF shape properties and the
+// platform's colour values (red in the low byte, then green, then blue).
+int colourToInt(const QColor& c);
+QColor colourFromInt(int value);
+
+// The document's text as a reader sees it: paragraphs joined by "\n", line
+// separators as "\n", list items preceded by their label and a tab, pictures
+// left out. (QTextDocument::toPlainText() drops list labels.)
+QString documentText(const QTextDocument& doc);
+
+// The label of a list item: the bullet or the number with its affixes.
+QString listLabel(const QTextBlock& block);
+
+// Twips <-> document pixels (96 per inch).
+inline qreal twipsToPx(int twips) { return twips / 15.0; }
+inline int pxToTwips(qreal px) { return int(qRound(px * 15.0)); }
+
+} // namespace folian

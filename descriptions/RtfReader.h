@@ -1,0 +1,27 @@
+#pragma once
+// RTF bytes -> QTextDocument.
+//
+// readRtf() replaces the whole content of `doc` with the document described
+// by `rtf`: text (code pages, \uN), character formats (font, size, bold,
+// italic, strike, every underline kind, super/subscript, colours, \highlight
+// and \cb, hidden \v), paragraph formats (alignment, indents, spacing,
+// \sl/\slmult), lists (\listtable/\ls and old \pn), tables (nested too),
+// pictures (PNG, JPEG, DIB drawn; metafiles kept), hyperlink fields and the
+// individual background group. See RtfFormat.h for the mapping and the user
+// properties that keep what QTextDocument cannot show.
+//
+// It never fails on malformed RTF (it reads what it can), runs in time
+// linear in the input and caps group nesting. Input that does not start with
+// "{\rtf" is taken as plain text (UTF-8 when valid, else windows-1252), the
+// way a description imported from a text file is shown.
+// The document's undo stack is cleared; the modified flag is reset.
+
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace folian {
+
+void readRtf(const QByteArray& rtf, QTextDocument* doc);
+
+} // namespace folian
