@@ -1,0 +1,22 @@
+// The registration table: one line per verb.
+#include "Command.h"
+
+namespace folian::cli {
+
+extern const Command cmdNew;
+extern const Command cmdTree;
+extern const Command cmdShow;
+extern const Command cmdCheck;
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> all = {
+        cmdNew,
+        cmdTree,
+        cmdShow,
+        cmdCheck,
+    };
+    return all;
+}
+
+} // namespace folian::cli

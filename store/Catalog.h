@@ -1,0 +1,83 @@
+#pragma once
+// TCatalog: the context of one open catalogue (one per panel in the editor).
+#include "CatalogCrypto.h"
+#include "CatalogHeader.h"
+#include "CatalogTable.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <bitset>
+#include <memory>
+#include <optional>
+
+namespace folian {
+
+// One entry of a link history: the target branch and a text to look for in
+// its description.
+struct Thl {
+    qint64 cID = 0;
+    QString text;
+    bool operator==(const Thl&) const = default;
+};
+
+// The change flags, one per field in this order, plus the tree structure.
+enum class ChangeFlag {
+    ItemID, KomuUKogo, Kogda, ZabrOtd, ImageInd, p, sp, NN, BM, c, HRef, Badge, cID,
+    ChangedTree, V, D, E, Opis,
+};
+inline constexpr int kChangeFlagCount = 18;
+
+struct TCatalog {
+    TCatalog();
+    ~TCatalog();
+    TCatalog(const TCatalog&) = delete;
+    TCatalog& operator=(const TCatalog&) = delete;
+
+    int Tag = 1;                              // panel number (1 main, 2 second)
+    std::unique_ptr<CatalogTable> Table;      // the catalogue table of the working copy
+    std::unique_ptr<CatalogTable> WorkTable;  // a read-only second view of the same working copy
+    bool ReviewOnly = false;
+    QString Folder;                           // folder of the catalogue file, with a trailing '/'
+    QString BaseName;                         // "?" for a never-saved new catalogue, empty when none is open
+    QString Ext;                              // ".fln" or ".flz"
+    QString WorkName;                         // base name of the working copy
+    bool MustSave = false;                    // save at the next save or close without asking
+    bool Modified = false;                    // result of the last modification check
+    std::bitset<kChangeFlagCount> Changes;    // change flags, indexed by ChangeFlag
+    QString UserMajor, UserMinor;             // user version as read at opening
+    QList<Thl> History;
+    qint32 HistoryPos = 0;
+    qint32 RecordCount = 0;                   // records at opening; afterwards the next ItemID to hand out
+    qint32 CurrentBranch = 0;
+    qint32 PreviousBranch = 0;
+    qint32 RememberedBranch = -1;
+    qint32 Zoom = 64;                         // numerator over 64
+    std::array<bool, 2> LinkButtonsState{};   // back, forward
+
+    // The catalogue key of an encrypted catalogue, known after opening or
+    // creating it; needed to write the catalogue's own files back.
+    std::optional<CatalogKey> Key;
+
+    bool changed(ChangeFlag f) const { return Changes.test(static_cast<size_t>(f)); }
+    // Sets a change flag; a change of `p` also sets the `Opis` flag.
+    void setChanged(ChangeFlag f, bool on = true);
+    void clearChanges();
+
+    bool isOpen() const { return Table && Table->isOpen(); }
+    bool isNew() const { return BaseName == QLatin1String("?"); }
+    // Folder + BaseName + Ext.
+    QString catalogPath() const;
+    // Working folder + WorkName (no extension).
+    QString workBase() const;
+    // The working copy's properties (its .idx).
+    CatalogHeader workHeader() const;
+    // Opens Table (read-write) and WorkTable (read-only) on the working copy.
+    void openTables();
+    // Closes both tables.
+    void closeTables();
+    // Empties the context back to "no catalogue open" (does not touch files).
+    void reset();
+};
+
+} // namespace folian

@@ -1,0 +1,170 @@
+#include "FileLayer.h"
+
+#include "StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace folian {
+
+const char* fileStepName(FileStep step)
+{
+    switch (step) {
+    case FileStep::Create: return "create";
+    case FileStep::Write: return "write";
+    case FileStep::Sync: return "sync";
+    case FileStep::Rename: return "rename";
+    case FileStep::Remove: return "remove";
+    case FileStep::SyncDir: return "syncdir";
+    }
+    return "?";
+}
+
+InjectedFault::InjectedFault(FileStep s, const QString& p)
+    : std::runtime_error(std::string("injected fault at ") + fileStepName(s) + " " + p.toStdString()),
+      step(s), path(p)
+{
+}
+
+namespace fileops {
+namespace {
+
+FaultHook& hook()
+{
+    static FaultHook h;
+    return h;
+}
+
+void step(FileStep s, const QString& path)
+{
+    if (hook())
+        hook()(s, path);
+}
+
+QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+void syncFile(QFileDevice& f, const QString& path)
+{
+    if (!f.flush())
+        throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
+    if (::fsync(f.handle()) != 0)
+        throw StoreError(QStringLiteral("Cannot flush \"%1\" to disk: %2").arg(path, sysError()));
+}
+
+} // namespace
+
+FaultHook setFaultHook(FaultHook h)
+{
+    FaultHook previous = std::move(hook());
+    hook() = std::move(h);
+    return previous;
+}
+
+void pump(QIODevice& in, QIODevice& out, const QString& what)
+{
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(what, in.errorString()));
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(what, out.errorString()));
+    }
+}
+
+void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)>& producer)
+{
+    const QString part = path + QLatin1String(kPartSuffix);
+    step(FileStep::Create, part);
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw StoreError(QStringLiteral("Cannot create \"%1\": %2").arg(part, out.errorString()));
+    try {
+        step(FileStep::Write, part);
+        producer(out);
+        step(FileStep::Sync, part);
+        syncFile(out, part);
+        out.close();
+    } catch (const InjectedFault&) {
+        throw; // a simulated crash leaves the temporary file behind, as a real one would
+    } catch (...) {
+        out.close();
+        QFile::remove(part);
+        throw;
+    }
+    try {
+        renameReplace(part, path);
+    } catch (const InjectedFault&) {
+        throw;
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+}
+
+void writeAtomic(const QString& path, const QByteArray& data)
+{
+    writeAtomic(path, [&](QFileDevice& out) {
+        if (out.write(data) != data.size())
+            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(path, out.errorString()));
+    });
+}
+
+void copyAtomic(const QString& src, const QString& dst)
+{
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(src, in.errorString()));
+    writeAtomic(dst, [&](QFileDevice& out) { pump(in, out, src); });
+}
+
+void renameReplace(const QString& from, const QString& to)
+{
+    step(FileStep::Rename, to);
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::rename(a.constData(), b.constData()) != 0)
+        throw StoreError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(from, to, sysError()));
+    syncDir(QFileInfo(to).absolutePath());
+}
+
+bool removeFile(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    step(FileStep::Remove, path);
+    return QFile::remove(path);
+}
+
+void syncDir(const QString& folder)
+{
+    step(FileStep::SyncDir, folder);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return; // nothing to flush (or a file system without folder handles)
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void makePrivateFolder(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        throw StoreError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    if (QFile::permissions(folder) != owner && !QFile::setPermissions(folder, owner))
+        throw StoreError(QStringLiteral("Cannot make the folder \"%1\" private").arg(folder));
+}
+
+} // namespace fileops
+} // namespace folian

@@ -1,0 +1,78 @@
+#pragma once
+// The file operations that make or replace a catalogue's own files.
+//
+// Every file is written beside its final name (name + ".part~"), flushed to
+// the disk, renamed over the final name and the folder entry flushed, so an
+// interruption at any moment leaves either the old file or the new one under
+// the final name, never a half-written one.
+//
+// A process-wide fault hook is called before every step that changes the
+// disk; tests install one that throws InjectedFault at a chosen step to
+// interrupt a save exactly there, as a crash would.
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+class QFileDevice;
+class QIODevice;
+
+namespace folian {
+
+enum class FileStep {
+    Create,   // about to create the ".part~" file beside the target
+    Write,    // about to write the content (the producer runs after this)
+    Sync,     // about to flush the written file to the disk
+    Rename,   // about to rename a file over another name
+    Remove,   // about to delete a file
+    SyncDir,  // about to flush a folder's entries
+};
+
+const char* fileStepName(FileStep step);
+
+// Thrown by a fault hook to simulate an interruption.  Never caught by the
+// store: it unwinds to the test like a crash ends a process.
+class InjectedFault : public std::runtime_error {
+public:
+    InjectedFault(FileStep step, const QString& path);
+    FileStep step;
+    QString path;
+};
+
+namespace fileops {
+
+using FaultHook = std::function<void(FileStep step, const QString& path)>;
+
+// Installs the hook (empty function to remove it); returns the previous one.
+FaultHook setFaultHook(FaultHook hook);
+
+// Suffix of the file written beside its target until it is renamed.
+inline constexpr const char* kPartSuffix = ".part~";
+
+// Writes path atomically.  producer writes the whole content into the open
+// temporary file; it may throw, which removes the temporary file and leaves
+// path untouched.  Throws StoreError on any I/O failure.
+void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)>& producer);
+void writeAtomic(const QString& path, const QByteArray& data);
+
+// Copies src to dst atomically (dst is replaced only when the copy is whole).
+void copyAtomic(const QString& src, const QString& dst);
+
+// Streams all of in into out; throws StoreError when a write fails.
+void pump(QIODevice& in, QIODevice& out, const QString& what);
+
+// Renames from over to (replacing to) and flushes the folder.  Throws
+// StoreError on failure.
+void renameReplace(const QString& from, const QString& to);
+
+// Deletes path if it exists.  Returns false when it exists and cannot be
+// deleted.
+bool removeFile(const QString& path);
+
+// Flushes the folder's entries (after renames and deletions).
+void syncDir(const QString& folder);
+
+// Creates folder (and missing parents) readable only by the user (0700).
+void makePrivateFolder(const QString& folder);
+
+} // namespace fileops
+} // namespace folian

@@ -1,0 +1,66 @@
+#pragma once
+// The window-free parts of opening, creating and writing a catalogue, shared
+// by the editor, the viewer and the command line.
+#include "CatalogueTree.h"
+#include "TextImport.h"
+
+#include <QString>
+#include <functional>
+
+namespace folian {
+
+struct TCatalog;
+
+// Unpacks a compressed catalogue (archive, ".flz") into the working copy
+// workFolder/workName; installed by the archive code.  Throws StoreError.
+using ArchiveUnpacker = std::function<void(const QString& archivePath, const QString& workFolder,
+                                           const QString& workName)>;
+void setArchiveUnpacker(ArchiveUnpacker unpacker);
+
+enum class OpenPurpose {
+    Edit,    // the catalogue will be written back: a write-protected file is refused
+    Inspect, // read only (viewer, command line): write protection does not matter
+};
+
+// Opens the catalogue file `path` into catalog: Folder/BaseName/Ext set, the
+// working copy made (decrypted with password, asking when it does not fit),
+// the user version read and checked (6.4 as is; 6.3 lifted to 6.4; 5.1 and
+// 6.0-6.2 converted: plain branch passwords hashed and closed against
+// viewing; MustSave set for both), the review-only mark read.  The tables
+// are not opened.  On any failure the working copy is removed, catalog is
+// reset and StoreError says why (not found, write-protected, unsupported
+// version, damaged files, no password).
+void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password,
+                        OpenPurpose purpose = OpenPurpose::Edit);
+
+// Closes the tables, deletes the working copy and resets catalog.
+void DiscardWorkingCopy(TCatalog& catalog);
+
+// Starts a new catalogue that will be written to path (".fln"): an empty
+// working copy, tables open, Folder/BaseName/Ext set to the target.
+void CreateNewCatalogue(TCatalog& catalog, const QString& path, bool encrypted, const QString& password);
+
+// Adds a branch record for a new node: ItemID from catalog.RecordCount (then
+// incremented), NN from the node's line.  Sets node->itemId.  Returns the
+// record's cID.
+qint64 AddBranchRecord(TCatalog& catalog, TreeNode* node, const QByteArray& opisRtf = {});
+
+// Fills the (new, empty) catalogue from imported branches: tree nodes,
+// records and descriptions (plain text made RTF).  The first imported branch
+// renames the first node of tree when there is one.
+void BuildFromImport(TCatalog& catalog, CatalogueTree& tree, const TextImportResult& imported);
+
+// Writes the catalogue's own files from the working copy: the tree file
+// from tree, the records renumbered into tree order (RenumberBranches), the
+// four files copied to Folder/BaseName (.fln form).  The working copy keeps
+// the new numbering; load the tree again before using it with the table.
+void WriteCatalogueFiles(TCatalog& catalog, const CatalogueTree& tree);
+
+// Splits a path into folder (with trailing '/'), base name and lower-case
+// extension ("" when none).
+struct SplitPath {
+    QString folder, base, ext;
+};
+SplitPath splitCataloguePath(const QString& path);
+
+} // namespace folian

@@ -1,0 +1,317 @@
+#include "CatalogueTree.h"
+
+#include "store/Catalog.h"
+#include "store/FileSet.h"
+#include "store/StoreError.h"
+#include "store/TextLimits.h"
+
+#include <algorithm>
+
+namespace folian {
+
+int TreeNode::indexInParent() const
+{
+    if (!parent_)
+        return 0;
+    const auto& siblings = parent_->children_;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TreeNode::level() const
+{
+    int l = -1;
+    for (const TreeNode* n = parent_; n; n = n->parent_)
+        ++l;
+    return l;
+}
+
+TreeNode* TreeNode::previousSibling() const
+{
+    if (!parent_)
+        return nullptr;
+    const int i = indexInParent();
+    return i > 0 ? parent_->child(i - 1) : nullptr;
+}
+
+TreeNode* TreeNode::nextSibling() const
+{
+    if (!parent_)
+        return nullptr;
+    const int i = indexInParent();
+    return i + 1 < parent_->childCount() ? parent_->child(i + 1) : nullptr;
+}
+
+CatalogueTree::CatalogueTree() : root_(std::make_unique<TreeNode>()) {}
+CatalogueTree::~CatalogueTree() = default;
+CatalogueTree::CatalogueTree(CatalogueTree&& o) noexcept
+    : root_(std::move(o.root_)), order_(std::move(o.order_)), orderValid_(o.orderValid_)
+{
+    o.root_ = std::make_unique<TreeNode>();
+    o.orderValid_ = false;
+}
+CatalogueTree& CatalogueTree::operator=(CatalogueTree&& o) noexcept
+{
+    if (this != &o) {
+        root_ = std::move(o.root_);
+        order_ = std::move(o.order_);
+        orderValid_ = o.orderValid_;
+        o.root_ = std::make_unique<TreeNode>();
+        o.orderValid_ = false;
+    }
+    return *this;
+}
+
+void CatalogueTree::clear()
+{
+    // Deep trees are freed iteratively so no recursion depth limit applies.
+    std::vector<std::unique_ptr<TreeNode>> pending;
+    for (auto& c : root_->children_)
+        pending.push_back(std::move(c));
+    root_->children_.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<TreeNode> n = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : n->children_)
+            pending.push_back(std::move(c));
+        n->children_.clear();
+    }
+    invalidate();
+}
+
+const std::vector<TreeNode*>& CatalogueTree::nodes() const
+{
+    if (!orderValid_) {
+        order_.clear();
+        // Iterative pre-order walk (trees can be very deep).
+        std::vector<TreeNode*> stack;
+        for (auto it = root_->children_.rbegin(); it != root_->children_.rend(); ++it)
+            stack.push_back(it->get());
+        while (!stack.empty()) {
+            TreeNode* n = stack.back();
+            stack.pop_back();
+            order_.push_back(n);
+            for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+                stack.push_back(it->get());
+        }
+        orderValid_ = true;
+    }
+    return order_;
+}
+
+int CatalogueTree::count() const { return static_cast<int>(nodes().size()); }
+
+TreeNode* CatalogueTree::nodeAt(int i) const
+{
+    const auto& n = nodes();
+    return i >= 0 && i < static_cast<int>(n.size()) ? n[static_cast<size_t>(i)] : nullptr;
+}
+
+int CatalogueTree::absoluteIndex(const TreeNode* node) const
+{
+    const auto& n = nodes();
+    const auto it = std::find(n.begin(), n.end(), node);
+    return it == n.end() ? -1 : static_cast<int>(it - n.begin());
+}
+
+int CatalogueTree::findByItemId(qint32 itemId) const
+{
+    const auto& n = nodes();
+    for (size_t i = 0; i < n.size(); ++i)
+        if (n[i]->itemId == itemId)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CatalogueTree::IsInsideClosedBranch(int absoluteIndex) const
+{
+    for (const TreeNode* n = nodeAt(absoluteIndex); n && n != root_.get(); n = n->parent())
+        if (n->protection & ProtectedView)
+            return true;
+    return false;
+}
+
+bool CatalogueTree::HasClosedAncestor(const TreeNode* node)
+{
+    if (!node || (node->protection & ProtectedView))
+        return false;
+    for (const TreeNode* n = node->parent(); n; n = n->parent())
+        if (n->protection & ProtectedView)
+            return true;
+    return false;
+}
+
+TreeNode* CatalogueTree::insertSubtree(TreeNode* parent, int position, std::unique_ptr<TreeNode> subtree)
+{
+    if (!parent)
+        parent = root_.get();
+    auto& list = parent->children_;
+    if (position < 0 || position > static_cast<int>(list.size()))
+        position = static_cast<int>(list.size());
+    subtree->parent_ = parent;
+    TreeNode* raw = subtree.get();
+    list.insert(list.begin() + position, std::move(subtree));
+    invalidate();
+    return raw;
+}
+
+TreeNode* CatalogueTree::insertChild(TreeNode* parent, int position, const QString& text, qint32 itemId)
+{
+    auto n = std::make_unique<TreeNode>();
+    n->text = text;
+    n->itemId = itemId;
+    return insertSubtree(parent, position, std::move(n));
+}
+
+std::unique_ptr<TreeNode> CatalogueTree::take(TreeNode* node)
+{
+    if (!node || !node->parent_)
+        return nullptr;
+    auto& list = node->parent_->children_;
+    const int i = node->indexInParent();
+    std::unique_ptr<TreeNode> out = std::move(list[static_cast<size_t>(i)]);
+    list.erase(list.begin() + i);
+    out->parent_ = nullptr;
+    invalidate();
+    return out;
+}
+
+void CatalogueTree::remove(TreeNode* node)
+{
+    std::unique_ptr<TreeNode> gone = take(node);
+    if (!gone)
+        return;
+    CatalogueTree holder;
+    holder.insertSubtree(nullptr, 0, std::move(gone));
+    holder.clear();
+}
+
+bool CatalogueTree::move(TreeNode* node, TreeNode* newParent, int position)
+{
+    if (!newParent)
+        newParent = root_.get();
+    for (const TreeNode* n = newParent; n; n = n->parent())
+        if (n == node)
+            return false;
+    if (newParent == node->parent_ && position > node->indexInParent())
+        --position; // the node's own slot disappears first
+    insertSubtree(newParent, position, take(node));
+    return true;
+}
+
+QString CatalogueTree::lineOf(const TreeNode* node) { return treeLineText(node->level(), node->text); }
+
+QString CatalogueTree::nnOf(const TreeNode* node) { return cutToChars(lineOf(node), kNNSize); }
+
+std::vector<TreeLine> CatalogueTree::toLines() const
+{
+    std::vector<TreeLine> out;
+    const auto& n = nodes();
+    out.reserve(n.size());
+    // Levels are tracked along the walk instead of climbing to the root per node.
+    std::vector<const TreeNode*> path;
+    for (const TreeNode* node : n) {
+        while (!path.empty() && path.back() != node->parent())
+            path.pop_back();
+        out.push_back({static_cast<int>(path.size()), node->text});
+        path.push_back(node);
+    }
+    return out;
+}
+
+CatalogueTree CatalogueTree::fromLines(const std::vector<TreeLine>& lines)
+{
+    CatalogueTree t;
+    std::vector<TreeNode*> path; // path[l] = last node at level l
+    for (const TreeLine& line : lines) {
+        int level = std::clamp(line.level, 0, static_cast<int>(path.size()));
+        path.resize(static_cast<size_t>(level));
+        TreeNode* parent = level == 0 ? t.root_.get() : path.back();
+        auto n = std::make_unique<TreeNode>();
+        n->text = line.name;
+        n->parent_ = parent;
+        path.push_back(n.get());
+        parent->children_.push_back(std::move(n));
+    }
+    t.invalidate();
+    return t;
+}
+
+void CatalogueTree::writeFile(const QString& path) const { writeTreeFile(path, toLines()); }
+
+TreeLoadResult LoadCatalogueTree(TCatalog& catalog, CatalogueTree& tree, const BadgeImageFn& badgeImage)
+{
+    tree.clear();
+    const QString base = catalog.workBase();
+    CatalogueTree loaded = CatalogueTree::fromLines(readTreeFile(base + QLatin1String(".txt")));
+    if (!catalog.isOpen())
+        catalog.openTables();
+    const std::vector<BranchRecord> records = catalog.Table->recordsInOrder();
+    TreeLoadResult result;
+    result.records = static_cast<int>(records.size());
+    result.nodes = loaded.count();
+    const qint32 maxId = records.empty() ? -1 : records.back().ItemID;
+    catalog.RecordCount = std::max<qint32>(result.records, maxId + 1);
+    const auto& nodes = loaded.nodes();
+    const size_t n = std::min(nodes.size(), records.size());
+    for (size_t i = 0; i < n; ++i) {
+        const BranchRecord& r = records[i];
+        TreeNode* node = nodes[i];
+        node->itemId = r.ItemID;
+        node->imageIndex = r.hasBadge && badgeImage ? badgeImage(r) : r.ImageInd;
+        node->protection = r.protectionBits();
+    }
+    result.linked = static_cast<int>(n);
+    tree = std::move(loaded);
+    return result;
+}
+
+void RenumberBranches(TCatalog& catalog, const CatalogueTree& tree)
+{
+    if (!catalog.isOpen())
+        throw StoreError(QStringLiteral("The catalogue table is not open."));
+    CatalogTable& table = *catalog.Table;
+    sql::Database& db = table.database();
+    const auto& nodes = tree.nodes();
+    const qint64 n = static_cast<qint64>(nodes.size());
+    // Every record first moves out of the way by an offset larger than any
+    // ItemID in use (100000 while the catalogue keeps below that limit), so the
+    // unique index never sees two records with one ItemID.
+    const qint64 maxId = table.maxItemId();
+    const qint64 offset = std::max<qint64>({100000, maxId + 1, n});
+    if (maxId + offset > 0x7fffffff)
+        throw StoreError(QStringLiteral("The branch numbers of the catalogue are out of range."));
+    CatalogTable::Transaction tx(table);
+    {
+        sql::Statement shift(db, "UPDATE Catalog SET ItemID = ItemID + ?");
+        shift.bind(1, offset).run();
+        db.exec("UPDATE Catalog SET p = CASE WHEN p = '' THEN sp ELSE p END, sp = '' WHERE sp <> ''");
+    }
+    {
+        sql::Statement put(db, "UPDATE Catalog SET ItemID = ?, NN = ? WHERE ItemID = ?");
+        for (qint64 i = 0; i < n; ++i) {
+            const TreeNode* node = nodes[static_cast<size_t>(i)];
+            if (node->itemId < 0)
+                continue;
+            put.bind(1, i).bindText(2, CatalogueTree::nnOf(node)).bind(3, node->itemId + offset).run();
+        }
+    }
+    {
+        // Records no node refers to keep their order behind the tree's.
+        std::vector<qint64> orphans;
+        sql::Statement q(db, "SELECT cID FROM Catalog WHERE ItemID >= ? ORDER BY ItemID");
+        q.bind(1, offset);
+        while (q.step())
+            orphans.push_back(q.int64(0));
+        q.reset();
+        sql::Statement put(db, "UPDATE Catalog SET ItemID = ? WHERE cID = ?");
+        qint64 next = n;
+        for (qint64 cid : orphans)
+            put.bind(1, next++).bind(2, cid).run();
+    }
+    tx.commit();
+}
+
+} // namespace folian

@@ -1,0 +1,58 @@
+#include "TextImport.h"
+
+#include "TreeFile.h"
+#include "store/StoreError.h"
+
+#include <QFile>
+
+namespace folian {
+
+QString defaultBranchName() { return QStringLiteral("New branch"); }
+
+TextImportResult parseMarkedText(const QStringList& lines, QChar marker, const QString& defaultName)
+{
+    TextImportResult r;
+    r.branches.push_back({0, defaultName, {}});
+    bool seenBranch = false;
+    int current = 0;
+    int lineNo = 0;
+    for (const QString& line : lines) {
+        ++lineNo;
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.at(0) != marker) {
+            r.branches.back().description << line;
+            continue;
+        }
+        if (!seenBranch) {
+            seenBranch = true;
+            r.branches.front().name = t.mid(1).trimmed();
+            current = 0;
+            continue;
+        }
+        int k = 0;
+        while (k < t.size() && t.at(k) == marker)
+            ++k;
+        const int level = k - 1;
+        if (level > current + 1) {
+            r.stopped = true;
+            r.stoppedAtLine = lineNo;
+            break;
+        }
+        r.branches.push_back({level, t.mid(k).trimmed(), {}});
+        current = level;
+    }
+    return r;
+}
+
+QStringList readTextFileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
+    QStringList out;
+    for (const QByteArray& line : splitTextLines(f.readAll()))
+        out << decodeTextLine(line);
+    return out;
+}
+
+} // namespace folian
