@@ -58,7 +58,6 @@ const std::array<CommandInfo, size_t(Cmd::Count_)> kCommands = {{
     {Cmd::ExportNote, "optExportNote", "poptExportNote", "spbExportToRTF", "Export description...", "Export description", nullptr, false},
     {Cmd::ImportNote, "optImportNote", "poptImportNote", "spbImportNote", "Import description...", "Import description", nullptr, false},
     {Cmd::Print, "optPrintNote", "poptPrint", "spbPrint", "&Print...", "Print description", "Ctrl+P", false},
-    {Cmd::Paste, "optPaste", "poptPaste", "spbPaste", "&Paste", "Paste", nullptr, false},
 
     {Cmd::ViewMainPanel, "optViewMainPanel", nullptr, nullptr, "&Main panel", "Main tool bar", nullptr, true},
     {Cmd::ViewStatusBar, "optViewStatusBar", nullptr, nullptr, "&Status panel", "Status bar", nullptr, true},

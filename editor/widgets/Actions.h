@@ -22,7 +22,7 @@ enum class Cmd {
     CollapseAll, CollapseNode, SortAll, SortNode, Pswrd, RestPswrd, RestAllPswrd, FindNode, ContExport,
     ContentsFont, TreeView, Half, CopyNode, PasteNode, SetLevelBadge, Prosr, Scan,
     // Description (hosted editor)
-    FindDescr, ExportNote, ImportNote, Print, Paste,
+    FindDescr, ExportNote, ImportNote, Print,
     // View
     ViewMainPanel, ViewStatusBar,
     // Help and tray

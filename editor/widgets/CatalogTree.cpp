@@ -94,6 +94,27 @@ void CatalogTree::startRename(TreeNode* node)
     edit(model_->indexOf(node));
 }
 
+void CatalogTree::expandAllOpen()
+{
+    if (!model_)
+        return;
+    const bool wasBatch = batch;
+    batch = true;
+    std::vector<QModelIndex> stack{QModelIndex()};
+    while (!stack.empty()) {
+        const QModelIndex parent = stack.back();
+        stack.pop_back();
+        for (int r = 0, n = model_->rowCount(parent); r < n; ++r) {
+            const QModelIndex i = model_->index(r, 0, parent);
+            if (!model_->hasChildren(i) || (i.data(CatalogueTreeModel::ProtectionRole).toInt() & ProtectedView))
+                continue;
+            expand(i);
+            stack.push_back(i);
+        }
+    }
+    batch = wasBatch;
+}
+
 void CatalogTree::onExpanded(const QModelIndex& index)
 {
     // A closed branch shows no children until it is opened.
@@ -124,6 +145,10 @@ void CatalogTree::keyPressEvent(QKeyEvent* e)
         Q_EMIT deleteKey();
         return;
     }
+    // The view's own "expand everything below" key would open closed
+    // branches too; expanding is the expand commands' job.
+    if (e->key() == Qt::Key_Asterisk)
+        return;
     QTreeView::keyPressEvent(e);
 }
 

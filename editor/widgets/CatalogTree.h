@@ -33,6 +33,9 @@ public:
     };
     void setColours(const Colours& c);
     const Colours& colours() const { return colours_; }
+    // Expands every node that is not closed (closed ones keep their children
+    // hidden); the expansions select nothing.
+    void expandAllOpen();
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Starts in-place editing of the node's caption (when the model allows).
     void startRename(TreeNode* node);

@@ -3,8 +3,8 @@
 #include "CatalogTree.h"
 #include "CatalogueTreeModel.h"
 #include "TfrmFolianMain.h"
+#include "TableDescriptionRecord.h"
 #include "TfrmSplash.h"
-#include "descriptions/RtfPlainText.h"
 #include "editor/Settings.h"
 #include "store/FileSet.h"
 #include "store/Prompter.h"
@@ -62,7 +62,7 @@ CataloguePanel::CataloguePanel(int tag, CatalogTree* tree, QTextEdit* descriptio
     tree_->setCatalogueModel(model_);
     connect(tree_, &CatalogTree::currentNodeChanged, this, &CataloguePanel::trCatChange);
     connect(model_, &CatalogueTreeModel::captionEdited, this, &CataloguePanel::trCatEdited);
-    description_->setReadOnly(true);
+    record_ = new TableDescriptionRecord(*this);
 }
 
 CataloguePanel::~CataloguePanel()
@@ -183,6 +183,7 @@ CataloguePanel::OpenResult CataloguePanel::open(const QString& folderIn, const Q
     if (!loadTree())
         return OpenResult::Failed;
     restoreLastBranch();
+    record_->setOpeningComplete(true);
     window_->settings().removeRecentFile(path);
     QDir::setCurrent(cat_.Folder);
     cat_.clearChanges();
@@ -282,6 +283,7 @@ CataloguePanel::OpenResult CataloguePanel::openNew()
     model_->setEditable(true);
     applyAccess();
     previousBranch_ = -1;
+    record_->setOpeningComplete(true);
     Q_EMIT stateChanged();
     insertBranch(InsertWhere::Before);
     return OpenResult::Opened;
@@ -291,6 +293,8 @@ CataloguePanel::OpenResult CataloguePanel::openNew()
 
 void CataloguePanel::discard()
 {
+    record_->setOpeningComplete(false);
+    record_->leave();
     {
         const QSignalBlocker block(tree_);
         model_->beginReset();
@@ -299,7 +303,7 @@ void CataloguePanel::discard()
     }
     DiscardWorkingCopy(cat_);
     previousBranch_ = -1;
-    description_->clear();
+    record_->arrive();
     Q_EMIT stateChanged();
 }
 
@@ -307,6 +311,8 @@ bool CataloguePanel::close(bool force)
 {
     if (!isOpen())
         return true;
+    // Pending edits of the description go into the record first.
+    Q_EMIT record_->aboutToPost();
     Settings& settings = window_->settings();
     // The last branch is kept before, and whatever, the question.
     if (!isNew()) {
@@ -363,28 +369,13 @@ bool CataloguePanel::close(bool force)
 
 void CataloguePanel::applyAccess()
 {
-    const TreeNode* n = currentNode();
-    const bool editProtected = n && (n->protection & ProtectedEdit);
-    // The description area is a viewer until the description editor is in.
-    description_->setReadOnly(true);
-    Q_UNUSED(editProtected);
+    // The description editor takes its access from the record (review only,
+    // edit protection); the tree renames in place unless review only.
     tree_->setEditTriggers(cat_.ReviewOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::EditKeyPressed);
+    Q_EMIT record_->accessChanged();
 }
 
-void CataloguePanel::showCurrentRecord()
-{
-    const TreeNode* n = currentNode();
-    if (!n || !cat_.isOpen() || (n->protection & ProtectedView)) {
-        description_->clear();
-        return;
-    }
-    const auto rec = cat_.Table->findByItemId(n->itemId);
-    if (!rec) {
-        description_->clear();
-        return;
-    }
-    description_->setPlainText(rtfToPlainText(cat_.Table->opis(rec->cID)));
-}
+void CataloguePanel::showCurrentRecord() { record_->arrive(); }
 
 void CataloguePanel::trCatChange(TreeNode* node)
 {
@@ -392,6 +383,7 @@ void CataloguePanel::trCatChange(TreeNode* node)
         return;
     if (node->itemId == cat_.CurrentBranch)
         return;
+    record_->leave();
     previousBranch_ = cat_.CurrentBranch;
     cat_.PreviousBranch = cat_.CurrentBranch;
     cat_.CurrentBranch = node->itemId;

@@ -18,6 +18,7 @@ namespace folian {
 
 class CatalogTree;
 class CatalogueTreeModel;
+class TableDescriptionRecord;
 class TfrmFolianMain;
 
 class CataloguePanel : public QObject {
@@ -33,6 +34,8 @@ public:
     const TCatalog& catalog() const { return cat_; }
     CatalogueTree& nodes() { return nodes_; }
     CatalogueTreeModel* model() const { return model_; }
+    // The current record as the description editor sees it.
+    TableDescriptionRecord* record() const { return record_; }
 
     // A catalogue is open in the panel (tables open and a base name set).
     bool isOpen() const { return cat_.isOpen() && !cat_.BaseName.isEmpty(); }
@@ -104,6 +107,7 @@ private:
     TCatalog cat_;
     CatalogueTree nodes_;
     CatalogueTreeModel* model_ = nullptr;
+    TableDescriptionRecord* record_ = nullptr;
     int previousBranch_ = -1;
     bool loading_ = false;
 };

@@ -3,7 +3,10 @@
 #include "CatalogTree.h"
 #include "CataloguePanel.h"
 #include "FileDialogs.h"
+#include "TableDescriptionRecord.h"
 #include "TfrmSplash.h"
+#include "descriptions/widgets/DescriptionContext.h"
+#include "descriptions/widgets/DescriptionTools.h"
 #include "editor/Settings.h"
 #include "store/FileSet.h"
 #include "store/Prompter.h"
@@ -122,7 +125,9 @@ void TfrmFolianMain::buildMenus()
 
     QMenu* descr = bar->addMenu(QStringLiteral("&Description"));
     descr->setObjectName(QStringLiteral("optDescript"));
-    for (Cmd c : {Cmd::FindDescr, Cmd::Paste, Cmd::ImportNote, Cmd::ExportNote, Cmd::Print, Cmd::Scan})
+    tools_->fillDescriptionMenu(descr);
+    descr->addSeparator();
+    for (Cmd c : {Cmd::FindDescr, Cmd::ImportNote, Cmd::ExportNote, Cmd::Print, Cmd::Scan})
         add(descr, c);
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
@@ -210,18 +215,18 @@ void TfrmFolianMain::buildPanels()
     pnlOp_->setObjectName(QStringLiteral("pnlOp"));
     auto* opLayout = new QVBoxLayout(pnlOp_);
     opLayout->setContentsMargins(0, 0, 0, 0);
+    opLayout->setSpacing(0);
+    // The description editors of both panels with their formatting bar and
+    // ruler.
+    tools_ = new DescriptionTools(this);
+    opLayout->addWidget(tools_->bar());
+    opLayout->addWidget(tools_->ruler());
     splOp_ = new QSplitter(Qt::Vertical, pnlOp_);
     splOp_->setObjectName(QStringLiteral("splOp"));
-    // Description editors of both panels.  Plain rich-text editors here; the
-    // description subsystem's editor takes their place when it is linked in.
-    auto* dbrOp = new QTextEdit(splOp_);
-    dbrOp->setObjectName(QStringLiteral("dbrOp"));
-    dbrOp->setProperty("Tag", 1);
-    auto* dbrOp2 = new QTextEdit(splOp_);
-    dbrOp2->setObjectName(QStringLiteral("dbrOp2"));
-    dbrOp2->setProperty("Tag", 2);
+    DescriptionEdit* dbrOp = tools_->createEditor(1, splOp_);
+    DescriptionEdit* dbrOp2 = tools_->createEditor(2, splOp_);
     dbrOp2->hide();
-    opLayout->addWidget(splOp_);
+    opLayout->addWidget(splOp_, 1);
     splitter1_->setStretchFactor(1, 1);
     setCentralWidget(splitter1_);
 
@@ -234,13 +239,14 @@ void TfrmFolianMain::buildPanels()
         connect(t, &QWidget::customContextMenuRequested, this,
                 [this, t](const QPoint& pos) { showTreeContextMenu(t->tag(), pos); });
         connect(p.get(), &CataloguePanel::stateChanged, this, &TfrmFolianMain::updateCommandState);
+        static_cast<DescriptionEdit*>(p->description())->bind(p->record());
     }
-    // Focus in a description editor makes its panel active.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        for (auto& p : panels_)
-            if (now && now == p->description())
-                setActivePanel(p->tag());
-    });
+    DescriptionContext* ctx = tools_->context();
+    ctx->setTree(1, trCat);
+    ctx->setTree(2, trCat2);
+    ctx->setSecondCatalogueOpen([this] { return secondPanelOpen(); });
+    ctx->setDescriptionVisible([this] { return pnlOp_->isVisible(); });
+    connect(ctx, &DescriptionContext::panelEntered, this, &TfrmFolianMain::setActivePanel);
 }
 
 void TfrmFolianMain::buildStatusBar()
@@ -341,10 +347,8 @@ void TfrmFolianMain::applySettings()
         pal.setColor(QPalette::Base, treeBack);
         pal.setColor(QPalette::Text, settings_.contentsFontColour());
         p->tree()->setPalette(pal);
-        QPalette dp = p->description()->palette();
-        dp.setColor(QPalette::Base, opBack);
-        p->description()->setPalette(dp);
     }
+    Q_UNUSED(opBack); // the description editor keeps its own background
     setContentsFont(settings_.contentsFont());
 }
 
@@ -387,6 +391,7 @@ void TfrmFolianMain::setActivePanel(int n)
     if (activePanel_ == n)
         return;
     activePanel_ = n;
+    tools_->context()->setActivePanel(n);
     updateCommandState();
 }
 
@@ -394,17 +399,7 @@ void TfrmFolianMain::onTreeFocus(int tag) { setActivePanel(tag); }
 
 bool TfrmFolianMain::secondPanelOpen() const { return panel(2).isOpen(); }
 
-bool TfrmFolianMain::panelCheck()
-{
-    if (!secondPanelOpen())
-        return true;
-    QWidget* f = QApplication::focusWidget();
-    if (f == panel(1).tree() || f == panel(1).description() || activePanel_ == 2)
-        return true;
-    prompter().message(QStringLiteral("First click into the catalogue panel the command is meant for."),
-                       Severity::Information);
-    return false;
-}
+bool TfrmFolianMain::panelCheck() { return tools_->context()->panelCheck(); }
 
 void TfrmFolianMain::updateCommandState()
 {
@@ -439,7 +434,7 @@ void TfrmFolianMain::updateCommandState()
                   Cmd::DelCat, Cmd::MakeAutoChildren, Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll,
                   Cmd::CollapseNode, Cmd::SortAll, Cmd::SortNode, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
                   Cmd::FindNode, Cmd::ContExport, Cmd::CopyNode, Cmd::PasteNode, Cmd::SetLevelBadge, Cmd::Prosr,
-                  Cmd::Scan, Cmd::FindDescr, Cmd::ExportNote, Cmd::ImportNote, Cmd::Print, Cmd::Paste})
+                  Cmd::Scan, Cmd::FindDescr, Cmd::ExportNote, Cmd::ImportNote, Cmd::Print})
         actions_->setEnabled(c, false);
 }
 

@@ -29,6 +29,7 @@ namespace folian {
 
 class CatalogTree;
 class CataloguePanel;
+class DescriptionTools;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow {
@@ -54,6 +55,7 @@ public:
     QWidget* secondPanelWidget() const { return pnlSecondCat_; }
     QWidget* contentsPanelWidget() const { return pnlCat_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
+    DescriptionTools* descriptionTools() const { return tools_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -125,6 +127,7 @@ private:
     CommandLine cmd_;
     QPointer<TfrmSplash> splash_;
     Actions* actions_ = nullptr;
+    DescriptionTools* tools_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
     int activePanel_ = 1;

@@ -419,6 +419,9 @@ private Q_SLOTS:
         trCat()->expand(books);
         QVERIFY(trCat()->isExpanded(books));
         QCOMPARE(p.currentNode(), p.nodes().nodeAt(0)); // expanding selects
+        trCat()->expandAllOpen();
+        QVERIFY(!trCat()->isExpanded(diary));
+        QVERIFY(trCat()->isExpanded(p.model()->indexOf(p.nodes().nodeAt(1))));
     }
 
     void renameInPlaceStoresNN()
@@ -517,6 +520,51 @@ private Q_SLOTS:
         QCOMPARE(back.string(K::LastOpenName), QFileInfo(path).fileName());
         QCOMPARE(back.string(K::LastOpenPath), QFileInfo(path).absolutePath() + "/");
         QCOMPARE(back.recentFiles().first(), path);
+    }
+
+    void descriptionEditsReachTheRecord()
+    {
+        open(fresh());
+        CataloguePanel& p = win_->panel(1);
+        QTextEdit* dbrOp = win_->description(1);
+        QVERIFY(!dbrOp->isReadOnly());
+        dbrOp->setFocus();
+        QTextCursor c = dbrOp->textCursor();
+        c.movePosition(QTextCursor::End);
+        dbrOp->setTextCursor(c);
+        QTest::keyClicks(dbrOp, " and more");
+        trCat()->setCurrentNode(p.nodes().nodeAt(1));
+        const qint64 cid = p.catalog().Table->findByItemId(0)->cID;
+        QVERIFY(QString::fromUtf8(p.catalog().Table->opis(cid)).contains("and more"));
+        QVERIFY(p.catalog().changed(ChangeFlag::Opis));
+        // an edit-protected branch and a closed one are not editable
+        trCat()->setCurrentNode(p.nodes().nodeAt(3));
+        QVERIFY(dbrOp->isReadOnly());
+        trCat()->setCurrentNode(p.nodes().nodeAt(6));
+        QVERIFY(dbrOp->toPlainText().trimmed().isEmpty());
+    }
+
+    void reviewOnlyDescriptionIsReadOnly()
+    {
+        const QString path = fresh();
+        test::setHeader(path, "6", "4", true);
+        open(path);
+        QVERIFY(win_->description(1)->isReadOnly());
+    }
+
+    // With FOLIAN_SCREENSHOT set, saves a picture of the window showing a
+    // three-level catalogue with badges (run under Xvfb to see it).
+    void screenshot()
+    {
+        const QString target = qEnvironmentVariable("FOLIAN_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("FOLIAN_SCREENSHOT not set");
+        open(fresh());
+        win_->resize(1000, 640);
+        trCat()->expandAllOpen();
+        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(2));
+        QTest::qWait(200);
+        QVERIFY(win_->grab().save(target));
     }
 
     void trayRules()
