@@ -1,0 +1,347 @@
+#include "descriptions/widgets/CharFormatCommands.h"
+
+#include "descriptions/DescriptionFormats.h"
+#include "descriptions/DescriptionRules.h"
+#include "descriptions/widgets/DescriptionActions.h"
+#include "descriptions/widgets/DescriptionContext.h"
+#include "descriptions/widgets/DescriptionDialogs.h"
+#include "descriptions/widgets/DescriptionEdit.h"
+
+#include <QFontComboBox>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace folian {
+
+using descr::makeAction;
+using descr::UnderlineKind;
+
+void setUnderlineKind(QTextCharFormat& fmt, int code)
+{
+    using S = QTextCharFormat::UnderlineStyle;
+    S style = S::NoUnderline;
+    switch (UnderlineKind(code)) {
+    case UnderlineKind::None: style = S::NoUnderline; break;
+    case UnderlineKind::Solid: style = S::SingleUnderline; break;
+    case UnderlineKind::Dotted: style = S::DotLine; break;
+    case UnderlineKind::Dash: style = S::DashUnderline; break;
+    case UnderlineKind::DashDot: style = S::DashDotLine; break;
+    case UnderlineKind::DashDotDot: style = S::DashDotDotLine; break;
+    case UnderlineKind::Wave: style = S::WaveUnderline; break;
+    case UnderlineKind::Thick: style = S::SingleUnderline; break;
+    default: style = S::SingleUnderline; code = int(UnderlineKind::Solid); break;
+    }
+    fmt.setUnderlineStyle(style);
+    // Always set (empty for all but thick), so that merging a new kind
+    // replaces the control word of the old one.
+    fmt.setProperty(RtfProperty::CharUnderlineWord,
+                    code == int(UnderlineKind::Thick) ? QString::fromLatin1(kThickUnderlineWord) : QString(""));
+}
+
+int underlineKind(const QTextCharFormat& fmt)
+{
+    if (isThickUnderline(fmt))
+        return int(UnderlineKind::Thick);
+    using S = QTextCharFormat::UnderlineStyle;
+    switch (fmt.underlineStyle()) {
+    case S::NoUnderline: return fmt.fontUnderline() ? 1 : 0;
+    case S::SingleUnderline: return 1;
+    case S::DotLine: return 4;
+    case S::DashUnderline: return 5;
+    case S::DashDotLine: return 6;
+    case S::DashDotDotLine: return 7;
+    case S::WaveUnderline: return 8;
+    default: return 1;
+    }
+}
+
+CharFormatCommands::CharFormatCommands(DescriptionContext* ctx, QWidget* barParent)
+    : QObject(ctx)
+    , ctx_(ctx)
+{
+    optBold_ = makeAction(this, QStringLiteral("optBold"), tr("Bold"), QKeySequence(Qt::CTRL | Qt::Key_B), true);
+    optItalic_ = makeAction(this, QStringLiteral("optItalic"), tr("Italic"), QKeySequence(Qt::CTRL | Qt::Key_I), true);
+    optUnderline_ = makeAction(this, QStringLiteral("optUnderline"), tr("Underline"),
+                               QKeySequence(Qt::CTRL | Qt::Key_U), true);
+    connect(optBold_, &QAction::triggered, this, &CharFormatCommands::spbBoldClick);
+    connect(optItalic_, &QAction::triggered, this, &CharFormatCommands::spbItalicClick);
+    connect(optUnderline_, &QAction::triggered, this, &CharFormatCommands::spbUnderlineClick);
+
+    pumULStyle_ = new QMenu(barParent);
+    pumULStyle_->setObjectName(QStringLiteral("pumULStyle"));
+    const struct {
+        const char* name;
+        const char* text;
+        int code;
+    } styles[] = {
+        {"poptShortDotted", QT_TR_NOOP("Short dotted"), 4},
+        {"poptLongDotted", QT_TR_NOOP("Long dotted"), 5},
+        {"poptDashDotted", QT_TR_NOOP("Dash-dotted"), 6},
+        {"poptDashDotDotted", QT_TR_NOOP("Dash-dot-dotted"), 7},
+        {"poptWave", QT_TR_NOOP("Wave"), 8},
+        {"poptBoldsolid", QT_TR_NOOP("Bold solid"), 9},
+    };
+    for (const auto& s : styles) {
+        QAction* a = makeAction(pumULStyle_, QString::fromLatin1(s.name), tr(s.text));
+        a->setProperty("Tag", s.code);
+        pumULStyle_->addAction(a);
+        const int code = s.code;
+        connect(a, &QAction::triggered, this, [this, code] { poptBoldsolidClick(code); });
+    }
+    spbUlStylesNew_ = new QToolButton(barParent);
+    spbUlStylesNew_->setObjectName(QStringLiteral("spbUlStylesNew"));
+    spbUlStylesNew_->setText(QStringLiteral("U\u25BE"));
+    spbUlStylesNew_->setToolTip(tr("Underline styles"));
+    spbUlStylesNew_->setAutoRaise(true);
+    connect(spbUlStylesNew_, &QToolButton::clicked, this, [this] {
+        pumULStyle_->popup(spbUlStylesNew_->mapToGlobal(QPoint(0, spbUlStylesNew_->height())));
+    });
+
+    fcbFonts_ = new QFontComboBox(barParent);
+    fcbFonts_->setObjectName(QStringLiteral("fcbFonts"));
+    fcbFonts_->setMaximumWidth(170);
+    connect(fcbFonts_, &QFontComboBox::currentFontChanged, this, &CharFormatCommands::fcbFontsChange);
+    focusFonts_ = makeAction(this, QStringLiteral("optFontName"), tr("Font name"),
+                             QKeySequence(Qt::ALT | Qt::Key_F1));
+    connect(focusFonts_, &QAction::triggered, this, [this] { fcbFonts_->setFocus(Qt::ShortcutFocusReason); });
+
+    udFontSize_ = new QSpinBox(barParent);
+    udFontSize_->setObjectName(QStringLiteral("udFontSize"));
+    udFontSize_->setRange(1, 1638);
+    udFontSize_->setValue(8);
+    udFontSize_->setKeyboardTracking(false);
+    connect(udFontSize_, &QSpinBox::valueChanged, this, &CharFormatCommands::udFontSizeChange);
+
+    // The font box has Alt+F1; the dialog is reached through its menu item.
+    optChangeFont_ = makeAction(this, QStringLiteral("optChangeFont"), tr("Change..."));
+    connect(optChangeFont_, &QAction::triggered, this, &CharFormatCommands::optChangeFontClick);
+
+    spbSuperScript_ = makeAction(this, QStringLiteral("spbSuperScript"), tr("Superscript"), {}, true);
+    spbSubScript_ = makeAction(this, QStringLiteral("spbSubScript"), tr("Subscript"), {}, true);
+    connect(spbSuperScript_, &QAction::triggered, this, [this] {
+        if (spbSuperScript_->isChecked())
+            spbSubScript_->setChecked(false);
+        spbSubScriptClick();
+    });
+    connect(spbSubScript_, &QAction::triggered, this, [this] {
+        if (spbSubScript_->isChecked())
+            spbSuperScript_->setChecked(false);
+        spbSubScriptClick();
+    });
+
+    optHidden_ = makeAction(this, QStringLiteral("optHidden"), tr("Hidden"),
+                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
+    connect(optHidden_, &QAction::triggered, this, &CharFormatCommands::optHiddenClick);
+
+    spbCopyColor_ = makeAction(this, QStringLiteral("spbCopyColor"), tr("Format transfer"), {}, true);
+    connect(spbCopyColor_, &QAction::toggled, this, &CharFormatCommands::spbCopyColorClick);
+}
+
+bool CharFormatCommands::allowed() const
+{
+    return !ctx_->syncingToolbar() && ctx_->canFormat();
+}
+
+void CharFormatCommands::setStyleBit(QAction* button, int bit)
+{
+    DescriptionEdit* e = ctx_->activeEditor();
+    QTextCharFormat f;
+    const bool on = button->isChecked();
+    switch (bit) {
+    case 1: f.setFontWeight(on ? QFont::Bold : QFont::Normal); break;
+    case 2: f.setFontItalic(on); break;
+    case 4:
+        f.setFontUnderline(on);
+        setUnderlineKind(f, on ? int(UnderlineKind::Solid) : int(UnderlineKind::None));
+        break;
+    }
+    e->mergeCurrentAttributes(f);
+    ctx_->markModified(e);
+    e->setFocus();
+}
+
+void CharFormatCommands::spbBoldClick()
+{
+    if (allowed())
+        setStyleBit(optBold_, 1);
+}
+
+void CharFormatCommands::spbItalicClick()
+{
+    if (allowed())
+        setStyleBit(optItalic_, 2);
+}
+
+void CharFormatCommands::spbUnderlineClick()
+{
+    if (allowed())
+        setStyleBit(optUnderline_, 4);
+}
+
+void CharFormatCommands::poptBoldsolidClick(int underlineCode)
+{
+    if (!allowed())
+        return;
+    DescriptionEdit* e = ctx_->activeEditor();
+    QTextCharFormat f;
+    f.setFontUnderline(true);
+    setUnderlineKind(f, underlineCode);
+    e->mergeCurrentAttributes(f);
+    ctx_->markModified(e);
+    ctx_->syncRequested();
+}
+
+void CharFormatCommands::fcbFontsChange()
+{
+    if (!allowed())
+        return;
+    DescriptionEdit* e = ctx_->activeEditor();
+    QTextCharFormat f;
+    f.setFontFamilies({fcbFonts_->currentFont().family()});
+    e->mergeCurrentAttributes(f);
+    ctx_->markModified(e);
+    e->setFocus();
+}
+
+void CharFormatCommands::udFontSizeChange(int size)
+{
+    if (!allowed() || size <= 0)
+        return;
+    DescriptionEdit* e = ctx_->activeEditor();
+    QTextCharFormat f;
+    f.setFontPointSize(size * e->zoomFactor());
+    e->mergeCurrentAttributes(f);
+    ctx_->markModified(e);
+}
+
+void CharFormatCommands::optChangeFontClick()
+{
+    if (!allowed())
+        return;
+    DescriptionEdit* e = ctx_->activeEditor();
+    const QTextCharFormat cur = e->currentAttributes();
+    QFont initial = cur.font();
+    const double zoom = e->zoomFactor();
+    if (initial.pointSizeF() > 0)
+        initial.setPointSizeF(std::round(initial.pointSizeF() / zoom * 2) / 2);
+    const auto chosen = ctx_->dialogs().chooseFont(e, initial);
+    if (!chosen)
+        return;
+    QTextCharFormat f;
+    f.setFontFamilies({chosen->family()});
+    f.setFontWeight(chosen->bold() ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(chosen->italic());
+    f.setFontUnderline(chosen->underline());
+    setUnderlineKind(f, chosen->underline() ? std::max(1, underlineKind(cur)) : 0);
+    f.setFontStrikeOut(chosen->strikeOut());
+    if (chosen->pointSizeF() > 0)
+        f.setFontPointSize(chosen->pointSizeF() * zoom);
+    e->mergeCurrentAttributes(f);
+    ctx_->markModified(e);
+    ctx_->syncRequested();
+}
+
+void CharFormatCommands::spbSubScriptClick()
+{
+    if (!allowed())
+        return;
+    DescriptionEdit* e = ctx_->activeEditor();
+    QTextCharFormat f;
+    if (spbSuperScript_->isChecked())
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (spbSubScript_->isChecked())
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    else
+        f.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    e->mergeCurrentAttributes(f);
+    ctx_->markModified(e);
+    e->setFocus();
+}
+
+void CharFormatCommands::optHiddenClick()
+{
+    if (!allowed())
+        return;
+    DescriptionEdit* e = ctx_->activeEditor();
+    QTextCharFormat f;
+    f.setProperty(descr::HiddenTextProperty,
+                  !e->currentAttributes().boolProperty(descr::HiddenTextProperty));
+    e->mergeCurrentAttributes(f);
+    ctx_->markModified(e);
+}
+
+void CharFormatCommands::spbCopyColorClick(bool down)
+{
+    DescriptionEdit* e = ctx_->activeEditor();
+    if (!e)
+        return;
+    if (down) {
+        const QTextCursor c = e->textCursor();
+        transferEditor_ = e;
+        transferPos_ = c.selectionStart();
+        transferLen_ = c.selectionEnd() - c.selectionStart();
+        transferCursor_ = e->viewport()->cursor().shape();
+        e->viewport()->setCursor(Qt::PointingHandCursor);
+    } else {
+        if (transferEditor_)
+            transferEditor_->viewport()->setCursor(transferCursor_);
+        transferEditor_ = nullptr;
+    }
+}
+
+void CharFormatCommands::formatTransferClick(DescriptionEdit* editor)
+{
+    if (!spbCopyColor_->isChecked() || editor != transferEditor_)
+        return;
+    if (!editor->editingAllowed() || editor->isTxtView()) {
+        spbCopyColor_->setChecked(false);
+        return;
+    }
+    const QTextCharFormat src = editor->currentAttributes();
+    QTextCharFormat f;
+    f.setForeground(src.foreground());
+    f.setBackground(src.background());
+    f.setFontFamilies(src.fontFamilies().toStringList());
+    if (src.hasProperty(QTextFormat::FontPointSize))
+        f.setFontPointSize(src.fontPointSize());
+    f.setFontWeight(src.fontWeight());
+    f.setFontItalic(src.fontItalic());
+    f.setFontStrikeOut(src.fontStrikeOut());
+    f.setFontUnderline(src.fontUnderline());
+    setUnderlineKind(f, underlineKind(src));
+    f.setVerticalAlignment(src.verticalAlignment());
+    QTextCursor c = editor->textCursor();
+    c.setPosition(transferPos_);
+    c.setPosition(std::min(transferPos_ + transferLen_, editor->document()->characterCount() - 1),
+                  QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    if (c.hasSelection())
+        c.mergeCharFormat(f);
+    ctx_->markModified(editor);
+    spbCopyColor_->setChecked(false);  // restores the cursor
+}
+
+void CharFormatCommands::sync()
+{
+    DescriptionEdit* e = ctx_->activeEditor();
+    if (!e)
+        return;
+    const QTextCharFormat f = e->currentAttributes();
+    optBold_->setChecked(f.fontWeight() >= QFont::Bold);
+    optItalic_->setChecked(f.fontItalic());
+    optUnderline_->setChecked(f.fontUnderline() || f.underlineStyle() != QTextCharFormat::NoUnderline);
+    spbSuperScript_->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+    spbSubScript_->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSubScript);
+    const QFont font = f.font();
+    const QStringList fams = f.fontFamilies().toStringList();
+    fcbFonts_->setCurrentFont(QFont(fams.isEmpty() ? e->document()->defaultFont().family() : fams.first()));
+    double pts = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                             : e->document()->defaultFont().pointSizeF();
+    if (pts > 0)
+        udFontSize_->setValue(std::max(1, int(std::lround(pts / e->zoomFactor()))));
+}
+
+} // namespace folian

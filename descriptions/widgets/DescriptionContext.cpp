@@ -1,0 +1,202 @@
+#include "descriptions/widgets/DescriptionContext.h"
+
+#include "descriptions/DescriptionRecord.h"
+#include "descriptions/widgets/DescriptionDialogs.h"
+#include "descriptions/widgets/DescriptionEdit.h"
+#include "store/Prompter.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QWidget>
+
+namespace folian {
+
+DescriptionContext::DescriptionContext(QObject* parent)
+    : QObject(parent)
+    , dialogs_(std::make_unique<StandardDescriptionDialogs>())
+{
+}
+
+DescriptionContext::~DescriptionContext() = default;
+
+void DescriptionContext::setEditor(int panel, DescriptionEdit* editor)
+{
+    const int i = panel == 2 ? 1 : 0;
+    if (editors_[i])
+        disconnect(editors_[i], nullptr, this, nullptr);
+    editors_[i] = editor;
+    if (!editor)
+        return;
+    connect(editor, &DescriptionEdit::entered, this, &DescriptionContext::editorEntered);
+    connect(editor, &DescriptionEdit::left, this, &DescriptionContext::editorLeft);
+    connect(editor, &DescriptionEdit::userEdited, this, [this, editor] { markModified(editor); });
+    connect(editor, &QTextEdit::copyAvailable, this, [this, editor] {
+        if (editor == activeEditor())
+            refreshSelectionDependent();
+    });
+    editor->setEnterInterceptor([this] { return findDialogShowing(); });
+}
+
+DescriptionEdit* DescriptionContext::editor(int panel) const
+{
+    return editors_[panel == 2 ? 1 : 0];
+}
+
+void DescriptionContext::setActivePanel(int panel)
+{
+    panel = panel == 2 ? 2 : 1;
+    if (panel == activePanel_)
+        return;
+    activePanel_ = panel;
+    Q_EMIT activeEditorChanged(activeEditor());
+}
+
+DescriptionEdit* DescriptionContext::activeEditor() const
+{
+    if (DescriptionEdit* e = editor(activePanel_))
+        return e;
+    return editor(1);
+}
+
+DescriptionRecord* DescriptionContext::activeRecord() const
+{
+    DescriptionEdit* e = activeEditor();
+    return e ? e->record() : nullptr;
+}
+
+DescriptionEdit* DescriptionContext::editorFor(QObject* sender) const
+{
+    if (auto* e = qobject_cast<DescriptionEdit*>(sender))
+        return e;
+    return activeEditor();
+}
+
+bool DescriptionContext::activeReviewOnly() const
+{
+    DescriptionEdit* e = activeEditor();
+    return !e || !e->hasRecord() || e->reviewOnly();
+}
+
+bool DescriptionContext::canFormat() const
+{
+    DescriptionEdit* e = activeEditor();
+    return e && e->editingAllowed() && !e->isTxtView();
+}
+
+void DescriptionContext::markModified()
+{
+    markModified(activeEditor());
+}
+
+void DescriptionContext::markModified(DescriptionEdit* editor)
+{
+    if (editor && editor->hasRecord() && !editor->reviewOnly())
+        editor->record()->markModified();
+}
+
+bool DescriptionContext::panelCheck()
+{
+    if (!secondCatalogueOpen())
+        return true;
+    QWidget* focus = nullptr;
+    for (QWidget* w : {tree(1), static_cast<QWidget*>(editor(1))}) {
+        if (w && w->hasFocus())
+            focus = w;
+    }
+    if (focus || activePanel_ == 2)
+        return true;
+    prompter().message(tr("First click into the panel you mean."), Severity::Information);
+    return false;
+}
+
+void DescriptionContext::setTree(int panel, QWidget* tree)
+{
+    const int i = panel == 2 ? 1 : 0;
+    if (trees_[i])
+        trees_[i]->removeEventFilter(this);
+    trees_[i] = tree;
+    if (tree) {
+        tree->setProperty("Tag", i + 1);
+        tree->installEventFilter(this);
+    }
+}
+
+QWidget* DescriptionContext::tree(int panel) const
+{
+    return trees_[panel == 2 ? 1 : 0];
+}
+
+bool DescriptionContext::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (watched == trees_[i].data()) {
+            if (event->type() == QEvent::FocusIn)
+                editorEntered(i + 1);
+            else if (event->type() == QEvent::FocusOut)
+                editorLeft(i + 1);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool DescriptionContext::descriptionVisible() const
+{
+    if (descriptionVisible_)
+        return descriptionVisible_();
+    return true;
+}
+
+void DescriptionContext::setHistoryActions(QAction* back, QAction* forward)
+{
+    back_ = back;
+    forward_ = forward;
+}
+
+void DescriptionContext::editorEntered(int panel)
+{
+    setActivePanel(panel);
+    DescriptionEdit* e = editor(panel);
+    if (e && e->record() && back_ && forward_) {
+        const LinkButtonsState s = e->record()->linkButtonsState();
+        back_->setEnabled(s.back);
+        forward_->setEnabled(s.forward);
+    }
+    Q_EMIT panelEntered(panel);
+    refreshSelectionDependent();
+    Q_EMIT syncRequested();
+}
+
+void DescriptionContext::editorLeft(int panel)
+{
+    DescriptionEdit* e = editor(panel);
+    if (e && e->record() && back_ && forward_)
+        e->record()->setLinkButtonsState({back_->isEnabled(), forward_->isEnabled()});
+}
+
+void DescriptionContext::addSelectionDependent(QAction* a)
+{
+    selectionDependent_.append(a);
+    refreshSelectionDependent();
+}
+
+void DescriptionContext::refreshSelectionDependent()
+{
+    DescriptionEdit* e = activeEditor();
+    const bool sel = e && e->textCursor().hasSelection();
+    for (const QPointer<QAction>& a : selectionDependent_) {
+        if (a)
+            a->setEnabled(sel);
+    }
+}
+
+DescriptionDialogs& DescriptionContext::dialogs() const
+{
+    return *dialogs_;
+}
+
+void DescriptionContext::setDialogs(std::unique_ptr<DescriptionDialogs> d)
+{
+    dialogs_ = d ? std::move(d) : std::make_unique<StandardDescriptionDialogs>();
+}
+
+} // namespace folian

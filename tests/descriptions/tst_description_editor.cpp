@@ -1,0 +1,1036 @@
+// The description editor driven through its real widgets, found by name.
+#include "descriptions/DescriptionCodec.h"
+#include "descriptions/DescriptionFormats.h"
+#include "descriptions/DescriptionRecord.h"
+#include "descriptions/DescriptionRules.h"
+#include "descriptions/RtfTextEdits.h"
+#include "descriptions/widgets/CharFormatCommands.h"
+#include "descriptions/widgets/DescriptionBar.h"
+#include "descriptions/widgets/DescriptionContext.h"
+#include "descriptions/widgets/DescriptionDialogs.h"
+#include "descriptions/widgets/DescriptionEdit.h"
+#include "descriptions/widgets/DescriptionRuler.h"
+#include "descriptions/widgets/DescriptionTools.h"
+#include "descriptions/widgets/ParagraphCommands.h"
+#include "descriptions/widgets/RecordCommands.h"
+#include "descriptions/widgets/ViewCommands.h"
+#include "descriptions/widgets/StripeButton.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QQueue>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace folian;
+
+namespace {
+
+// Dialog answers queued by the test; an empty queue cancels.
+class ScriptedDialogs final : public DescriptionDialogs {
+public:
+    QQueue<QFont> fonts;
+    QQueue<QColor> colors;
+    QQueue<QString> images, objects;
+    QList<QColor> colorPresets;
+    int calls = 0;
+
+    std::optional<QFont> chooseFont(QWidget*, const QFont&) override
+    {
+        ++calls;
+        if (fonts.isEmpty())
+            return std::nullopt;
+        return fonts.dequeue();
+    }
+    std::optional<QColor> chooseColor(QWidget*, const QColor& initial) override
+    {
+        ++calls;
+        colorPresets << initial;
+        if (colors.isEmpty())
+            return std::nullopt;
+        return colors.dequeue();
+    }
+    QString openImageFile(QWidget*) override
+    {
+        ++calls;
+        return images.isEmpty() ? QString() : images.dequeue();
+    }
+    QString openObjectFile(QWidget*) override
+    {
+        ++calls;
+        return objects.isEmpty() ? QString() : objects.dequeue();
+    }
+};
+
+// Stored bytes of a description built with a cursor.
+QByteArray describe(const std::function<void(QTextCursor&)>& build)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    build(c);
+    return descr::saveDescription(doc);
+}
+
+QByteArray plainDescription(const QString& text, double points = 12)
+{
+    return describe([&](QTextCursor& c) {
+        QTextCharFormat f;
+        f.setFontPointSize(points);
+        c.insertText(text, f);
+    });
+}
+
+QTextCharFormat formatAt(QTextEdit* e, int pos)
+{
+    QTextCursor c(e->document());
+    c.setPosition(pos + 1);
+    return c.charFormat();
+}
+
+} // namespace
+
+class TestDescriptionEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void editorsCarryNamesAndTags();
+    void loadsOnRecordMoveAndWritesOnlyEdits();
+    void boldOnWordAtCaret();
+    void boldOnOneCharacterSelection();
+    void toolbarFollowsCaret();
+    void fontSizeZeroIgnored();
+    void fontSizeApplies();
+    void fontNameAndDialog();
+    void underlineStyles();
+    void superAndSubscript();
+    void hiddenText();
+    void colourButtonsAndStripes();
+    void formatTransfer();
+    void alignmentAndLists();
+    void spacingThirteenPointRule();
+    void rulerDragSetsIndents();
+    void zoomStepsSurviveRecordChange();
+    void zoomStoresUnscaledSizes();
+    void wordWrapBothItems();
+    void rtfTxtSwitchKeepsEdits();
+    void backgroundSetTwice();
+    void backgroundDeleteWithoutColourAsksNothing();
+    void backgroundDelete();
+    void bookmarksStoreZero();
+    void bookmarksMoveCaretOnArrival();
+    void clearBookmarks();
+    void charsetRepairCurrentOnly();
+    void charsetRepairAll();
+    void undoRedoEnablement();
+    void selectionDependentCommands();
+    void clipboardBasics();
+    void insertImageAndIcon();
+    void insertObject();
+    void reviewOnlyRefusals();
+    void editProtectedIsReadOnly();
+    void panelCheck();
+    void focusKeepsLinkButtonsPerPanel();
+    void restoreToolbarWidths();
+    void hideFormattingBar();
+
+private:
+    QAction* action(const char* name) const
+    {
+        auto* a = window_->findChild<QAction*>(QString::fromLatin1(name));
+        if (!a)
+            qFatal("no action %s", name);
+        return a;
+    }
+    QToolButton* button(const char* name) const
+    {
+        auto* b = window_->findChild<QToolButton*>(QString::fromLatin1(name));
+        if (!b)
+            qFatal("no button %s", name);
+        return b;
+    }
+    template <class T>
+    T* widget(const char* name) const
+    {
+        auto* w = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+    void setCaret(int pos, int anchorLen = 0)
+    {
+        QTextCursor c = edit_->textCursor();
+        c.setPosition(pos);
+        if (anchorLen)
+            c.setPosition(pos + anchorLen, QTextCursor::KeepAnchor);
+        edit_->setTextCursor(c);
+    }
+
+    QWidget* window_ = nullptr;
+    DescriptionTools* tools_ = nullptr;
+    DescriptionEdit* edit_ = nullptr;
+    DescriptionEdit* edit2_ = nullptr;
+    MemoryDescriptionRecords* records_ = nullptr;
+    MemoryDescriptionRecords* records2_ = nullptr;
+    ScriptedDialogs* dialogs_ = nullptr;
+    test::ScriptedPrompter* prompter_ = nullptr;
+};
+
+void TestDescriptionEditor::init()
+{
+    prompter_ = new test::ScriptedPrompter;
+    window_ = new QWidget;
+    window_->resize(900, 700);
+    auto* layout = new QVBoxLayout(window_);
+    tools_ = new DescriptionTools(window_);
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    dialogs_ = dialogs.get();
+    tools_->context()->setDialogs(std::move(dialogs));
+    layout->addWidget(tools_->bar());
+    layout->addWidget(tools_->ruler());
+    edit_ = tools_->createEditor(1, window_);
+    edit2_ = tools_->createEditor(2, window_);
+    layout->addWidget(edit_);
+    layout->addWidget(edit2_);
+    records_ = new MemoryDescriptionRecords(window_);
+    records_->records = {{plainDescription(QStringLiteral("hello world"))},
+                         {plainDescription(QStringLiteral("second branch text"))},
+                         {plainDescription(QStringLiteral("third"))}};
+    records2_ = new MemoryDescriptionRecords(window_);
+    records2_->records = {{plainDescription(QStringLiteral("other catalogue"))}};
+    edit_->bind(records_);
+    edit2_->bind(records2_);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    edit_->setFocus();
+    QApplication::processEvents();
+    records_->modifiedMarks = 0;
+}
+
+void TestDescriptionEditor::cleanup()
+{
+    delete window_;
+    window_ = nullptr;
+    delete prompter_;
+    prompter_ = nullptr;
+}
+
+void TestDescriptionEditor::editorsCarryNamesAndTags()
+{
+    QCOMPARE(edit_->objectName(), QStringLiteral("dbrOp"));
+    QCOMPARE(edit2_->objectName(), QStringLiteral("dbrOp2"));
+    QCOMPARE(edit_->property("Tag").toInt(), 1);
+    QCOMPARE(edit2_->property("Tag").toInt(), 2);
+    QCOMPARE(edit_->shownBackground(), QColor(255, 242, 230));
+    QVERIFY(widget<DescriptionBar>("cbarDescr"));
+    QVERIFY(widget<DescriptionRuler>("pnlRuler"));
+    for (const char* tb : {"tbFontStyles", "tbAlign", "tbBullets", "tbClipBrd", "tbInsert", "tbImpExp", "tbBM",
+                           "tbFont", "tbColor", "tbRtfTxt", "tbLines", "tbInd", "tbUndoRedo", "tbLinesOp",
+                           "tbCalc", "tbCheck"})
+        QVERIFY2(widget<QToolBar>(tb), tb);
+    for (const char* b : {"spbBold", "spbItalic", "spbUnderline", "spbUlStylesNew", "spbFontColor",
+                          "spbChoiseFontColor", "spbBackColor", "spbChoiseBackColor", "spbCopyColor", "spbBullets",
+                          "spbNumering", "spbLeftAlign", "spbCenterAlign", "spbRightAlign", "spbSuperScript",
+                          "spbSubScript", "spbRTF", "spbTXT", "spbBM", "spbCut", "spbCopy", "spbPaste", "spbUndo",
+                          "spbRedo"})
+        QVERIFY2(button(b), b);
+    QCOMPARE(widget<QSpinBox>("udFontSize")->minimum(), 1);
+    QCOMPARE(widget<QSpinBox>("seLineSpacing")->maximum(), 99);
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello world"));
+    QCOMPARE(edit2_->toPlainText(), QStringLiteral("other catalogue"));
+}
+
+void TestDescriptionEditor::loadsOnRecordMoveAndWritesOnlyEdits()
+{
+    const QByteArray original = records_->records[0].opis;
+    records_->moveTo(1);
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("second branch text"));
+    QCOMPARE(records_->records[0].opis, original);  // not edited: not rewritten
+    QVERIFY(!edit_->document()->isModified());
+    setCaret(0);
+    QTest::keyClicks(edit_, "new ");
+    QVERIFY(records_->modifiedMarks > 0);
+    records_->moveTo(2);
+    QTextDocument check;
+    descr::loadDescription(check, records_->records[1].opis);
+    QCOMPARE(check.toPlainText(), QStringLiteral("new second branch text"));
+    QVERIFY(!edit_->document()->isUndoAvailable());  // fresh history per branch
+}
+
+void TestDescriptionEditor::boldOnWordAtCaret()
+{
+    setCaret(2);  // inside "hello"
+    button("spbBold")->click();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(formatAt(edit_, i).fontWeight(), int(QFont::Bold));
+    for (int i = 5; i < 11; ++i)
+        QVERIFY(formatAt(edit_, i).fontWeight() < QFont::Bold);
+    QVERIFY(records_->modifiedMarks > 0);
+    QVERIFY(action("optBold")->isChecked());
+}
+
+void TestDescriptionEditor::boldOnOneCharacterSelection()
+{
+    setCaret(7, 1);  // the "o" of "world"
+    button("spbBold")->click();
+    QCOMPARE(formatAt(edit_, 7).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatAt(edit_, 6).fontWeight() < QFont::Bold);
+    QVERIFY(formatAt(edit_, 8).fontWeight() < QFont::Bold);
+}
+
+void TestDescriptionEditor::toolbarFollowsCaret()
+{
+    setCaret(0, 5);
+    QTextCharFormat f;
+    f.setFontItalic(true);
+    f.setFontPointSize(20);
+    f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    edit_->textCursor().mergeCharFormat(f);
+    setCaret(2);
+    QVERIFY(action("optItalic")->isChecked());
+    QCOMPARE(widget<QSpinBox>("udFontSize")->value(), 20);
+    QVERIFY(action("spbSuperScript")->isChecked());
+    setCaret(9);
+    QVERIFY(!action("optItalic")->isChecked());
+    QCOMPARE(widget<QSpinBox>("udFontSize")->value(), 12);
+    QVERIFY(!action("spbSuperScript")->isChecked());
+    QVERIFY(!tools_->context()->syncingToolbar());
+}
+
+void TestDescriptionEditor::fontSizeZeroIgnored()
+{
+    setCaret(2);
+    auto* size = widget<QSpinBox>("udFontSize");
+    records_->modifiedMarks = 0;
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, "0");
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(formatAt(edit_, 2).fontPointSize(), 12.0);
+    QCOMPARE(records_->modifiedMarks, 0);
+    // Even a direct call with 0 or less changes nothing.
+    tools_->charFormat()->udFontSizeChange(0);
+    tools_->charFormat()->udFontSizeChange(-4);
+    QCOMPARE(formatAt(edit_, 2).fontPointSize(), 12.0);
+    QCOMPARE(records_->modifiedMarks, 0);
+}
+
+void TestDescriptionEditor::fontSizeApplies()
+{
+    setCaret(2);
+    auto* size = widget<QSpinBox>("udFontSize");
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, "18");
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(formatAt(edit_, 0).fontPointSize(), 18.0);
+    QCOMPARE(formatAt(edit_, 8).fontPointSize(), 12.0);
+}
+
+void TestDescriptionEditor::fontNameAndDialog()
+{
+    setCaret(2);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSize(15);
+    font.setItalic(true);
+    dialogs_->fonts.enqueue(font);
+    action("optChangeFont")->trigger();
+    const QTextCharFormat f = formatAt(edit_, 1);
+    QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(f.fontPointSize(), 15.0);
+    QVERIFY(f.fontItalic());
+    // Cancelled dialog changes nothing.
+    setCaret(8);
+    action("optChangeFont")->trigger();
+    QCOMPARE(formatAt(edit_, 8).fontPointSize(), 12.0);
+}
+
+void TestDescriptionEditor::underlineStyles()
+{
+    setCaret(2);
+    auto* menu = widget<QMenu>("pumULStyle");
+    QAction* wave = nullptr;
+    QAction* thick = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->property("Tag").toInt() == 8)
+            wave = a;
+        if (a->objectName() == QLatin1String("poptBoldsolid"))
+            thick = a;
+    }
+    QVERIFY(wave && thick);
+    QCOMPARE(thick->property("Tag").toInt(), 9);
+    wave->trigger();
+    QCOMPARE(formatAt(edit_, 1).underlineStyle(), QTextCharFormat::WaveUnderline);
+    QCOMPARE(underlineKind(formatAt(edit_, 1)), 8);
+    thick->trigger();
+    QCOMPARE(underlineKind(formatAt(edit_, 1)), 9);
+    // Underline off clears every kind.
+    setCaret(2);
+    QVERIFY(action("optUnderline")->isChecked());
+    button("spbUnderline")->click();
+    QCOMPARE(underlineKind(formatAt(edit_, 1)), 0);
+}
+
+void TestDescriptionEditor::superAndSubscript()
+{
+    setCaret(2);
+    button("spbSuperScript")->click();
+    QCOMPARE(formatAt(edit_, 1).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    button("spbSubScript")->click();
+    QVERIFY(!action("spbSuperScript")->isChecked());
+    QCOMPARE(formatAt(edit_, 1).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    button("spbSubScript")->click();
+    QCOMPARE(formatAt(edit_, 1).verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+void TestDescriptionEditor::hiddenText()
+{
+    setCaret(8);
+    QAction* hidden = action("optHidden");
+    QCOMPARE(hidden->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
+    hidden->trigger();
+    QVERIFY(formatAt(edit_, 7).boolProperty(descr::HiddenTextProperty));
+    QVERIFY(!formatAt(edit_, 2).boolProperty(descr::HiddenTextProperty));
+    QCOMPARE(edit_->extraSelections().size(), 1);
+    hidden->trigger();
+    QVERIFY(!formatAt(edit_, 7).boolProperty(descr::HiddenTextProperty));
+    QCOMPARE(edit_->extraSelections().size(), 0);
+}
+
+void TestDescriptionEditor::colourButtonsAndStripes()
+{
+    auto* fontColor = widget<StripeButton>("spbFontColor");
+    auto* backColor = widget<StripeButton>("spbBackColor");
+    QCOMPARE(fontColor->currentColor(), QColor(Qt::black));
+    QCOMPARE(backColor->currentColor(), QColor(Qt::white));
+    setCaret(2);
+    dialogs_->colors.enqueue(QColor(200, 0, 0));
+    button("spbChoiseFontColor")->click();
+    QCOMPARE(dialogs_->colorPresets.last(), QColor(Qt::black));
+    QCOMPARE(fontColor->currentColor(), QColor(200, 0, 0));
+    QCOMPARE(fontColor->picture().pixelColor(1, 18), QColor(200, 0, 0));
+    QCOMPARE(formatAt(edit_, 1).foreground().color(), QColor(200, 0, 0));
+    // Applying with the plain button uses the stripe colour.
+    setCaret(8);
+    fontColor->click();
+    QCOMPARE(formatAt(edit_, 8).foreground().color(), QColor(200, 0, 0));
+    // Gray text colour exchanges the gray picture for the silver one.
+    QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kGray));
+    dialogs_->colors.enqueue(descr::fromColorRef(descr::kGray));
+    action("spbChoiseFontColor")->trigger();
+    QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kSilver));
+    QCOMPARE(fontColor->currentColor(), descr::fromColorRef(descr::kGray));
+    dialogs_->colors.enqueue(descr::fromColorRef(descr::kSilver));
+    action("spbChoiseFontColor")->trigger();
+    QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kGray));
+    // Background colour, with the fuchsia/blue exchange.
+    dialogs_->colors.enqueue(descr::fromColorRef(descr::kFuchsia));
+    action("spbChoiseBackColor")->trigger();
+    QCOMPARE(backColor->glyphColor(), descr::fromColorRef(descr::kBlue));
+    QCOMPARE(formatAt(edit_, 8).background().color(), descr::fromColorRef(descr::kFuchsia));
+    QCOMPARE(backColor->currentColor(), descr::fromColorRef(descr::kFuchsia));
+}
+
+void TestDescriptionEditor::formatTransfer()
+{
+    // Format "world" bold and red, then transfer it onto "hello".
+    setCaret(6, 5);
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Bold);
+    f.setForeground(QColor(0, 128, 0));
+    f.setFontPointSize(16);
+    edit_->textCursor().mergeCharFormat(f);
+    setCaret(0, 5);
+    button("spbCopyColor")->click();
+    QVERIFY(action("spbCopyColor")->isChecked());
+    QCOMPARE(edit_->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    records_->modifiedMarks = 0;
+    const QRect r = edit_->cursorRect([&] {
+        QTextCursor c(edit_->document());
+        c.setPosition(8);
+        return c;
+    }());
+    QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, r.center());
+    QVERIFY(!action("spbCopyColor")->isChecked());
+    QCOMPARE(formatAt(edit_, 1).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(edit_, 1).foreground().color(), QColor(0, 128, 0));
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 16.0);
+    QCOMPARE(edit_->textCursor().selectedText(), QStringLiteral("hello"));
+    QVERIFY(records_->modifiedMarks > 0);
+    QCOMPARE(edit_->viewport()->cursor().shape(), Qt::IBeamCursor);
+}
+
+void TestDescriptionEditor::alignmentAndLists()
+{
+    setCaret(2);
+    button("spbCenterAlign")->click();
+    QCOMPARE(edit_->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QVERIFY(action("spbCenterAlign")->isChecked());
+    QVERIFY(!action("spbLeftAlign")->isChecked());
+    button("spbRightAlign")->click();
+    QCOMPARE(edit_->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    button("spbNumering")->click();
+    QVERIFY(edit_->textCursor().currentList());
+    QCOMPARE(edit_->textCursor().currentList()->format().style(), QTextListFormat::ListDecimal);
+    QVERIFY(!action("spbBullets")->isChecked());
+    button("spbBullets")->click();
+    QCOMPARE(edit_->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
+    QVERIFY(!action("spbNumering")->isChecked());
+    button("spbBullets")->click();
+    QVERIFY(!edit_->textCursor().currentList());
+}
+
+void TestDescriptionEditor::spacingThirteenPointRule()
+{
+    records_->records[0].opis = describe([](QTextCursor& c) {
+        QTextBlockFormat b;
+        b.setLineHeight(descr::pointsToPixels(13), QTextBlockFormat::MinimumHeight);
+        b.setTopMargin(descr::pointsToPixels(6));
+        c.setBlockFormat(b);
+        c.insertText(QStringLiteral("thirteen"));
+        b.setLineHeight(descr::pointsToPixels(20), QTextBlockFormat::MinimumHeight);
+        c.insertBlock(b);
+        c.insertText(QStringLiteral("twenty"));
+    });
+    records_->reload();
+    auto* before = widget<QSpinBox>("seSpaceBefore");
+    auto* line = widget<QSpinBox>("seLineSpacing");
+    setCaret(2);
+    QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, edit_->cursorRect().center());
+    QCOMPARE(line->value(), 0);
+    QCOMPARE(before->value(), 6);
+    setCaret(11);
+    QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, edit_->cursorRect().center());
+    QCOMPARE(edit_->textCursor().block().text(), QStringLiteral("twenty"));
+    QCOMPARE(line->value(), 7);
+    // Spin 0 returns the paragraph to single spacing.
+    line->setValue(0);
+    QCOMPARE(edit_->textCursor().blockFormat().lineHeightType(), int(QTextBlockFormat::SingleHeight));
+    // Spin 5 gives at least 18 points.
+    line->setValue(5);
+    QCOMPARE(edit_->textCursor().blockFormat().lineHeightType(), int(QTextBlockFormat::MinimumHeight));
+    QCOMPARE(edit_->textCursor().blockFormat().lineHeight(), descr::pointsToPixels(18));
+    before->setValue(10);
+    QCOMPARE(edit_->textCursor().blockFormat().topMargin(), descr::pointsToPixels(10));
+}
+
+void TestDescriptionEditor::rulerDragSetsIndents()
+{
+    auto* ruler = widget<DescriptionRuler>("pnlRuler");
+    QWidget* left = widget<QWidget>("LeftInd");
+    QWidget* first = widget<QWidget>("FirstInd");
+    setCaret(2);
+    const int origin = ruler->originX();
+    QCOMPARE(first->x() + first->width() / 2, origin);
+    // Drag the left marker 48 pixels (36 points) to the right.
+    const QPoint start(left->width() / 2, left->height() / 2);
+    QTest::mousePress(left, Qt::LeftButton, {}, start);
+    QVERIFY(ruler->dragging());
+    QVERIFY(ruler->guideLine() && ruler->guideLine()->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(48, 0)), left->mapToGlobal(QPointF(start + QPoint(48, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(left, &move);
+    QTest::mouseRelease(left, Qt::LeftButton, {}, start + QPoint(48 - (left->x() - (origin - left->width() / 2)), 0));
+    QVERIFY(!ruler->dragging());
+    QVERIFY(!ruler->guideLine()->isVisible());
+    const auto in = ParagraphCommands::indentsOf(edit_->textCursor().blockFormat());
+    QCOMPARE(in.firstLine, 0);
+    QCOMPARE(in.leftOffset, 36);
+    // The markers follow the paragraph again.
+    QCOMPARE(left->x() + left->width() / 2, origin + 48);
+    QVERIFY(records_->modifiedMarks > 0);
+}
+
+void TestDescriptionEditor::zoomStepsSurviveRecordChange()
+{
+    for (int i = 0; i < 3; ++i)
+        action("optZoomIn")->trigger();
+    QCOMPARE(edit_->zoom(), 76);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12 * 76.0 / 64);
+    QCOMPARE(widget<QSpinBox>("udFontSize")->value(), 12);  // shown in stored points
+    records_->moveTo(1);
+    QCOMPARE(edit_->zoom(), 76);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12 * 76.0 / 64);
+    QCOMPARE(edit2_->zoom(), 64);  // per panel
+    action("optNotZoom")->trigger();
+    QCOMPARE(edit_->zoom(), 64);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    action("optZoomOut")->trigger();
+    QCOMPARE(edit_->zoom(), 60);
+    QVERIFY(!edit_->document()->isModified());  // zoom is no edit
+    QCOMPARE(action("optZoomIn")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_W));
+}
+
+void TestDescriptionEditor::zoomStoresUnscaledSizes()
+{
+    action("optZoomIn")->trigger();
+    action("optZoomIn")->trigger();
+    setCaret(2);
+    auto* size = widget<QSpinBox>("udFontSize");
+    size->setValue(20);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 20 * 72.0 / 64);
+    records_->moveTo(1);
+    QTextDocument stored;
+    descr::loadDescription(stored, records_->records[0].opis);
+    QTextCursor c(&stored);
+    c.setPosition(1);
+    QVERIFY(qAbs(c.charFormat().fontPointSize() - 20) < 0.01);
+    c.setPosition(8);
+    QVERIFY(qAbs(c.charFormat().fontPointSize() - 12) < 0.01);
+}
+
+void TestDescriptionEditor::wordWrapBothItems()
+{
+    QAction* wrap = action("optWordWrap");
+    QAction* pwrap = action("poptWordWrap");
+    QVERIFY(wrap->isChecked() && pwrap->isChecked());
+    wrap->trigger();
+    QVERIFY(!wrap->isChecked() && !pwrap->isChecked());
+    QCOMPARE(edit_->lineWrapMode(), QTextEdit::NoWrap);
+    QCOMPARE(edit2_->lineWrapMode(), QTextEdit::NoWrap);
+    pwrap->trigger();
+    QVERIFY(wrap->isChecked());
+    QCOMPARE(edit_->lineWrapMode(), QTextEdit::WidgetWidth);
+}
+
+void TestDescriptionEditor::rtfTxtSwitchKeepsEdits()
+{
+    setCaret(0);
+    QTest::keyClicks(edit_, "typed ");
+    button("spbTXT")->click();
+    QVERIFY(edit_->isTxtView());
+    QCOMPARE(records_->viewSwitchFlushes, 1);
+    // The source of the edited description is shown, not its text.
+    QCOMPARE(edit_->toPlainText(), descr::sourceText(records_->records[0].opis));
+    QVERIFY(edit_->toPlainText().contains(QStringLiteral("typed hello world")));
+    // Edit the source: the word is replaced in place.
+    QTextCursor found = edit_->document()->find(QStringLiteral("typed"));
+    QVERIFY(!found.isNull());
+    found.insertText(QStringLiteral("changed"));
+    button("spbRTF")->click();
+    QVERIFY(!edit_->isTxtView());
+    QCOMPARE(records_->viewSwitchFlushes, 2);
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("changed hello world"));
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+}
+
+void TestDescriptionEditor::backgroundSetTwice()
+{
+    QVERIFY(!action("optDelIndBackColor")->isEnabled());
+    dialogs_->colors.enqueue(QColor(10, 20, 30));
+    action("optBackDescrColor")->trigger();
+    QCOMPARE(dialogs_->colorPresets.last(), QColor(255, 242, 230));  // the editor's own colour
+    dialogs_->colors.enqueue(QColor(40, 50, 60));
+    action("optBackDescrColor")->trigger();
+    QCOMPARE(dialogs_->colorPresets.last(), QColor(10, 20, 30));  // the stored one
+    const QByteArray opis = records_->records[0].opis;
+    QCOMPARE(opis.count(rtfedit::kBackgroundMarker), 1);
+    QCOMPARE(*rtfedit::individualBackground(opis), descr::toColorRef(QColor(40, 50, 60)));
+    QCOMPARE(edit_->shownBackground(), QColor(40, 50, 60));
+    QCOMPARE(edit_->viewport()->palette().color(QPalette::Base), QColor(40, 50, 60));
+    QVERIFY(action("optDelIndBackColor")->isEnabled());
+    QVERIFY(action("poptDelIndBackColor")->isEnabled());
+    QVERIFY(records_->modifiedMarks > 0);
+    // Moving away and back keeps the command state in step with the branch.
+    records_->moveTo(1);
+    QVERIFY(!action("optDelIndBackColor")->isEnabled());
+    QCOMPARE(edit_->shownBackground(), QColor(255, 242, 230));
+    records_->moveTo(0);
+    QVERIFY(action("optDelIndBackColor")->isEnabled());
+    QCOMPARE(edit_->shownBackground(), QColor(40, 50, 60));
+}
+
+void TestDescriptionEditor::backgroundDeleteWithoutColourAsksNothing()
+{
+    const QByteArray before = records_->records[0].opis;
+    action("optDelIndBackColor")->setEnabled(true);
+    action("optDelIndBackColor")->trigger();
+    QVERIFY(prompter_->questions.isEmpty());
+    QCOMPARE(records_->records[0].opis, before);
+}
+
+void TestDescriptionEditor::backgroundDelete()
+{
+    const QByteArray before = records_->records[0].opis;
+    records_->records[0].opis = *rtfedit::setIndividualBackground(before, 255);
+    records_->reload();
+    QVERIFY(action("optDelIndBackColor")->isEnabled());
+    prompter_->answers.enqueue(Answer::No);
+    action("optDelIndBackColor")->trigger();
+    QCOMPARE(prompter_->questions.size(), 1);
+    QVERIFY(rtfedit::hasIndividualBackground(records_->records[0].opis));
+    prompter_->answers.enqueue(Answer::Yes);
+    action("optDelIndBackColor")->trigger();
+    QCOMPARE(records_->records[0].opis, before);
+    QVERIFY(!action("optDelIndBackColor")->isEnabled());
+    QCOMPARE(edit_->shownBackground(), QColor(255, 242, 230));
+}
+
+void TestDescriptionEditor::bookmarksStoreZero()
+{
+    records_->records[0].bm = 7;
+    button("spbBM")->click();
+    QVERIFY(action("spbBM")->isChecked());
+    QVERIFY(action("optBMOnOff")->isChecked());
+    QVERIFY(action("poptBMOnOff")->isChecked());
+    QCOMPARE(edit_->textCursor().position(), 7);  // switching on goes to BM
+    setCaret(0);
+    records_->moveTo(1);
+    QCOMPARE(records_->records[0].bm, 0);
+    setCaret(4);
+    records_->moveTo(0);
+    QCOMPARE(records_->records[1].bm, 4);
+    QCOMPARE(edit_->textCursor().position(), 0);  // 0 reads as no bookmark
+    records_->moveTo(1);
+    QCOMPARE(edit_->textCursor().position(), 4);
+    // Off: nothing is stored.
+    action("optBMOnOff")->trigger();
+    QVERIFY(!action("spbBM")->isChecked());
+    setCaret(9);
+    records_->moveTo(0);
+    QCOMPARE(records_->records[1].bm, 4);
+}
+
+void TestDescriptionEditor::bookmarksMoveCaretOnArrival()
+{
+    records_->records[1].bm = 6;
+    records_->records[2].bm = 400;  // beyond the text: clamped
+    action("poptBMOnOff")->trigger();
+    QVERIFY(action("spbBM")->isChecked());
+    records_->moveTo(1);
+    QCOMPARE(edit_->textCursor().position(), 6);
+    records_->moveTo(2);
+    QCOMPARE(edit_->textCursor().position(), 5);
+    // While the catalogue is still opening nothing is stored.
+    records_->openingCompleteMark = false;
+    setCaret(1);
+    records_->moveTo(0);
+    QCOMPARE(records_->records[2].bm, 400);
+    // Saving stores the caret.
+    records_->openingCompleteMark = true;
+    setCaret(3);
+    tools_->records()->storeBookmarkBeforeSave(1);
+    QCOMPARE(records_->records[0].bm, 3);
+}
+
+void TestDescriptionEditor::clearBookmarks()
+{
+    for (auto& r : records_->records)
+        r.bm = 5;
+    records_->moveTo(1);
+    prompter_->answers.enqueue(Answer::No);
+    action("optClearBM")->trigger();
+    QCOMPARE(records_->records[0].bm, 5);
+    prompter_->answers.enqueue(Answer::Yes);
+    action("optClearBM")->trigger();
+    for (const auto& r : records_->records)
+        QCOMPARE(r.bm, 0);
+    QCOMPARE(records_->current(), 1);
+    QCOMPARE(prompter_->questions.size(), 2);
+}
+
+void TestDescriptionEditor::charsetRepairCurrentOnly()
+{
+    records_->records[0].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} x}";
+    records_->records[1].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}";
+    records_->records[2].opis = "{\\rtf1 no charset}";
+    records_->moveTo(0);
+    action("poptDelCurrZuk")->trigger();
+    QCOMPARE(records_->records[0].opis, QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}} x}"));
+    QCOMPARE(records_->records[1].opis, QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}"));
+    QCOMPARE(action("poptDelCurrZuk")->property("Tag").toInt(), 2);
+    // A description without charset 0 is posted unchanged.
+    records_->moveTo(2);
+    const int posts = records_->records[2].posts;
+    action("poptDelCurrZuk")->trigger();
+    QCOMPARE(records_->records[2].opis, QByteArray("{\\rtf1 no charset}"));
+    QCOMPARE(records_->records[2].posts, posts + 1);
+}
+
+void TestDescriptionEditor::charsetRepairAll()
+{
+    records_->records[0].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} x}";
+    records_->records[1].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}";
+    records_->moveTo(1);
+    action("poptDelZuk")->trigger();
+    QVERIFY(records_->records[0].opis.contains("\\fcharset204"));
+    QVERIFY(records_->records[1].opis.contains("\\fcharset204"));
+    QCOMPARE(records_->current(), 1);
+    QCOMPARE(action("poptDelZuk")->property("Tag").toInt(), 1);
+}
+
+void TestDescriptionEditor::undoRedoEnablement()
+{
+    QVERIFY(!action("poptUndo")->isEnabled());
+    QVERIFY(!action("poptRedo")->isEnabled());
+    setCaret(0);
+    QTest::keyClicks(edit_, "ab");
+    QVERIFY(action("poptUndo")->isEnabled());
+    QVERIFY(button("spbUndo")->isEnabled());
+    action("poptUndo")->trigger();
+    QVERIFY(action("poptRedo")->isEnabled());
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello world"));
+    action("poptRedo")->trigger();
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("abhello world"));
+    QCOMPARE(action("poptRedo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+}
+
+void TestDescriptionEditor::selectionDependentCommands()
+{
+    setCaret(2);
+    QVERIFY(!action("optCut")->isEnabled());
+    QVERIFY(!action("optCopy")->isEnabled());
+    QVERIFY(!button("spbCut")->isEnabled());
+    auto* other = new QAction(window_);  // a tool of another group
+    tools_->context()->addSelectionDependent(other);
+    QVERIFY(!other->isEnabled());
+    setCaret(2, 3);
+    QVERIFY(action("optCut")->isEnabled());
+    QVERIFY(action("optCopy")->isEnabled());
+    QVERIFY(other->isEnabled());
+}
+
+void TestDescriptionEditor::clipboardBasics()
+{
+    setCaret(0, 5);
+    action("optCopy")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("hello"));
+    setCaret(6, 5);
+    action("optCut")->trigger();
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello "));
+    edit_->setFocus();
+    setCaret(0);
+    action("optPaste")->trigger();
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("worldhello "));
+    action("optCopyAll")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("worldhello "));
+    QVERIFY(!edit_->textCursor().hasSelection());
+    action("poptSelectAll")->trigger();
+    QCOMPARE(edit_->textCursor().selectedText(), QStringLiteral("worldhello "));
+    // Paste only into the focused editor, and not while the find dialog shows.
+    bool findShowing = true;
+    tools_->context()->setFindDialogShowing([&] { return findShowing; });
+    setCaret(0);
+    action("optPaste")->trigger();
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("worldhello "));
+    // Enter in the editor is swallowed while the find dialog shows.
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QCOMPARE(edit_->document()->blockCount(), 1);
+    findShowing = false;
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QCOMPARE(edit_->document()->blockCount(), 2);
+}
+
+void TestDescriptionEditor::insertImageAndIcon()
+{
+    QTemporaryDir dir;
+    QImage img(30, 20, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString png = dir.filePath(QStringLiteral("pic.png"));
+    QVERIFY(img.save(png));
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    for (int i = 0; i < 16; ++i)
+        icon.setPixelColor(i, i, Qt::red);
+    const QString ico = dir.filePath(QStringLiteral("mark.ICO"));
+    QVERIFY(icon.save(ico, "ICO"));
+    setCaret(5);
+    dialogs_->images.enqueue(png);
+    action("optInsImage")->trigger();
+    QTextCharFormat f = formatAt(edit_, 5);
+    QVERIFY(f.isImageFormat());
+    QImage shown = edit_->document()->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
+    QCOMPARE(shown.size(), QSize(30, 20));
+    setCaret(0);
+    dialogs_->images.enqueue(ico);
+    action("optInsImage")->trigger();
+    f = formatAt(edit_, 0);
+    QVERIFY(f.isImageFormat());
+    shown = edit_->document()->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
+    QCOMPARE(shown.size(), QSize(16, 16));
+    QCOMPARE(shown.pixelColor(15, 0), QColor(Qt::white));  // drawn on white
+    QCOMPARE(shown.pixelColor(3, 3), QColor(Qt::red));
+    // An unreadable picture is reported and changes nothing.
+    const QString text = edit_->toPlainText();
+    dialogs_->images.enqueue(dir.filePath(QStringLiteral("missing.png")));
+    action("optInsImage")->trigger();
+    QCOMPARE(prompter_->messages.size(), 1);
+    QCOMPARE(edit_->toPlainText(), text);
+}
+
+void TestDescriptionEditor::insertObject()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x01\x02payload");
+    file.close();
+    setCaret(5);
+    dialogs_->objects.enqueue(path);
+    action("optInsObj")->trigger();
+    const QTextCharFormat f = formatAt(edit_, 5);
+    QVERIFY(f.isImageFormat());
+    QCOMPARE(f.property(descr::EmbeddedFileNameProperty).toString(), QStringLiteral("notes.bin"));
+    QCOMPARE(f.property(descr::EmbeddedFileDataProperty).toByteArray(), QByteArray("\x01\x02payload"));
+    QVERIFY(records_->modifiedMarks > 0);
+}
+
+void TestDescriptionEditor::reviewOnlyRefusals()
+{
+    records_->reviewOnlyMark = true;
+    records_->reload();
+    QVERIFY(edit_->isReadOnly());
+    const QByteArray before = records_->records[0].opis;
+    setCaret(2);
+    button("spbBold")->click();
+    button("spbCenterAlign")->click();
+    button("spbBullets")->click();
+    widget<QSpinBox>("udFontSize")->setValue(30);
+    widget<QSpinBox>("seLineSpacing")->setValue(9);
+    action("optHidden")->trigger();
+    for (QAction* a : widget<QMenu>("pumULStyle")->actions())
+        a->trigger();
+    QVERIFY(formatAt(edit_, 1).fontWeight() < QFont::Bold);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    QVERIFY(!edit_->textCursor().currentList());
+    QCOMPARE(formatAt(edit_, 1).underlineStyle(), QTextCharFormat::NoUnderline);
+    QTest::keyClicks(edit_, "xyz");
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello world"));
+    action("optBackDescrColor")->trigger();
+    action("optInsImage")->trigger();
+    action("optInsObj")->trigger();
+    action("spbChoiseFontColor")->trigger();
+    QCOMPARE(dialogs_->calls, 0);  // no dialog even opens
+    setCaret(0, 5);
+    action("optCut")->trigger();
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello world"));
+    prompter_->answers.enqueue(Answer::Yes);
+    action("optClearBM")->trigger();
+    action("poptDelZuk")->trigger();
+    QVERIFY(prompter_->questions.isEmpty());
+    records_->moveTo(1);
+    QCOMPARE(records_->records[0].opis, before);
+    QCOMPARE(records_->modifiedMarks, 0);
+    // Viewing commands still work.
+    action("optZoomIn")->trigger();
+    QCOMPARE(edit_->zoom(), 68);
+}
+
+void TestDescriptionEditor::editProtectedIsReadOnly()
+{
+    records_->records[1].editProtected = true;
+    records_->moveTo(1);
+    QVERIFY(edit_->isReadOnly());
+    QVERIFY(!edit_->editingAllowed());
+    setCaret(0, 6);
+    action("optCut")->trigger();
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("second branch text"));
+    button("spbBold")->click();
+    QVERIFY(formatAt(edit_, 1).fontWeight() < QFont::Bold);
+    // A left click in a read-only editor cancels the selection.
+    QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!edit_->textCursor().hasSelection());
+    records_->moveTo(0);
+    QVERIFY(!edit_->isReadOnly());
+}
+
+void TestDescriptionEditor::panelCheck()
+{
+    DescriptionContext* ctx = tools_->context();
+    bool secondOpen = false;
+    ctx->setSecondCatalogueOpen([&] { return secondOpen; });
+    auto* elsewhere = new QLineEdit(window_);
+    elsewhere->show();
+    elsewhere->setFocus();
+    QApplication::processEvents();
+    QVERIFY(ctx->panelCheck());  // one catalogue: passes
+    secondOpen = true;
+    QVERIFY(!ctx->panelCheck());
+    QCOMPARE(prompter_->messages.size(), 1);
+    edit_->setFocus();
+    QApplication::processEvents();
+    QVERIFY(ctx->panelCheck());
+    edit2_->setFocus();
+    QApplication::processEvents();
+    QCOMPARE(ctx->activePanel(), 2);
+    elsewhere->setFocus();
+    QApplication::processEvents();
+    QVERIFY(ctx->panelCheck());  // panel 2 is active
+    // Commands guarded by the check do nothing when it fails.
+    ctx->setActivePanel(1);
+    dialogs_->colors.enqueue(Qt::red);
+    action("optBackDescrColor")->trigger();
+    QCOMPARE(dialogs_->calls, 0);
+    QCOMPARE(prompter_->messages.size(), 2);
+}
+
+void TestDescriptionEditor::focusKeepsLinkButtonsPerPanel()
+{
+    QAction back, forward;
+    DescriptionContext* ctx = tools_->context();
+    ctx->setHistoryActions(&back, &forward);
+    QList<int> entered;
+    connect(ctx, &DescriptionContext::panelEntered, this, [&](int p) { entered << p; });
+    auto* tree = new QLineEdit(window_);
+    tree->show();
+    ctx->setTree(1, tree);
+    edit_->setFocus();
+    QApplication::processEvents();
+    back.setEnabled(true);
+    forward.setEnabled(false);
+    edit2_->setFocus();  // panel 1 saves (true, false); panel 2 restores its own
+    QApplication::processEvents();
+    QCOMPARE(ctx->activePanel(), 2);
+    QVERIFY(!back.isEnabled());
+    QVERIFY(!forward.isEnabled());
+    forward.setEnabled(true);
+    tree->setFocus();  // the tree of panel 1
+    QApplication::processEvents();
+    QCOMPARE(ctx->activePanel(), 1);
+    QVERIFY(back.isEnabled());
+    QVERIFY(!forward.isEnabled());
+    QCOMPARE(records2_->linkButtonsState().forward, true);
+    QVERIFY(entered.contains(1) && entered.contains(2));
+    QCOMPARE(tree->property("Tag").toInt(), 1);
+}
+
+void TestDescriptionEditor::restoreToolbarWidths()
+{
+    auto* bar = widget<DescriptionBar>("cbarDescr");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 2, bar->height() - 2));
+    for (const auto& [name, width] : descr::defaultToolbarWidths()) {
+        QToolBar* tb = bar->toolbar(name);
+        QVERIFY(tb->width() >= width || tb->isHidden());
+        QCOMPARE(tb->minimumWidth(), std::max(width, tb->sizeHint().width()));
+    }
+}
+
+void TestDescriptionEditor::hideFormattingBar()
+{
+    bool hookState = true;
+    tools_->view()->setBarVisibilityHook([&](bool on) { hookState = on; });
+    action("optHideTBNote")->trigger();
+    QVERIFY(!widget<QWidget>("cbarDescr")->isVisible());
+    QVERIFY(!widget<QWidget>("pnlRuler")->isVisible());
+    QVERIFY(!hookState);
+    action("optHideTBNote")->trigger();
+    QVERIFY(widget<QWidget>("cbarDescr")->isVisible());
+    QVERIFY(hookState);
+}
+
+QTEST_MAIN(TestDescriptionEditor)
+#include "tst_description_editor.moc"
