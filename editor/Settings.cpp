@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "IniFile.h"
+#include "tree/TextScrambler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +33,7 @@ const char* const kApplication = "FoliAn";
 const char* const kRecentGroup = "PrevOpen";
 const char* const kLastBranches = "LastBranches";
 
-QString& builtInPassword()
+QString& builtInPasswordOverride()
 {
     static QString p;
     return p;
@@ -418,10 +419,12 @@ void Settings::setContentsFont(const QFont& f)
 QString Settings::catalogPassword() const
 {
     const QString stored = string(Key::CatalogPassword);
-    return stored.isEmpty() ? builtInPassword() : stored;
+    if (!stored.isEmpty())
+        return stored;
+    return builtInPasswordOverride().isEmpty() ? defaultCataloguePassword() : builtInPasswordOverride();
 }
 
-void Settings::setBuiltInCatalogPassword(const QString& password) { builtInPassword() = password; }
+void Settings::setBuiltInCatalogPassword(const QString& password) { builtInPasswordOverride() = password; }
 
 QColor Settings::fromBgr(int bgr)
 {

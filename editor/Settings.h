@@ -97,9 +97,10 @@ public:
     QFont contentsFont() const;       // font of both tree views
     void setContentsFont(const QFont& f);
     QColor contentsFontColour() const { return colour(Key::ContFontColor); }
-    // The password every encrypted catalogue is created with.  The built-in
-    // one unless a different one was stored.
+    // The password every encrypted catalogue is created with: the stored
+    // CatalogPassword, else the built-in catalogue password.
     QString catalogPassword() const;
+    // Tests replace the built-in password (an empty one restores it).
     static void setBuiltInCatalogPassword(const QString& password);
 
     // Colours are stored as integers 0x00BBGGRR.

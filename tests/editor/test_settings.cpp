@@ -1,5 +1,6 @@
 #include "editor/IniFile.h"
 #include "editor/Settings.h"
+#include "tree/TextScrambler.h"
 
 #include <QFile>
 #include <QSettings>
@@ -274,6 +275,11 @@ private Q_SLOTS:
 
     void catalogPasswordNeverStoredByDefault()
     {
+        {
+            Settings s(where());
+            QCOMPARE(s.catalogPassword(), defaultCataloguePassword());
+            QCOMPARE(s.catalogPassword().size(), 8);
+        }
         Settings::setBuiltInCatalogPassword("builtin!");
         Settings s(where());
         s.read();

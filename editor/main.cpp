@@ -1,0 +1,71 @@
+// Program entry of the editor: command line, splash, settings, main window,
+// message loop.
+#include "editor/CommandLine.h"
+#include "editor/Settings.h"
+#include "editor/widgets/MessageBoxPrompter.h"
+#include "editor/widgets/TfrmFolianMain.h"
+#include "editor/widgets/TfrmSplash.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    // --help and --version need no window system.
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    const folian::CommandLine early = folian::CommandLine::parse(rawArgs);
+    if (early.help) {
+        std::fputs(qPrintable(folian::CommandLine::helpText()), stdout);
+        return 0;
+    }
+    if (early.version) {
+        std::printf("Folian %s\n", FOLIAN_VERSION);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Haldor"));
+    QApplication::setApplicationName(QStringLiteral("FoliAn"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Folian"));
+    QApplication::setApplicationVersion(QStringLiteral(FOLIAN_VERSION));
+    // Qt may have taken its own options (-platform, ...) out of argv.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    const folian::CommandLine cmd = folian::CommandLine::parse(args);
+
+    folian::MessageBoxPrompter prompts;
+    folian::setPrompter(&prompts);
+    int rc = 1;
+    try {
+        QPointer<folian::TfrmSplash> splash;
+        if (!cmd.noSplash) {
+            splash = new folian::TfrmSplash(QStringLiteral(FOLIAN_VERSION));
+            splash->show();
+            splash->setTransparency(0);
+        }
+        folian::Settings settings;
+        settings.read();
+        folian::TfrmFolianMain window(settings, cmd, splash);
+        prompts.setParent(&window);
+        window.formCreate();
+        if (splash)
+            splash->setTransparency(90);
+        delete splash;
+        if (cmd.minimised || settings.boolean(folian::Settings::Key::MinimizeAtStart))
+            window.showMinimized();
+        else
+            window.show();
+        rc = app.exec();
+    } catch (const std::exception& e) {
+        prompts.setParent(nullptr);
+        prompts.message(QString::fromLocal8Bit(e.what()), folian::Severity::Error);
+        rc = 1;
+    }
+    folian::setPrompter(nullptr);
+    return rc;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The contents tree view of one catalogue panel (`trCat` for panel 1,
+// `trCat2` for panel 2) over a CatalogueTreeModel.  Each node keeps its
+// record's ItemID and three protection bits: 1 protected from viewing (a
+// closed branch), 2 from editing, 4 from deleting.  Closed branches cannot
+// be expanded; with colouring on, protected branches are drawn in the colour
+// of their bits.
+#include <QColor>
+#include <QTreeView>
+
+namespace folian {
+
+class CatalogueTreeModel;
+class TreeNode;
+
+class CatalogTree : public QTreeView {
+    Q_OBJECT
+public:
+    CatalogTree(int tag, QWidget* parent = nullptr);
+    int tag() const { return tag_; }
+
+    void setCatalogueModel(CatalogueTreeModel* model);
+    CatalogueTreeModel* catalogueModel() const { return model_; }
+
+    TreeNode* currentNode() const;
+    void setCurrentNode(TreeNode* node);
+    int nodeCount() const;
+
+    // Drawing of protected branches.
+    struct Colours {
+        bool enabled = true;
+        QColor closed{192, 192, 192}, protEdit{89, 172, 255}, protDelete{255, 155, 155};
+    };
+    void setColours(const Colours& c);
+    const Colours& colours() const { return colours_; }
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Starts in-place editing of the node's caption (when the model allows).
+    void startRename(TreeNode* node);
+
+    // Set while several nodes are built at once: expanding then selects nothing.
+    bool batch = false;
+
+Q_SIGNALS:
+    void currentNodeChanged(folian::TreeNode* now);
+    void gotFocus(int tag);
+    // Delete key pressed in the tree (not while renaming).
+    void deleteKey();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void onExpanded(const QModelIndex& index);
+
+    int tag_;
+    Colours colours_;
+    CatalogueTreeModel* model_ = nullptr;
+};
+
+} // namespace folian

@@ -1,0 +1,844 @@
+#include "TfrmFolianMain.h"
+
+#include "CatalogTree.h"
+#include "CataloguePanel.h"
+#include "FileDialogs.h"
+#include "TfrmSplash.h"
+#include "editor/Settings.h"
+#include "store/FileSet.h"
+#include "store/Prompter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+namespace folian {
+namespace {
+
+using K = Settings::Key;
+
+const char* const kNone = "None";
+
+} // namespace
+
+TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* splash)
+    : settings_(settings), cmd_(std::move(cmd)), splash_(splash)
+{
+    setObjectName(QStringLiteral("frmFolianMain"));
+    setWindowTitle(QStringLiteral("Folian - %1").arg(QLatin1String(kNone)));
+    setWindowIcon(badges_.icon(21));
+    buildActions();
+    buildPanels();
+    buildMenus();
+    buildToolBars();
+    buildStatusBar();
+    buildTray();
+}
+
+TfrmFolianMain::~TfrmFolianMain() = default;
+
+// ---------------------------------------------------------------- building
+
+void TfrmFolianMain::buildActions()
+{
+    actions_ = new Actions(this);
+    connect(actions_, &Actions::triggered, this, &TfrmFolianMain::onCommand);
+    // Shortcuts of the main actions work wherever the focus is in the window.
+    for (QAction* a : actions_->everyAction())
+        addAction(a);
+}
+
+void TfrmFolianMain::buildMenus()
+{
+    auto add = [this](QMenu* m, Cmd c) { m->addAction(actions_->action(c)); };
+    QMenuBar* bar = menuBar();
+
+    QMenu* cat = bar->addMenu(QStringLiteral("&Catalog"));
+    cat->setObjectName(QStringLiteral("optCatalog"));
+    add(cat, Cmd::New);
+    add(cat, Cmd::NewFromFile);
+    add(cat, Cmd::Open);
+    optReopen_ = cat->addMenu(QStringLiteral("&Reopen"));
+    optReopen_->setObjectName(QStringLiteral("optReopen"));
+    for (int i = 0; i < Settings::RecentCount; ++i) {
+        QAction* a = optReopen_->addAction(QString());
+        a->setObjectName(QStringLiteral("optPO%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { optPO0Click(i); });
+        recentActions_ << a;
+    }
+    optReopen_->addSeparator();
+    add(optReopen_, Cmd::ClearFilesList);
+    add(optReopen_, Cmd::DelObsolete);
+    add(cat, Cmd::OpenTutorial);
+    cat->addSeparator();
+    add(cat, Cmd::Save);
+    add(cat, Cmd::SaveAs);
+    add(cat, Cmd::SaveAsRO);
+    add(cat, Cmd::CloseCatalog);
+    add(cat, Cmd::CloseNoSave);
+    add(cat, Cmd::DelCatalog);
+    add(cat, Cmd::Optimize);
+    cat->addSeparator();
+    add(cat, Cmd::Setup);
+    cat->addSeparator();
+    add(cat, Cmd::Exit);
+
+    QMenu* cont = bar->addMenu(QStringLiteral("C&ontents"));
+    cont->setObjectName(QStringLiteral("optContents"));
+    for (Cmd c : {Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild, Cmd::DelCat, Cmd::RenameCat, Cmd::MakeAutoChildren})
+        add(cont, c);
+    cont->addSeparator();
+    QMenu* exp = cont->addMenu(QStringLiteral("&Expand"));
+    exp->setObjectName(QStringLiteral("optExpand"));
+    add(exp, Cmd::ExpandAll);
+    add(exp, Cmd::ExpandNode);
+    QMenu* col = cont->addMenu(QStringLiteral("&Collapse"));
+    col->setObjectName(QStringLiteral("optCollapse"));
+    add(col, Cmd::CollapseAll);
+    add(col, Cmd::CollapseNode);
+    QMenu* sort = cont->addMenu(QStringLiteral("&Sort"));
+    sort->setObjectName(QStringLiteral("optSort"));
+    add(sort, Cmd::SortAll);
+    add(sort, Cmd::SortNode);
+    cont->addSeparator();
+    for (Cmd c : {Cmd::CopyNode, Cmd::PasteNode, Cmd::PrevBranch, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
+                  Cmd::SetLevelBadge, Cmd::Prosr, Cmd::FindNode, Cmd::ContExport, Cmd::ContentsFont, Cmd::TreeView})
+        add(cont, c);
+    // The context-menu state is recomputed whenever one of the menus opens.
+    connect(cont, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
+
+    QMenu* descr = bar->addMenu(QStringLiteral("&Description"));
+    descr->setObjectName(QStringLiteral("optDescript"));
+    for (Cmd c : {Cmd::FindDescr, Cmd::Paste, Cmd::ImportNote, Cmd::ExportNote, Cmd::Print, Cmd::Scan})
+        add(descr, c);
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("optView"));
+    add(view, Cmd::ViewMainPanel);
+    add(view, Cmd::ViewStatusBar);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("optHelp"));
+    add(help, Cmd::About);
+
+    ppmCat_ = new QMenu(this);
+    ppmCat_->setObjectName(QStringLiteral("ppmCat"));
+    for (Cmd c : {Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild, Cmd::DelCat, Cmd::RenameCat})
+        ppmCat_->addAction(actions_->popup(c));
+    ppmCat_->addSeparator();
+    for (Cmd c : {Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll, Cmd::CollapseNode, Cmd::SortAll, Cmd::SortNode})
+        ppmCat_->addAction(actions_->popup(c));
+    ppmCat_->addSeparator();
+    for (Cmd c : {Cmd::CopyNode, Cmd::PasteNode, Cmd::PrevBranch, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
+                  Cmd::FindNode, Cmd::ContExport, Cmd::ContentsFont, Cmd::TreeView})
+        ppmCat_->addAction(actions_->popup(c));
+    connect(ppmCat_, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
+}
+
+void TfrmFolianMain::buildToolBars()
+{
+    cbMainPanel_ = addToolBar(QStringLiteral("Main panel"));
+    cbMainPanel_->setObjectName(QStringLiteral("cbMainPanel"));
+    for (Cmd c : {Cmd::New, Cmd::Open, Cmd::Save, Cmd::CloseNoSave, Cmd::Optimize})
+        actions_->addButton(cbMainPanel_, c);
+    cbMainPanel_->addSeparator();
+    for (Cmd c : {Cmd::TreeView, Cmd::ContentsFont, Cmd::PrevBranch, Cmd::FindNode, Cmd::FindDescr, Cmd::Print,
+                  Cmd::Setup})
+        actions_->addButton(cbMainPanel_, c);
+
+    // Branch commands sit above the tree.
+    for (Cmd c : {Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild, Cmd::DelCat, Cmd::ExpandNode, Cmd::CollapseNode,
+                  Cmd::SortNode, Cmd::Pswrd})
+        actions_->addButton(pnlContentsOp_, c);
+
+    connect(actions_->action(Cmd::ViewMainPanel), &QAction::toggled, cbMainPanel_, &QToolBar::setVisible);
+}
+
+void TfrmFolianMain::buildPanels()
+{
+    splitter1_ = new QSplitter(Qt::Horizontal, this);
+    splitter1_->setObjectName(QStringLiteral("Splitter1"));
+
+    pnlCat_ = new QWidget(splitter1_);
+    pnlCat_->setObjectName(QStringLiteral("pnlCat"));
+    auto* catLayout = new QVBoxLayout(pnlCat_);
+    catLayout->setContentsMargins(0, 0, 0, 0);
+    catLayout->setSpacing(0);
+    pnlContentsOp_ = new QToolBar(pnlCat_);
+    pnlContentsOp_->setObjectName(QStringLiteral("pnlContentsOp"));
+    pnlContentsOp_->setIconSize(QSize(16, 16));
+    catLayout->addWidget(pnlContentsOp_);
+
+    splCat_ = new QSplitter(Qt::Vertical, pnlCat_);
+    splCat_->setObjectName(QStringLiteral("splCat"));
+    splCat_->setChildrenCollapsible(false);
+    auto* trCat = new CatalogTree(1, splCat_);
+    pnlSecondCat_ = new QWidget(splCat_);
+    pnlSecondCat_->setObjectName(QStringLiteral("pnlSecondCat"));
+    pnlSecondCat_->setMinimumHeight(30);
+    auto* secondLayout = new QVBoxLayout(pnlSecondCat_);
+    secondLayout->setContentsMargins(0, 0, 0, 0);
+    secondLayout->setSpacing(0);
+    auto* titleBar = new QToolBar(pnlSecondCat_);
+    titleBar->setObjectName(QStringLiteral("tbSecondCat"));
+    lblSecondCat_ = new QLabel(titleBar);
+    lblSecondCat_->setObjectName(QStringLiteral("lblSecondCat"));
+    lblSecondCat_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    titleBar->addWidget(lblSecondCat_);
+    actions_->addButton(titleBar, Cmd::Half);
+    actions_->addButton(titleBar, Cmd::CloseSecondCat);
+    secondLayout->addWidget(titleBar);
+    auto* trCat2 = new CatalogTree(2, pnlSecondCat_);
+    secondLayout->addWidget(trCat2);
+    catLayout->addWidget(splCat_, 1);
+    pnlSecondCat_->hide();
+
+    pnlOp_ = new QWidget(splitter1_);
+    pnlOp_->setObjectName(QStringLiteral("pnlOp"));
+    auto* opLayout = new QVBoxLayout(pnlOp_);
+    opLayout->setContentsMargins(0, 0, 0, 0);
+    splOp_ = new QSplitter(Qt::Vertical, pnlOp_);
+    splOp_->setObjectName(QStringLiteral("splOp"));
+    // Description editors of both panels.  Plain rich-text editors here; the
+    // description subsystem's editor takes their place when it is linked in.
+    auto* dbrOp = new QTextEdit(splOp_);
+    dbrOp->setObjectName(QStringLiteral("dbrOp"));
+    dbrOp->setProperty("Tag", 1);
+    auto* dbrOp2 = new QTextEdit(splOp_);
+    dbrOp2->setObjectName(QStringLiteral("dbrOp2"));
+    dbrOp2->setProperty("Tag", 2);
+    dbrOp2->hide();
+    opLayout->addWidget(splOp_);
+    splitter1_->setStretchFactor(1, 1);
+    setCentralWidget(splitter1_);
+
+    panels_[0] = std::make_unique<CataloguePanel>(1, trCat, dbrOp, this);
+    panels_[1] = std::make_unique<CataloguePanel>(2, trCat2, dbrOp2, this);
+    for (auto& p : panels_) {
+        CatalogTree* t = p->tree();
+        connect(p.get(), &CataloguePanel::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
+        connect(t, &CatalogTree::gotFocus, this, &TfrmFolianMain::onTreeFocus);
+        connect(t, &QWidget::customContextMenuRequested, this,
+                [this, t](const QPoint& pos) { showTreeContextMenu(t->tag(), pos); });
+        connect(p.get(), &CataloguePanel::stateChanged, this, &TfrmFolianMain::updateCommandState);
+    }
+    // Focus in a description editor makes its panel active.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (auto& p : panels_)
+            if (now && now == p->description())
+                setActivePanel(p->tag());
+    });
+}
+
+void TfrmFolianMain::buildStatusBar()
+{
+    QStatusBar* sb = statusBar();
+    sb->setObjectName(QStringLiteral("StatusBar"));
+    statusText_ = new QLabel(sb);
+    statusText_->setObjectName(QStringLiteral("lblStatus"));
+    sb->addWidget(statusText_, 1);
+    progress_ = new QProgressBar(sb);
+    progress_->setObjectName(QStringLiteral("pbProgress"));
+    progress_->setMaximumWidth(200);
+    progress_->setRange(0, 100);
+    progress_->hide(); // visible only while a long operation runs
+    sb->addPermanentWidget(progress_);
+    connect(actions_->action(Cmd::ViewStatusBar), &QAction::toggled, sb, &QStatusBar::setVisible);
+}
+
+void TfrmFolianMain::buildTray()
+{
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setObjectName(QStringLiteral("RxTrayIcon1"));
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName(QStringLiteral("ppmTray"));
+    trayMenu_->addAction(actions_->action(Cmd::MainWindow));
+    trayMenu_->addAction(actions_->action(Cmd::TrayAbout));
+    trayMenu_->addAction(actions_->action(Cmd::TrayExit));
+    tray_->setContextMenu(trayMenu_);
+    actions_->setEnabled(Cmd::MainWindow, false);
+    connect(tray_, &QSystemTrayIcon::activated, this, &TfrmFolianMain::trayActivated);
+}
+
+// ---------------------------------------------------------------- start-up
+
+QString TfrmFolianMain::programFolder() const { return settings_.locations().programFolder; }
+
+QString TfrmFolianMain::tutorialPath() const
+{
+    return QDir(programFolder()).filePath(QStringLiteral("Tutorial.flz"));
+}
+
+void TfrmFolianMain::formCreate()
+{
+    // The tutorial command exists only with the tutorial beside the program.
+    actions_->setEnabled(Cmd::OpenTutorial, QFileInfo::exists(tutorialPath()));
+
+    // The settings were read by the program entry (first run decided there);
+    // the working folder must exist before any catalogue is opened.
+    QDir().mkpath(settings_.tempDir());
+    setWorkingFolder(settings_.tempDir());
+
+    // "/lng:" names a language file of the program folder.
+    if (!cmd_.languageCode.isEmpty()) {
+        const QString file = QStringLiteral("Folian%1.lng").arg(cmd_.languageCode);
+        if (QFileInfo::exists(QDir(programFolder()).filePath(file)))
+            settings_.setString(K::LangFile, file);
+    }
+
+    applyStoredLayout();
+    rebuildRecentMenu();
+    updateCommandState();
+
+    const FirstCatalogue first =
+        chooseFirstCatalogue(settings_.firstRun(), cmd_, tutorialPath(), settings_.string(K::LastOpenPath),
+                             settings_.string(K::LastOpenName), QDir::currentPath());
+    if (!first.isEmpty())
+        OpenCatalog(first.folder, first.name, 1);
+    updateCommandState();
+    updatePanelsVisibility();
+}
+
+void TfrmFolianMain::applyStoredLayout()
+{
+    const int w = settings_.integer(K::MainWindowWidth), h = settings_.integer(K::MainWindowHeight);
+    if (w > 100 && h > 100)
+        setGeometry(settings_.integer(K::MainWindowLeft), settings_.integer(K::MainWindowTop), w, h);
+    actions_->setChecked(Cmd::ViewMainPanel, settings_.boolean(K::ViewMainPanel));
+    cbMainPanel_->setVisible(settings_.boolean(K::ViewMainPanel));
+    actions_->setChecked(Cmd::ViewStatusBar, settings_.boolean(K::ViewStatusBar));
+    statusBar()->setVisible(settings_.boolean(K::ViewStatusBar));
+    actions_->setChecked(Cmd::TreeView, settings_.boolean(K::TreeView));
+    splitter1_->setSizes({settings_.integer(K::SplitterLeft), std::max(200, width() - settings_.integer(K::SplitterLeft))});
+    applySettings();
+}
+
+void TfrmFolianMain::applySettings()
+{
+    CatalogTree::Colours colours;
+    colours.enabled = settings_.boolean(K::ChkColorClosedNodes);
+    colours.closed = settings_.colour(K::ColorClosedNodes);
+    colours.protEdit = settings_.colour(K::ColorProtFromEdit);
+    colours.protDelete = settings_.colour(K::ColorProtFromDelete);
+    const QColor treeBack = settings_.colour(K::ColorCatWin);
+    const QColor opBack = settings_.colour(K::ColorOpWin);
+    for (auto& p : panels_) {
+        p->tree()->setColours(colours);
+        QPalette pal = p->tree()->palette();
+        pal.setColor(QPalette::Base, treeBack);
+        pal.setColor(QPalette::Text, settings_.contentsFontColour());
+        p->tree()->setPalette(pal);
+        QPalette dp = p->description()->palette();
+        dp.setColor(QPalette::Base, opBack);
+        p->description()->setPalette(dp);
+    }
+    setContentsFont(settings_.contentsFont());
+}
+
+void TfrmFolianMain::storeWindowSettings()
+{
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    settings_.setInteger(K::MainWindowLeft, g.left());
+    settings_.setInteger(K::MainWindowTop, g.top());
+    settings_.setInteger(K::MainWindowWidth, g.width());
+    settings_.setInteger(K::MainWindowHeight, g.height());
+    if (pnlCat_->isVisible())
+        settings_.setInteger(K::SplitterLeft, std::max(1, splitter1_->sizes().value(0)));
+    settings_.setBoolean(K::TreeView, actions_->isChecked(Cmd::TreeView));
+    settings_.setBoolean(K::ViewMainPanel, actions_->isChecked(Cmd::ViewMainPanel));
+    settings_.setBoolean(K::ViewStatusBar, actions_->isChecked(Cmd::ViewStatusBar));
+    settings_.setContentsFont(panel(1).tree()->font());
+    // The last catalogue: only one that was saved at least once.
+    const CataloguePanel& main = panel(1);
+    const bool remember = settings_.boolean(K::OpenLastCatalog) && main.isOpen() && !main.isNew();
+    settings_.setString(K::LastOpenPath, remember ? main.folder() : QString());
+    settings_.setString(K::LastOpenName, remember ? main.baseName() + main.ext() : QString());
+    // While the second panel is open MouseFocus is switched off; store the
+    // user's own value.
+    if (secondPanelOpen())
+        settings_.setBoolean(K::MouseFocus, mouseFocusBeforeSecond_);
+}
+
+// ---------------------------------------------------------------- state
+
+CatalogTree* TfrmFolianMain::tree(int n) const { return panel(n).tree(); }
+QTextEdit* TfrmFolianMain::description(int n) const { return panel(n).description(); }
+CataloguePanel& TfrmFolianMain::panel(int n) const { return *panels_[n == 2 ? 1 : 0]; }
+
+void TfrmFolianMain::setActivePanel(int n)
+{
+    if (n != 1 && n != 2)
+        return;
+    if (n == 2 && !secondPanelOpen())
+        return;
+    if (activePanel_ == n)
+        return;
+    activePanel_ = n;
+    updateCommandState();
+}
+
+void TfrmFolianMain::onTreeFocus(int tag) { setActivePanel(tag); }
+
+bool TfrmFolianMain::secondPanelOpen() const { return panel(2).isOpen(); }
+
+bool TfrmFolianMain::panelCheck()
+{
+    if (!secondPanelOpen())
+        return true;
+    QWidget* f = QApplication::focusWidget();
+    if (f == panel(1).tree() || f == panel(1).description() || activePanel_ == 2)
+        return true;
+    prompter().message(QStringLiteral("First click into the catalogue panel the command is meant for."),
+                       Severity::Information);
+    return false;
+}
+
+void TfrmFolianMain::updateCommandState()
+{
+    CataloguePanel& p = panel(activePanel_);
+    const bool open = p.isOpen();
+    const bool editable = open && !p.reviewOnly();
+    const bool nodes = open && p.hasNodes();
+    const bool selected = nodes && p.currentNode();
+    const bool closedSel = p.currentClosed();
+
+    // Always available.
+    for (Cmd c : {Cmd::Open, Cmd::New, Cmd::About, Cmd::Exit, Cmd::TrayAbout, Cmd::TrayExit, Cmd::ViewMainPanel,
+                  Cmd::ViewStatusBar})
+        actions_->setEnabled(c, true);
+    actions_->setEnabled(Cmd::OpenTutorial, QFileInfo::exists(tutorialPath()));
+    actions_->setEnabled(Cmd::ClearFilesList, settings_.hasRecentFiles());
+    actions_->setEnabled(Cmd::DelObsolete, settings_.hasRecentFiles());
+
+    // The command switch: on while the active panel's tree has nodes.
+    const bool sw = nodes;
+    actions_->setEnabled(Cmd::ContentsFont, sw);
+    actions_->setEnabled(Cmd::TreeView, sw || panel(1).isOpen());
+    // The context-menu state: commands on the selected branch need it open.
+    actions_->setEnabled(Cmd::RenameCat, sw && editable && selected && !closedSel);
+    actions_->setEnabled(Cmd::PrevBranch, sw && p.previousBranch() >= 0);
+    actions_->setEnabled(Cmd::Half, secondPanelOpen());
+    actions_->setEnabled(Cmd::CloseSecondCat, secondPanelOpen());
+
+    // Commands of later stages: present, not working yet.
+    for (Cmd c : {Cmd::NewFromFile, Cmd::Save, Cmd::SaveAs, Cmd::SaveAsRO, Cmd::CloseCatalog, Cmd::CloseNoSave,
+                  Cmd::DelCatalog, Cmd::Optimize, Cmd::Setup, Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild,
+                  Cmd::DelCat, Cmd::MakeAutoChildren, Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll,
+                  Cmd::CollapseNode, Cmd::SortAll, Cmd::SortNode, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
+                  Cmd::FindNode, Cmd::ContExport, Cmd::CopyNode, Cmd::PasteNode, Cmd::SetLevelBadge, Cmd::Prosr,
+                  Cmd::Scan, Cmd::FindDescr, Cmd::ExportNote, Cmd::ImportNote, Cmd::Print, Cmd::Paste})
+        actions_->setEnabled(c, false);
+}
+
+void TfrmFolianMain::updateCaption()
+{
+    const CataloguePanel& main = panel(1);
+    if (!main.isOpen()) {
+        setWindowTitle(QStringLiteral("Folian - %1").arg(QLatin1String(kNone)));
+        return;
+    }
+    QString title = QStringLiteral("Folian - ") + QDir::toNativeSeparators(main.path());
+    if (main.isNew())
+        title = QStringLiteral("Folian - ") + actions_->action(Cmd::New)->statusTip();
+    if (main.reviewOnly())
+        title += QStringLiteral(" (review only)");
+    if (secondPanelOpen())
+        title += QStringLiteral(" <-> ") + QDir::toNativeSeparators(panel(2).path());
+    setWindowTitle(title);
+}
+
+void TfrmFolianMain::updatePanelsVisibility()
+{
+    const bool open = panel(1).isOpen();
+    pnlCat_->setVisible(open && actions_->isChecked(Cmd::TreeView));
+    pnlOp_->setVisible(open);
+}
+
+void TfrmFolianMain::rebuildRecentMenu()
+{
+    const QStringList files = settings_.recentFiles();
+    for (int i = 0; i < recentActions_.size(); ++i) {
+        const QString path = files.value(i);
+        recentActions_[i]->setText(path.isEmpty() ? QString() : QStringLiteral("&%1 %2").arg(i).arg(path));
+        recentActions_[i]->setVisible(!path.isEmpty());
+    }
+    actions_->setEnabled(Cmd::ClearFilesList, settings_.hasRecentFiles());
+    actions_->setEnabled(Cmd::DelObsolete, settings_.hasRecentFiles());
+}
+
+// ---------------------------------------------------------------- commands
+
+void TfrmFolianMain::runCommand(Cmd c, QAction* source)
+{
+    QAction* a = source ? source : actions_->action(c);
+    if (a->isEnabled())
+        a->trigger();
+}
+
+void TfrmFolianMain::onCommand(Cmd c, QAction* source)
+{
+    Q_UNUSED(source);
+    switch (c) {
+    case Cmd::Open:
+        spbOpenClick();
+        break;
+    case Cmd::New:
+        spbNewClick();
+        break;
+    case Cmd::OpenTutorial:
+        optOpenTutorialClick();
+        break;
+    case Cmd::ClearFilesList:
+        optClearFilesListClick();
+        break;
+    case Cmd::DelObsolete:
+        optDelObsoleteClick();
+        break;
+    case Cmd::TreeView:
+        spbTreeViewClick(source != actions_->action(Cmd::TreeView) || true);
+        break;
+    case Cmd::ContentsFont:
+        poptContentsFontClick();
+        break;
+    case Cmd::Half:
+        spbHalfClick();
+        break;
+    case Cmd::CloseSecondCat:
+        closeSecondPanel();
+        break;
+    case Cmd::PrevBranch:
+        spbPrevBranchClick();
+        break;
+    case Cmd::RenameCat:
+        optRenameCatClick();
+        break;
+    case Cmd::About:
+    case Cmd::TrayAbout:
+        optAboutClick();
+        break;
+    case Cmd::MainWindow:
+        restoreFromTray();
+        break;
+    case Cmd::Exit:
+    case Cmd::TrayExit:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmFolianMain::optPO0Click(int index)
+{
+    QAction* a = recentActions_.value(index);
+    if (!a || a->text().isEmpty() || !a->isEnabled())
+        return;
+    const QString path = a->text().mid(3);
+    const QFileInfo fi(path);
+    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat))
+        OpenSecondCatalog(path);
+    else
+        OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
+}
+
+void TfrmFolianMain::optClearFilesListClick()
+{
+    if (prompter().ask(QStringLiteral("Clear the list of recent catalogues?"), Buttons::YesNo, Answer::No) !=
+        Answer::Yes)
+        return;
+    settings_.clearRecentFiles();
+    rebuildRecentMenu();
+}
+
+void TfrmFolianMain::optDelObsoleteClick()
+{
+    settings_.deleteObsoleteRecentFiles();
+    rebuildRecentMenu();
+}
+
+void TfrmFolianMain::spbTreeViewClick(bool fromMenu)
+{
+    Q_UNUSED(fromMenu);
+    updatePanelsVisibility();
+    for (auto& p : panels_)
+        p->description()->viewport()->update();
+}
+
+void TfrmFolianMain::setContentsFont(const QFont& f)
+{
+    for (auto& p : panels_)
+        p->tree()->setFont(f);
+}
+
+void TfrmFolianMain::poptContentsFontClick()
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, panel(1).tree()->font(), this, QStringLiteral("Contents font"));
+    if (!ok)
+        return;
+    setContentsFont(f);
+}
+
+void TfrmFolianMain::spbHalfClick()
+{
+    if (!secondPanelOpen())
+        return;
+    const int h = splCat_->height();
+    const int second = std::max(30, h / 2);
+    splCat_->setSizes({h - second, second});
+    const int oh = splOp_->height();
+    splOp_->setSizes({oh - oh / 2, oh / 2});
+}
+
+void TfrmFolianMain::spbPrevBranchClick()
+{
+    CataloguePanel& p = panel(activePanel_);
+    const int idx = p.nodes().findByItemId(p.previousBranch());
+    if (idx < 0 || p.nodes().IsInsideClosedBranch(idx)) {
+        actions_->setEnabled(Cmd::PrevBranch, false);
+        return;
+    }
+    p.tree()->setCurrentNode(p.nodes().nodeAt(idx));
+}
+
+void TfrmFolianMain::optRenameCatClick()
+{
+    CataloguePanel& p = panel(activePanel_);
+    if (!p.isOpen() || p.reviewOnly())
+        return;
+    if (!p.currentClosed())
+        p.tree()->startRename(p.currentNode());
+}
+
+void TfrmFolianMain::optAboutClick()
+{
+    prompter().message(QStringLiteral("Folian %1\nEditor of tree-structured catalogues.")
+                           .arg(QCoreApplication::applicationVersion()),
+                       Severity::Information);
+}
+
+void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)
+{
+    setActivePanel(tag);
+    updateCommandState();
+    ppmCat_->popup(panel(tag).tree()->viewport()->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------- tray
+
+void TfrmFolianMain::minimiseToTray()
+{
+    minimised_ = true;
+    QString title = QStringLiteral("Folian - ") + panel(1).baseName() + panel(1).ext();
+    if (secondPanelOpen())
+        title += QStringLiteral("; ") + panel(2).baseName() + panel(2).ext();
+    QApplication::setApplicationDisplayName(QString());
+    tray_->setToolTip(title);
+    // Hiding the window removes its task-bar entry; that is only safe when a
+    // tray exists to bring it back.
+    if (settings_.boolean(K::MinimizeToTray) && QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_->show();
+        actions_->setEnabled(Cmd::MainWindow, true);
+        hide();
+    } else {
+        tray_->hide();
+    }
+}
+
+void TfrmFolianMain::restoreFromTray()
+{
+    minimised_ = false;
+    if (settings_.boolean(K::MinimizeToTray)) {
+        if (width() <= 0 || height() <= 0)
+            showMaximized();
+        else
+            showNormal();
+        actions_->setEnabled(Cmd::MainWindow, false);
+    } else {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+void TfrmFolianMain::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    const bool once = settings_.boolean(K::TrayByOnceClick);
+    if (reason == QSystemTrayIcon::Trigger && once) {
+        if (minimised_)
+            restoreFromTray();
+        else {
+            showMinimized();
+            minimiseToTray();
+        }
+    } else if (reason == QSystemTrayIcon::DoubleClick && !once) {
+        restoreFromTray();
+    }
+}
+
+void TfrmFolianMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    auto* ev = static_cast<QWindowStateChangeEvent*>(e);
+    const bool wasMin = ev->oldState() & Qt::WindowMinimized;
+    const bool isMin = windowState() & Qt::WindowMinimized;
+    if (isMin && !wasMin)
+        minimiseToTray();
+    else if (!isMin && wasMin && minimised_) {
+        minimised_ = false;
+        actions_->setEnabled(Cmd::MainWindow, false);
+    }
+}
+
+bool TfrmFolianMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && firstActivation_) {
+        firstActivation_ = false;
+        if (settings_.boolean(K::MinimizeAtStart) && QSystemTrayIcon::isSystemTrayAvailable())
+            tray_->show();
+    }
+    return QMainWindow::event(e);
+}
+
+// ---------------------------------------------------------------- exit
+
+void TfrmFolianMain::closeEvent(QCloseEvent* e)
+{
+    if (closing_) {
+        e->accept();
+        return;
+    }
+    closing_ = true;
+    // The window's own values first (the last catalogue is the one open now).
+    storeWindowSettings();
+    // Each open catalogue is closed (saved when the user says so).  One that
+    // is not saved keeps its working copy; the program still ends.
+    for (int n : {2, 1})
+        if (panel(n).isOpen() && !panel(n).close(false))
+            prompter().message(QStringLiteral("The working copy of %1 stays in %2.")
+                                   .arg(panel(n).path(), settings_.tempDir()),
+                               Severity::Warning);
+    if (!settings_.write(QCoreApplication::applicationVersion()))
+        prompter().message(QStringLiteral("The settings could not be written."), Severity::Warning);
+    tray_->hide();
+    e->accept();
+}
+
+// ---------------------------------------------------------------- opening
+
+void TfrmFolianMain::spbOpenClick()
+{
+    const QStringList filters = {QStringLiteral("Folian catalogues (*.fln *.flz)"),
+                                 QStringLiteral("Folian uncompressed catalogues (*.fln)"),
+                                 QStringLiteral("Folian compressed catalogues (*.flz)")};
+    const QString start = panel(1).isOpen() ? panel(1).folder() : QDir::currentPath();
+    const auto choice = FileDialogs::open(this, QStringLiteral("Open catalogue"), start, filters, 0);
+    if (!choice)
+        return;
+    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
+        OpenSecondCatalog(choice->path);
+        return;
+    }
+    const QFileInfo fi(choice->path);
+    OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
+}
+
+void TfrmFolianMain::optOpenTutorialClick()
+{
+    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
+        OpenSecondCatalog(tutorialPath());
+        return;
+    }
+    const QFileInfo fi(tutorialPath());
+    OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
+}
+
+void TfrmFolianMain::spbNewClick() { OpenCatalog(QStringLiteral("?"), QStringLiteral("?"), 1); }
+
+void TfrmFolianMain::OpenCatalog(const QString& folder, const QString& fileName, int panelNo)
+{
+    CataloguePanel& p = panel(panelNo);
+    const CataloguePanel::OpenResult r = p.open(folder, fileName);
+    if (panelNo == 1 && r == CataloguePanel::OpenResult::Opened)
+        setActivePanel(1);
+    rebuildRecentMenu();
+    updateCaption();
+    updatePanelsVisibility();
+    updateCommandState();
+}
+
+void TfrmFolianMain::OpenSecondCatalog(const QString& fileName)
+{
+    QString path = fileName;
+    if (path.isEmpty()) {
+        const QStringList filters = {QStringLiteral("Folian catalogues (*.fln *.flz)"),
+                                     QStringLiteral("Folian uncompressed catalogues (*.fln)"),
+                                     QStringLiteral("Folian compressed catalogues (*.flz)")};
+        const auto choice = FileDialogs::open(this, QStringLiteral("Open catalogue"), QDir::currentPath(), filters, 0);
+        if (!choice)
+            return;
+        path = choice->path;
+    }
+    const QFileInfo fi(path);
+    const QString abs = fi.absoluteFilePath();
+    const CataloguePanel& main = panel(1);
+    const QString mainBase = main.folder() + main.baseName();
+    if (main.isOpen() && (abs.compare(mainBase + QStringLiteral(".fln"), Qt::CaseInsensitive) == 0 ||
+                          abs.compare(mainBase + QStringLiteral(".flz"), Qt::CaseInsensitive) == 0)) {
+        prompter().message(QStringLiteral("This catalogue is already open in the main panel."), Severity::Information);
+        return;
+    }
+    CataloguePanel& second = panel(2);
+    if (second.isOpen() && !second.close(false))
+        return;
+    const bool wasOpen = pnlSecondCat_->isVisible();
+    const CataloguePanel::OpenResult r = second.open(fi.absolutePath() + u'/', fi.fileName());
+    if (r != CataloguePanel::OpenResult::Opened) {
+        if (wasOpen)
+            closeSecondPanel();
+        updateCommandState();
+        return;
+    }
+    lblSecondCat_->setText(QDir::toNativeSeparators(abs));
+    pnlSecondCat_->show();
+    second.description()->show();
+    if (!wasOpen) {
+        mouseFocusBeforeSecond_ = settings_.boolean(K::MouseFocus);
+        settings_.setBoolean(K::MouseFocus, false);
+    }
+    spbHalfClick();
+    setActivePanel(2);
+    rebuildRecentMenu();
+    updateCaption();
+    updateCommandState();
+}
+
+void TfrmFolianMain::closeSecondPanel()
+{
+    CataloguePanel& second = panel(2);
+    if (second.isOpen() && !second.close(false))
+        return;
+    pnlSecondCat_->hide();
+    second.description()->hide();
+    settings_.setBoolean(K::MouseFocus, mouseFocusBeforeSecond_);
+    activePanel_ = 1;
+    updateCaption();
+    updateCommandState();
+}
+
+} // namespace folian

@@ -1,0 +1,154 @@
+#pragma once
+// The editor's main window (objectName frmFolianMain): menus and tool bars
+// from the command registry, the contents panel with `trCat` (and the second
+// catalogue panel with `trCat2`), the description area with `dbrOp` /
+// `dbrOp2`, the status bar with its progress bar, and the tray icon.
+//
+// Enabled states are computed in one place per panel (updateCommandState, the
+// "command switch"), from the state of the active panel's catalogue.
+#include "Actions.h"
+#include "BadgeImages.h"
+#include "TfrmSplash.h"
+#include "editor/CommandLine.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTextEdit;
+class QToolBar;
+
+namespace folian {
+
+class CatalogTree;
+class CataloguePanel;
+class Settings;
+
+class TfrmFolianMain : public QMainWindow {
+    Q_OBJECT
+public:
+    TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* splash = nullptr);
+    ~TfrmFolianMain() override;
+
+    // The start-up sequence: settings applied, first catalogue opened.
+    void formCreate();
+
+    Settings& settings() { return settings_; }
+    Actions& actions() { return *actions_; }
+    CatalogTree* tree(int panel) const;
+    QTextEdit* description(int panel) const;
+    CataloguePanel& panel(int n) const;
+    int activePanel() const { return activePanel_; }
+    void setActivePanel(int n);
+    BadgeImages& badges() { return badges_; }
+    QProgressBar* progressBar() const { return progress_; }
+    TfrmSplash* splash() const { return splash_; }
+    QMenu* contextMenu() const { return ppmCat_; }
+    QWidget* secondPanelWidget() const { return pnlSecondCat_; }
+    QWidget* contentsPanelWidget() const { return pnlCat_; }
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+
+    QString programFolder() const;
+    QString tutorialPath() const;
+
+    // The command switch and the other enabled states, from the panels' state.
+    void updateCommandState();
+    // Window caption from the open catalogues.
+    void updateCaption();
+    // Shows or hides the tree and description panels as the state asks.
+    void updatePanelsVisibility();
+    // Recent-files menu from the settings.
+    void rebuildRecentMenu();
+    // The tray behaviour (minimise, restore, clicks).
+    void minimiseToTray();
+    void restoreFromTray();
+    bool isMinimisedFlag() const { return minimised_; }
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+
+    // Runs a command as its menu item or button would.
+    void runCommand(Cmd c, QAction* source = nullptr);
+
+    // Writes the settings of the window into the settings store (exit).
+    void storeWindowSettings();
+    // The settings changed (setup dialog): apply them to the widgets.
+    void applySettings();
+
+    // Opening (the store side lives in CataloguePanel).
+    void OpenCatalog(const QString& folder, const QString& fileName, int panel);
+    void OpenSecondCatalog(const QString& fileName = {});
+    void closeSecondPanel();
+    bool secondPanelOpen() const;
+    // The panel check: false (after its message) when the command is not
+    // meant for the panel that has the focus.
+    bool panelCheck();
+
+    // Handlers named as the commands.
+    void spbOpenClick();
+    void optPO0Click(int index);
+    void optOpenTutorialClick();
+    void spbNewClick();
+    void spbTreeViewClick(bool fromMenu);
+    void poptContentsFontClick();
+    void spbHalfClick();
+    void optClearFilesListClick();
+    void optDelObsoleteClick();
+    void spbPrevBranchClick();
+    void optRenameCatClick();
+    void optAboutClick();
+
+protected:
+    void closeEvent(QCloseEvent* e) override; // FormCloseQuery
+    void changeEvent(QEvent* e) override;     // minimise / restore
+    bool event(QEvent* e) override;           // first activation
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolBars();
+    void buildPanels();
+    void buildStatusBar();
+    void buildTray();
+    void applyStoredLayout();
+    void onCommand(Cmd c, QAction* source);
+    void onTreeFocus(int tag);
+    void showTreeContextMenu(int tag, const QPoint& pos);
+    void setContentsFont(const QFont& f);
+
+    Settings& settings_;
+    CommandLine cmd_;
+    QPointer<TfrmSplash> splash_;
+    Actions* actions_ = nullptr;
+    BadgeImages badges_;
+    std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
+    int activePanel_ = 1;
+    bool minimised_ = false;
+    bool firstActivation_ = true;
+    bool closing_ = false;
+    bool mouseFocusBeforeSecond_ = false;
+
+    QSplitter* splitter1_ = nullptr;     // tree | descriptions
+    QSplitter* splCat_ = nullptr;        // trCat above pnlSecondCat
+    QSplitter* splOp_ = nullptr;         // dbrOp above dbrOp2
+    QWidget* pnlCat_ = nullptr;
+    QWidget* pnlSecondCat_ = nullptr;
+    QLabel* lblSecondCat_ = nullptr;
+    QWidget* pnlOp_ = nullptr;
+    QToolBar* cbMainPanel_ = nullptr;
+    QToolBar* pnlContentsOp_ = nullptr;
+    QMenu* ppmCat_ = nullptr;
+    QMenu* optReopen_ = nullptr;
+    QList<QAction*> recentActions_;
+    QProgressBar* progress_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+};
+
+} // namespace folian

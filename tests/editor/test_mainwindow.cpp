@@ -1,0 +1,542 @@
+// The editor's main window driven through its real widgets and actions:
+// opening catalogues of each version, review-only, missing and write-
+// protected files, the already-open cases, the second panel, the last branch,
+// new catalogues, the command switch, the tree behaviour and the tray rules.
+#include "EditorFixture.h"
+#include "editor/Settings.h"
+#include "editor/widgets/CatalogTree.h"
+#include "editor/widgets/CatalogueTreeModel.h"
+#include "editor/widgets/CataloguePanel.h"
+#include "editor/widgets/FileDialogs.h"
+#include "editor/widgets/TfrmFolianMain.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace folian;
+using K = Settings::Key;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    int counter_ = 0;
+    std::unique_ptr<test::ScriptedPrompter> prompts_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<TfrmFolianMain> win_;
+
+    QString cats() const { return dir_.filePath("cats"); }
+    QString fresh(const std::vector<test::BranchSpec>& b = test::threeLevels())
+    {
+        return test::makeCatalogue(cats(), QStringLiteral("c%1").arg(++counter_), b);
+    }
+    QAction* act(const char* name) const
+    {
+        auto* a = win_->findChild<QAction*>(QString::fromLatin1(name));
+        if (!a)
+            qWarning("no action %s", name);
+        return a;
+    }
+    CatalogTree* trCat() const { return win_->findChild<CatalogTree*>("trCat"); }
+    CatalogTree* trCat2() const { return win_->findChild<CatalogTree*>("trCat2"); }
+    void open(const QString& path, int panel = 1)
+    {
+        const QFileInfo fi(path);
+        win_->OpenCatalog(fi.absolutePath() + "/", fi.fileName(), panel);
+    }
+    void makeWindow(const QStringList& args = {"/nocat"})
+    {
+        win_.reset();
+        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse(args));
+        win_->formCreate();
+        win_->resize(900, 600);
+        win_->show();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::useTestCatalogues(dir_);
+        Settings::setBuiltInCatalogPassword("builtin1");
+    }
+
+    void init()
+    {
+        prompts_ = std::make_unique<test::ScriptedPrompter>();
+        FileDialogs::clearQueuedAnswers();
+        QFile::remove(dir_.filePath("settings/registry/FoliAn.conf"));
+        settings_ = std::make_unique<Settings>(Settings::Locations::inFolder(dir_.filePath("settings")));
+        settings_->read();
+        // A store written once: later starts are no first run.
+        settings_->write();
+        settings_->read();
+        makeWindow();
+    }
+
+    void cleanup()
+    {
+        // Answer "No" to any save question when the window closes.
+        for (int i = 0; i < 4; ++i)
+            prompts_->answers.enqueue(Answer::No);
+        if (win_)
+            win_->close();
+        win_.reset();
+        settings_.reset();
+        prompts_.reset();
+    }
+
+    void windowHasItsParts()
+    {
+        QCOMPARE(win_->objectName(), QString("frmFolianMain"));
+        QVERIFY(trCat());
+        QVERIFY(trCat2());
+        QVERIFY(win_->findChild<QTextEdit*>("dbrOp"));
+        QVERIFY(win_->findChild<QTextEdit*>("dbrOp2"));
+        QVERIFY(win_->findChild<QWidget*>("pnlCat"));
+        QVERIFY(win_->findChild<QWidget*>("pnlSecondCat"));
+        QVERIFY(win_->findChild<QWidget*>("StatusBar"));
+        QVERIFY(win_->findChild<QWidget*>("pbProgress"));
+        QVERIFY(!win_->findChild<QWidget*>("pbProgress")->isVisible());
+        QVERIFY(win_->findChild<QMenu*>("ppmCat"));
+        for (const char* n : {"optOpen", "optNew", "optSave", "optInsBefore", "poptInsBefore", "optTreeView",
+                              "optContentsFont", "spbHalf", "optPO0", "optPO8", "optOpenTutorial", "optExit"})
+            QVERIFY2(act(n), n);
+        QCOMPARE(win_->windowTitle(), QString("Folian - None"));
+        // Commands of later stages exist but do not pretend to work.
+        QVERIFY(!act("optSave")->isEnabled());
+        QVERIFY(!act("optInsBefore")->isEnabled());
+    }
+
+    void opensCatalogueWithBadgesAndProtection()
+    {
+        const QString path = fresh();
+        open(path);
+        CataloguePanel& p = win_->panel(1);
+        QVERIFY(p.isOpen());
+        QCOMPARE(trCat()->nodeCount(), 11);
+        QCOMPARE(win_->windowTitle(), QString("Folian - ") + QDir::toNativeSeparators(path));
+        QVERIFY(prompts_->messages.isEmpty());
+        CatalogueTree& t = p.nodes();
+        // node i carries record i's ItemID, badge and protection bits
+        for (int i = 0; i < t.count(); ++i)
+            QCOMPARE(t.nodeAt(i)->itemId, i);
+        QCOMPARE(t.nodeAt(0)->imageIndex, 1);
+        QCOMPARE(t.nodeAt(2)->imageIndex, 21);
+        QCOMPARE(t.nodeAt(3)->protection, int(ProtectedEdit));
+        QCOMPARE(t.nodeAt(6)->protection, int(ProtectedView));
+        QCOMPARE(t.nodeAt(8)->protection, int(ProtectedDelete));
+        const QModelIndex first = p.model()->index(0, 0);
+        QVERIFY(!first.data(Qt::DecorationRole).value<QIcon>().isNull());
+        // the first branch is selected and shown
+        QCOMPARE(p.currentNode(), t.nodeAt(0));
+        QCOMPARE(win_->description(1)->toPlainText().trimmed(), QString("All my books"));
+        QVERIFY(win_->findChild<QWidget*>("pnlCat")->isVisible());
+        QVERIFY(act("optContentsFont")->isEnabled());
+        QVERIFY(act("optRenameCat")->isEnabled());
+    }
+
+    void versions_data()
+    {
+        QTest::addColumn<QString>("major");
+        QTest::addColumn<QString>("minor");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("mustSave");
+        QTest::newRow("6.4") << "6" << "4" << true << false;
+        QTest::newRow("6.3") << "6" << "3" << true << true;
+        QTest::newRow("6.2") << "6" << "2" << true << true;
+        QTest::newRow("6.1") << "6" << "1" << true << true;
+        QTest::newRow("6.0") << "6" << "0" << true << true;
+        QTest::newRow("5.1") << "5" << "1" << true << true;
+        QTest::newRow("5.0") << "5" << "0" << false << false;
+        QTest::newRow("7.0") << "7" << "0" << false << false;
+    }
+    void versions()
+    {
+        QFETCH(QString, major);
+        QFETCH(QString, minor);
+        QFETCH(bool, opens);
+        QFETCH(bool, mustSave);
+        const QString path = fresh();
+        test::setHeader(path, major, minor);
+        open(path);
+        QCOMPARE(win_->panel(1).isOpen(), opens);
+        if (opens) {
+            QVERIFY(prompts_->messages.isEmpty());
+            QCOMPARE(win_->panel(1).catalog().MustSave, mustSave);
+            QCOMPARE(trCat()->nodeCount(), 11);
+        } else {
+            QCOMPARE(prompts_->messages.size(), 1);
+            QVERIFY(prompts_->messages[0].contains(major + "." + minor));
+            QCOMPARE(win_->windowTitle(), QString("Folian - None"));
+            QVERIFY(!win_->findChild<QWidget*>("pnlCat")->isVisible());
+        }
+    }
+
+    void reviewOnly()
+    {
+        const QString path = fresh();
+        test::setHeader(path, "6", "4", true);
+        open(path);
+        CataloguePanel& p = win_->panel(1);
+        QVERIFY(p.isOpen());
+        QVERIFY(p.reviewOnly());
+        QVERIFY(win_->windowTitle().endsWith("(review only)"));
+        QVERIFY(!p.model()->flags(p.model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!act("optRenameCat")->isEnabled());
+        QVERIFY(win_->description(1)->isReadOnly());
+    }
+
+    void missingFiles_data()
+    {
+        QTest::addColumn<QString>("remove");
+        QTest::newRow("fln") << ".fln";
+        QTest::newRow("idx") << ".idx";
+        QTest::newRow("blb") << ".blb";
+        QTest::newRow("txt") << ".txt";
+    }
+    void missingFiles()
+    {
+        QFETCH(QString, remove);
+        QString path = fresh();
+        QString victim = path;
+        victim.replace(victim.size() - 4, 4, remove);
+        QVERIFY(QFile::remove(victim));
+        open(path);
+        QVERIFY(!win_->panel(1).isOpen());
+        QCOMPARE(prompts_->messages.size(), 1);
+        QVERIFY(prompts_->messages[0].contains("not found"));
+        QVERIFY(win_->panel(1).baseName().isEmpty());
+    }
+
+    void writeProtectedFile()
+    {
+        const QString path = fresh();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        open(path);
+        QVERIFY(!win_->panel(1).isOpen());
+        QCOMPARE(prompts_->messages.size(), 1);
+        QVERIFY(prompts_->messages[0].contains("write-protected"));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void compressedReportsUnpackMessage()
+    {
+        const QString path = fresh();
+        QString flz = path;
+        flz.replace(flz.size() - 4, 4, ".flz");
+        QFile f(flz);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not an archive");
+        f.close();
+        open(flz);
+        QVERIFY(!win_->panel(1).isOpen());
+        QCOMPARE(prompts_->messages.size(), 1);
+    }
+
+    void alreadyOpenDoesNothing()
+    {
+        const QString path = fresh();
+        open(path);
+        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(4));
+        const QString work = win_->panel(1).catalog().WorkName;
+        open(path.toUpper().replace(cats().toUpper(), cats())); // base name in other case
+        QCOMPARE(win_->panel(1).catalog().WorkName, work);
+        QCOMPARE(win_->panel(1).currentNode(), win_->panel(1).nodes().nodeAt(4));
+        QVERIFY(prompts_->questions.isEmpty());
+        // the working copy itself
+        win_->OpenCatalog(workingFolder(), work + ".fln", 1);
+        QCOMPARE(win_->panel(1).catalog().WorkName, work);
+    }
+
+    void secondPanel()
+    {
+        const QString a = fresh(), b = fresh({{0, "Only", -1, 0, {}}, {1, "Child", -1, 0, {}}});
+        open(a);
+        settings_->setBoolean(K::Open2Cat, true);
+        FileDialogs::setNextFileName(b);
+        act("optOpen")->trigger();
+        QVERIFY(win_->secondPanelOpen());
+        QCOMPARE(trCat2()->nodeCount(), 2);
+        QVERIFY(win_->findChild<QWidget*>("pnlSecondCat")->isVisible());
+        QVERIFY(win_->description(2)->isVisible());
+        QVERIFY(win_->windowTitle().contains(" <-> "));
+        QCOMPARE(win_->activePanel(), 2);
+        QVERIFY(act("spbHalf")->isEnabled());
+        // focus in panel 1's tree makes it active again
+        trCat()->setFocus();
+        QApplication::processEvents();
+        if (QApplication::focusWidget() == trCat())
+            QCOMPARE(win_->activePanel(), 1);
+        // 50/50
+        act("spbHalf")->trigger();
+        auto* spl = win_->findChild<QSplitter*>("splCat");
+        const QList<int> sizes = spl->sizes();
+        QVERIFY(qAbs(sizes[0] - sizes[1]) <= 2);
+        // the main catalogue is refused in the second panel
+        win_->OpenSecondCatalog(a);
+        QVERIFY(prompts_->messages.last().contains("already open"));
+        // closing the second panel
+        act("spbCloseSecondCat")->trigger();
+        QVERIFY(!win_->secondPanelOpen());
+        QVERIFY(!win_->findChild<QWidget*>("pnlSecondCat")->isVisible());
+        QVERIFY(!win_->windowTitle().contains(" <-> "));
+        QCOMPARE(win_->activePanel(), 1);
+    }
+
+    void secondPanelRefusesReviewOnly()
+    {
+        const QString a = fresh(), b = fresh();
+        test::setHeader(b, "6", "4", true);
+        open(a);
+        win_->OpenSecondCatalog(b);
+        QVERIFY(!win_->secondPanelOpen());
+        QVERIFY(prompts_->messages.isEmpty());
+        QVERIFY(!win_->findChild<QWidget*>("pnlSecondCat")->isVisible());
+    }
+
+    void lastBranchIsRestored()
+    {
+        const QString path = fresh();
+        open(path);
+        const qint64 cid = win_->panel(1).catalog().Table->findByItemId(4)->cID;
+        const qint64 closedCid = win_->panel(1).catalog().Table->findByItemId(7)->cID;
+        prompts_->answers.enqueue(Answer::No);
+        QVERIFY(win_->panel(1).close(false));
+        settings_->setLastBranch(path, {int(cid), 2});
+        open(path);
+        QCOMPARE(win_->panel(1).currentNode()->itemId, 4);
+        QCOMPARE(win_->panel(1).currentBranch(), 4);
+        QCOMPARE(win_->description(1)->textCursor().position(), 2);
+        QVERIFY(win_->panel(1).close(false));
+        // inside a closed branch: the first branch instead
+        settings_->setLastBranch(path, {int(closedCid), 0});
+        open(path);
+        QCOMPARE(win_->panel(1).currentNode()->itemId, 0);
+        QVERIFY(win_->panel(1).close(false));
+        // RememberPos off: the first branch
+        settings_->setLastBranch(path, {int(cid), 0});
+        settings_->setBoolean(K::RememberPos, false);
+        open(path);
+        QCOMPARE(win_->panel(1).currentNode()->itemId, 0);
+    }
+
+    void closingWritesLastBranchAndRecentFile()
+    {
+        const QString path = fresh();
+        open(path);
+        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(5));
+        const qint64 cid = win_->panel(1).catalog().Table->findByItemId(5)->cID;
+        QVERIFY(win_->panel(1).close(false));
+        QCOMPARE(settings_->lastBranch(path)->cID, int(cid));
+        QCOMPARE(settings_->recentFiles().first(), path);
+        win_->rebuildRecentMenu();
+        QCOMPARE(act("optPO0")->text(), "&0 " + path);
+        // reopening through the list removes it from the list
+        act("optPO0")->trigger();
+        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(!settings_->recentFiles().contains(path));
+    }
+
+    void newCatalogue_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::newRow("plain") << false;
+        QTest::newRow("encrypted") << true;
+    }
+    void newCatalogue()
+    {
+        QFETCH(bool, encrypt);
+        prompts_->answers.enqueue(encrypt ? Answer::Yes : Answer::No);
+        act("optNew")->trigger();
+        CataloguePanel& p = win_->panel(1);
+        QVERIFY(p.isOpen());
+        QVERIFY(p.isNew());
+        QCOMPARE(prompts_->questions.size(), 1);
+        QCOMPARE(p.catalog().workHeader().encrypted, encrypt);
+        QCOMPARE(trCat()->nodeCount(), 1);
+        QCOMPARE(p.catalog().Table->recordCount(), 1);
+        QCOMPARE(p.currentNode()->text, QString("New branch"));
+        QVERIFY(trCat()->isEditing());
+        QVERIFY(win_->windowTitle().startsWith("Folian - New"));
+        // never saved: closing asks Yes/No/Cancel; No discards it
+        prompts_->answers.enqueue(Answer::No);
+        QVERIFY(p.close(false));
+        QVERIFY(!p.isOpen());
+    }
+
+    void commandSwitch()
+    {
+        QVERIFY(!act("optContentsFont")->isEnabled());
+        QVERIFY(!act("optRenameCat")->isEnabled());
+        QVERIFY(!act("optPrevBranch")->isEnabled());
+        open(fresh());
+        QVERIFY(act("optContentsFont")->isEnabled());
+        QVERIFY(act("poptContentsFont")->isEnabled());
+        QVERIFY(act("optRenameCat")->isEnabled());
+        // a closed branch: no rename
+        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(6));
+        QVERIFY(!act("optRenameCat")->isEnabled());
+        QVERIFY(!act("poptRenameCat")->isEnabled());
+        // an empty catalogue: the switch is off
+        const QString empty = test::makeCatalogue(cats(), "empty", {});
+        prompts_->answers.enqueue(Answer::No);
+        open(empty);
+        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(!act("optContentsFont")->isEnabled());
+        QVERIFY(!act("optRenameCat")->isEnabled());
+    }
+
+    void previousBranch()
+    {
+        open(fresh());
+        QVERIFY(!act("optPrevBranch")->isEnabled());
+        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(2));
+        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(4));
+        QVERIFY(act("optPrevBranch")->isEnabled());
+        QCOMPARE(win_->panel(1).previousBranch(), 2);
+        act("optPrevBranch")->trigger();
+        QCOMPARE(win_->panel(1).currentNode()->itemId, 2);
+        act("poptPrevBranch")->trigger();
+        QCOMPARE(win_->panel(1).currentNode()->itemId, 4);
+    }
+
+    void closedBranchDoesNotExpand()
+    {
+        open(fresh());
+        CataloguePanel& p = win_->panel(1);
+        const QModelIndex diary = p.model()->indexOf(p.nodes().nodeAt(6));
+        trCat()->expand(diary);
+        QVERIFY(!trCat()->isExpanded(diary));
+        const QModelIndex books = p.model()->indexOf(p.nodes().nodeAt(0));
+        trCat()->expand(books);
+        QVERIFY(trCat()->isExpanded(books));
+        QCOMPARE(p.currentNode(), p.nodes().nodeAt(0)); // expanding selects
+    }
+
+    void renameInPlaceStoresNN()
+    {
+        open(fresh());
+        CataloguePanel& p = win_->panel(1);
+        TreeNode* node = p.nodes().nodeAt(2); // level 2
+        trCat()->setCurrentNode(node);
+        act("optRenameCat")->trigger();
+        QVERIFY(trCat()->isEditing());
+        auto* editor = trCat()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText("   Anna Karenina  ");
+        QTest::keyClick(editor, Qt::Key_Return); // the view commits on its next turn
+        QTRY_COMPARE(node->text, QString("Anna Karenina"));
+        const BranchRecord r = *p.catalog().Table->findByItemId(node->itemId);
+        QCOMPARE(r.NN, QString("\t\tAnna Karenina"));
+        QVERIFY(p.catalog().changed(ChangeFlag::NN));
+    }
+
+    void deletingNodeDeletesRecords()
+    {
+        open(fresh());
+        CataloguePanel& p = win_->panel(1);
+        const int before = p.catalog().Table->recordCount();
+        p.deleteNode(p.nodes().nodeAt(1)); // Novels with two children
+        QCOMPARE(p.catalog().Table->recordCount(), before - 3);
+        QCOMPARE(trCat()->nodeCount(), before - 3);
+        QVERIFY(!p.catalog().Table->findByItemId(2));
+        QVERIFY(p.catalog().changed(ChangeFlag::ChangedTree));
+    }
+
+    void contentsPanelToggle()
+    {
+        open(fresh());
+        auto* pnl = win_->findChild<QWidget*>("pnlCat");
+        QVERIFY(pnl->isVisible());
+        act("optTreeView")->trigger();
+        QVERIFY(!pnl->isVisible());
+        QVERIFY(!act("poptTreeView")->isChecked());
+        act("optTreeView")->trigger();
+        QVERIFY(pnl->isVisible());
+    }
+
+    void protectionColours()
+    {
+        open(fresh());
+        CatalogTree::Colours c = trCat()->colours();
+        QCOMPARE(c.closed, QColor(192, 192, 192));
+        QCOMPARE(c.protEdit, QColor(89, 172, 255));
+        QCOMPARE(c.protDelete, QColor(255, 155, 155));
+        QVERIFY(c.enabled);
+    }
+
+    void firstCatalogueChoice()
+    {
+        const QString path = fresh();
+        // a catalogue on the command line
+        makeWindow({path});
+        QVERIFY(win_->panel(1).isOpen());
+        QCOMPARE(win_->panel(1).path(), path);
+        // the last catalogue after a switch
+        settings_->setString(K::LastOpenPath, QFileInfo(path).absolutePath() + "/");
+        settings_->setString(K::LastOpenName, QFileInfo(path).fileName());
+        makeWindow({"/nosplash"});
+        QVERIFY(win_->panel(1).isOpen());
+        // nocat: nothing
+        makeWindow({"/nocat", path});
+        QVERIFY(!win_->panel(1).isOpen());
+        // OpenLastCatalog was off at the last exit: empty values, nothing opens
+        settings_->setString(K::LastOpenPath, {});
+        settings_->setString(K::LastOpenName, {});
+        makeWindow({});
+        QVERIFY(!win_->panel(1).isOpen());
+    }
+
+    void firstRunOpensTheTutorial()
+    {
+        QFile::remove(dir_.filePath("settings/registry/FoliAn.conf"));
+        settings_->read();
+        QVERIFY(settings_->firstRun());
+        makeWindow({});
+        // No tutorial beside the test program: the not-found message.
+        QCOMPARE(prompts_->messages.size(), 1);
+        QVERIFY(prompts_->messages[0].contains("Tutorial"));
+        QVERIFY(!act("optOpenTutorial")->isEnabled());
+    }
+
+    void exitStoresTheLastCatalogue()
+    {
+        const QString path = fresh();
+        open(path);
+        win_->close();
+        Settings back(Settings::Locations::inFolder(dir_.filePath("settings")));
+        QVERIFY(back.read());
+        QCOMPARE(back.string(K::LastOpenName), QFileInfo(path).fileName());
+        QCOMPARE(back.string(K::LastOpenPath), QFileInfo(path).absolutePath() + "/");
+        QCOMPARE(back.recentFiles().first(), path);
+    }
+
+    void trayRules()
+    {
+        settings_->setBoolean(K::TrayByOnceClick, true);
+        win_->trayActivated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!win_->isMinimisedFlag());
+        win_->trayActivated(QSystemTrayIcon::Trigger);
+        QVERIFY(win_->isMinimisedFlag());
+        win_->trayActivated(QSystemTrayIcon::Trigger);
+        QVERIFY(!win_->isMinimisedFlag());
+        settings_->setBoolean(K::TrayByOnceClick, false);
+        win_->minimiseToTray();
+        win_->trayActivated(QSystemTrayIcon::Trigger);
+        QVERIFY(win_->isMinimisedFlag());
+        win_->trayActivated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!win_->isMinimisedFlag());
+        QVERIFY(win_->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
