@@ -224,7 +224,7 @@ void decryptFile(const QString& src, const QString& dst, const CatalogKey& key)
         if (!in.atEnd())
             throw damaged();
         sodium_memzero(plain.data(), plain.size());
-    });
+    }, fileops::Sync::None);
 }
 
 } // namespace folian::crypto

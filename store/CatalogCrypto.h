@@ -50,6 +50,7 @@ bool isEncryptedFile(const QString& path);
 void encryptFile(const QString& src, const QString& dst, const CatalogKey& key);
 // Decrypts src into dst (written atomically); throws StoreError when src is
 // damaged or truncated.
+// The working copy is written without flushing it to the disk.
 void decryptFile(const QString& src, const QString& dst, const CatalogKey& key);
 
 } // namespace crypto

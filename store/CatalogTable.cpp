@@ -38,14 +38,15 @@ constexpr const char* kCreateMain =
     "CREATE UNIQUE INDEX PrimaryIdx ON Catalog(ItemID);"
     "CREATE UNIQUE INDEX IndcID ON Catalog(cID);";
 
-// The small Badge comes before the large Opis so that testing for a badge
-// never reads a description's overflow pages.
+// Badges live in a table of their own: only the few branches with a bitmap
+// have a row, so loading the tree finds them without reading descriptions.
 constexpr const char* kCreateBlobs =
-    "CREATE TABLE Blobs (cID INTEGER PRIMARY KEY, Badge BLOB, HRef TEXT, Opis BLOB);";
+    "CREATE TABLE Blobs (cID INTEGER PRIMARY KEY, HRef TEXT, Opis BLOB);"
+    "CREATE TABLE Badges (cID INTEGER PRIMARY KEY, Badge BLOB NOT NULL);";
 
 constexpr const char* kColumns =
     "c.ItemID, c.KomuUKogo, c.Kogda, c.ZabrOtd, c.ImageInd, c.p, c.sp, c.NN, c.BM, c.c, c.cID, c.V, c.D, c.E,"
-    " typeof(b.Badge) != 'null'";
+    " EXISTS (SELECT 1 FROM blb.Badges b WHERE b.cID = c.cID)";
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
 
@@ -64,13 +65,13 @@ BranchRecord normalized(const BranchRecord& in)
 
 struct CatalogTable::Statements {
     explicit Statements(sql::Database& db)
-        : byItemId(db, (QByteArray("SELECT ") + kColumns + " FROM Catalog c LEFT JOIN blb.Blobs b ON b.cID = c.cID WHERE c.ItemID = ?").constData()),
-          byCid(db, (QByteArray("SELECT ") + kColumns + " FROM Catalog c LEFT JOIN blb.Blobs b ON b.cID = c.cID WHERE c.cID = ?").constData()),
+        : byItemId(db, (QByteArray("SELECT ") + kColumns + " FROM Catalog c WHERE c.ItemID = ?").constData()),
+          byCid(db, (QByteArray("SELECT ") + kColumns + " FROM Catalog c WHERE c.cID = ?").constData()),
           count(db, "SELECT count(*) FROM Catalog"),
           maxItem(db, "SELECT max(ItemID) FROM Catalog"),
           readOpis(db, "SELECT Opis FROM blb.Blobs WHERE cID = ?"),
           readHRef(db, "SELECT HRef FROM blb.Blobs WHERE cID = ?"),
-          readBadge(db, "SELECT Badge FROM blb.Blobs WHERE cID = ?")
+          readBadge(db, "SELECT Badge FROM blb.Badges WHERE cID = ?")
     {
     }
     sql::Statement byItemId, byCid, count, maxItem, readOpis, readHRef, readBadge;
@@ -147,7 +148,8 @@ void CatalogTable::validateSchema()
     };
     check("SELECT ItemID, KomuUKogo, Kogda, ZabrOtd, ImageInd, p, sp, NN, BM, c, cID, V, D, E FROM main.Catalog LIMIT 1",
           basePath_ + QLatin1String(".fln"));
-    check("SELECT cID, Badge, HRef, Opis FROM blb.Blobs LIMIT 1", basePath_ + QLatin1String(".blb"));
+    check("SELECT cID, HRef, Opis FROM blb.Blobs LIMIT 1", basePath_ + QLatin1String(".blb"));
+    check("SELECT cID, Badge FROM blb.Badges LIMIT 1", basePath_ + QLatin1String(".blb"));
 }
 
 void CatalogTable::prepare() { st_ = std::make_unique<Statements>(db_); }
@@ -218,7 +220,7 @@ std::vector<BranchRecord> CatalogTable::recordsInOrder()
 {
     requireOpen();
     sql::Statement s(db_, (QByteArray("SELECT ") + kColumns
-                           + " FROM Catalog c LEFT JOIN blb.Blobs b ON b.cID = c.cID ORDER BY c.ItemID").constData());
+                           + " FROM Catalog c ORDER BY c.ItemID").constData());
     std::vector<BranchRecord> out;
     while (s.step())
         out.push_back(readRow(s));
@@ -300,6 +302,8 @@ bool CatalogTable::remove(qint64 cID)
     const bool removed = db_.changes() > 0;
     sql::Statement b(db_, "DELETE FROM blb.Blobs WHERE cID = ?");
     b.bind(1, cID).run();
+    sql::Statement g(db_, "DELETE FROM blb.Badges WHERE cID = ?");
+    g.bind(1, cID).run();
     tx.commit();
     return removed;
 }
@@ -314,7 +318,7 @@ void CatalogTable::emptyTable()
 {
     requireWritable();
     Transaction tx(*this);
-    db_.exec("DELETE FROM Catalog; DELETE FROM blb.Blobs;");
+    db_.exec("DELETE FROM Catalog; DELETE FROM blb.Blobs; DELETE FROM blb.Badges;");
     tx.commit();
 }
 
@@ -378,7 +382,21 @@ void CatalogTable::setHRef(qint64 cID, const QString& v)
 {
     writeBlob(cID, "HRef", v.isNull() ? QByteArray() : v.toUtf8(), true);
 }
-void CatalogTable::setBadge(qint64 cID, const QByteArray& image) { writeBlob(cID, "Badge", image, false); }
+void CatalogTable::setBadge(qint64 cID, const QByteArray& image)
+{
+    requireWritable();
+    Transaction tx(*this);
+    if (!findByCid(cID))
+        throw StoreError(QStringLiteral("There is no branch record with cID %1.").arg(cID));
+    if (image.isNull()) {
+        sql::Statement s(db_, "DELETE FROM blb.Badges WHERE cID = ?");
+        s.bind(1, cID).run();
+    } else {
+        sql::Statement s(db_, "INSERT OR REPLACE INTO blb.Badges (cID, Badge) VALUES (?, ?)");
+        s.bind(1, cID).bindBlob(2, image).run();
+    }
+    tx.commit();
+}
 
 void CatalogTable::setItemId(qint64 cID, qint32 itemId)
 {

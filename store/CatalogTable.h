@@ -6,7 +6,9 @@
 //             INTEGER PRIMARY KEY AUTOINCREMENT (never reused), a unique
 //             index on ItemID (the primary index) and the unique index IndcID
 //             on cID;
-//   base.blb  table "Blobs" (cID, Opis, HRef, Badge), attached as "blb".
+//   base.blb  the blob fields keyed by cID, attached as "blb": table "Blobs"
+//             (cID, HRef, Opis) with a row per record, and table "Badges"
+//             (cID, Badge) with a row per record that has a badge bitmap.
 // The table is only ever opened on a working copy (plain files in the
 // private working folder); the catalogue's own files are replaced only by a
 // save.  The table properties (user version, description, encryption) live

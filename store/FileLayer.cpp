@@ -80,7 +80,7 @@ void pump(QIODevice& in, QIODevice& out, const QString& what)
     }
 }
 
-void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)>& producer)
+void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)>& producer, Sync sync)
 {
     const QString part = path + QLatin1String(kPartSuffix);
     step(FileStep::Create, part);
@@ -91,7 +91,10 @@ void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)
         step(FileStep::Write, part);
         producer(out);
         step(FileStep::Sync, part);
-        syncFile(out, part);
+        if (sync == Sync::Durable)
+            syncFile(out, part);
+        else if (!out.flush())
+            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(part, out.errorString()));
         out.close();
     } catch (const InjectedFault&) {
         throw; // a simulated crash leaves the temporary file behind, as a real one would
@@ -101,7 +104,7 @@ void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)
         throw;
     }
     try {
-        renameReplace(part, path);
+        renameReplace(part, path, sync);
     } catch (const InjectedFault&) {
         throw;
     } catch (...) {
@@ -110,29 +113,53 @@ void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)
     }
 }
 
-void writeAtomic(const QString& path, const QByteArray& data)
+void writeAtomic(const QString& path, const QByteArray& data, Sync sync)
 {
     writeAtomic(path, [&](QFileDevice& out) {
         if (out.write(data) != data.size())
             throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(path, out.errorString()));
-    });
+    }, sync);
 }
 
-void copyAtomic(const QString& src, const QString& dst)
+void copyAtomic(const QString& src, const QString& dst, Sync sync)
 {
     QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(src, in.errorString()));
-    writeAtomic(dst, [&](QFileDevice& out) { pump(in, out, src); });
+    writeAtomic(dst, [&](QFileDevice& out) {
+        // The kernel copies (or shares) the data itself where it can.
+        bool kernelCopy = true;
+        for (;;) {
+            const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
+                kernelCopy = false;
+                break;
+            }
+            throw StoreError(QStringLiteral("Cannot copy \"%1\": %2").arg(src, sysError()));
+        }
+        if (!kernelCopy) {
+            in.seek(0);
+            out.seek(0);
+            out.resize(0);
+            pump(in, out, src);
+        }
+    }, sync);
 }
 
-void renameReplace(const QString& from, const QString& to)
+void renameReplace(const QString& from, const QString& to, Sync sync)
 {
     step(FileStep::Rename, to);
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
     if (::rename(a.constData(), b.constData()) != 0)
         throw StoreError(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(from, to, sysError()));
-    syncDir(QFileInfo(to).absolutePath());
+    if (sync == Sync::Durable)
+        syncDir(QFileInfo(to).absolutePath());
 }
 
 bool removeFile(const QString& path)

@@ -45,24 +45,30 @@ using FaultHook = std::function<void(FileStep step, const QString& path)>;
 // Installs the hook (empty function to remove it); returns the previous one.
 FaultHook setFaultHook(FaultHook hook);
 
+// Whether a write is flushed to the disk before the rename.  Working copies
+// (which the catalogue's own files back up) skip the flush; a catalogue's
+// own files never do.
+enum class Sync { Durable, None };
+
 // Suffix of the file written beside its target until it is renamed.
 inline constexpr const char* kPartSuffix = ".part~";
 
 // Writes path atomically.  producer writes the whole content into the open
 // temporary file; it may throw, which removes the temporary file and leaves
 // path untouched.  Throws StoreError on any I/O failure.
-void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)>& producer);
-void writeAtomic(const QString& path, const QByteArray& data);
+void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)>& producer,
+                 Sync sync = Sync::Durable);
+void writeAtomic(const QString& path, const QByteArray& data, Sync sync = Sync::Durable);
 
 // Copies src to dst atomically (dst is replaced only when the copy is whole).
-void copyAtomic(const QString& src, const QString& dst);
+void copyAtomic(const QString& src, const QString& dst, Sync sync = Sync::Durable);
 
 // Streams all of in into out; throws StoreError when a write fails.
 void pump(QIODevice& in, QIODevice& out, const QString& what);
 
 // Renames from over to (replacing to) and flushes the folder.  Throws
 // StoreError on failure.
-void renameReplace(const QString& from, const QString& to);
+void renameReplace(const QString& from, const QString& to, Sync sync = Sync::Durable);
 
 // Deletes path if it exists.  Returns false when it exists and cannot be
 // deleted.

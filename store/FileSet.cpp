@@ -151,7 +151,7 @@ std::optional<CatalogKey> CopySetToWork(const QString& folder, const QString& na
             } else {
                 if (data && crypto::isEncryptedFile(src[i]))
                     throw StoreError(QStringLiteral("The file \"%1\" is encrypted but its index file says it is not.").arg(src[i]));
-                fileops::copyAtomic(src[i], dst);
+                fileops::copyAtomic(src[i], dst, fileops::Sync::None);
             }
             written << dst;
         }

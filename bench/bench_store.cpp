@@ -1,0 +1,134 @@
+// Store and tree model benchmark: generates catalogues of 1,000, 10,000 and
+// 99,999 branches with descriptions of about 1 KB and prints how long the
+// main operations take.  Usage: bench_store [count...]
+#include "descriptions/RtfPlainText.h"
+#include "store/Catalog.h"
+#include "store/FileSet.h"
+#include "tree/CatalogueCheck.h"
+#include "tree/CatalogueSession.h"
+#include "tree/CatalogueTree.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+using namespace folian;
+
+namespace {
+
+QString description(QRandomGenerator& rng)
+{
+    static const char* const words[] = {"catalogue", "branch", "record", "lent", "returned", "shelf", "volume",
+                                        "note", "address", "telephone", "tree", "archive", "date"};
+    QString text;
+    while (text.size() < 920) { // about 1 KB once written as RTF
+        text += QLatin1String(words[rng.bounded(int(std::size(words)))]);
+        text += rng.bounded(12) == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+    }
+    return text;
+}
+
+double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+void shuffleChildren(CatalogueTree& tree, TreeNode* parent, std::mt19937& gen)
+{
+    std::vector<std::unique_ptr<TreeNode>> kids;
+    while (parent->childCount() > 0)
+        kids.push_back(tree.take(parent->child(parent->childCount() - 1)));
+    std::shuffle(kids.begin(), kids.end(), gen);
+    for (auto& k : kids)
+        tree.insertSubtree(parent, -1, std::move(k));
+}
+
+void run(int count, const QString& folder)
+{
+    QRandomGenerator rng(static_cast<quint32>(count));
+    const QString path = folder + QStringLiteral("/bench%1.fln").arg(count);
+    std::printf("%6d branches\n", count);
+
+    QElapsedTimer t;
+    t.start();
+    {
+        TCatalog cat;
+        CreateNewCatalogue(cat, path, false, QString());
+        CatalogueTree tree;
+        std::vector<TreeNode*> path;
+        CatalogTable::Transaction tx(*cat.Table);
+        for (int i = 0; i < count; ++i) {
+            // A shape with depth up to 6 and a few hundred top-level branches.
+            int level = path.empty() ? 0 : static_cast<int>(rng.bounded(std::min<int>(static_cast<int>(path.size()) + 1, 6)));
+            path.resize(static_cast<size_t>(level));
+            TreeNode* node = tree.insertChild(level ? path.back() : nullptr, -1, QStringLiteral("Branch %1").arg(i));
+            AddBranchRecord(cat, node, plainTextToRtf(description(rng)));
+            path.push_back(node);
+        }
+        tx.commit();
+        WriteCatalogueFiles(cat, tree);
+        DiscardWorkingCopy(cat);
+    }
+    const double create = ms(t);
+    qint64 bytes = 0;
+    for (const QString& ext : kSetExtensions)
+        bytes += QFileInfo(path.chopped(4) + ext).size();
+    std::printf("  create (build + write the set)      %9.1f ms   (%.1f MB on disk)\n", create, bytes / 1048576.0);
+
+    TCatalog cat;
+    t.restart();
+    OpenCatalogueFiles(cat, path, QString(), OpenPurpose::Edit);
+    const double copy = ms(t);
+    CatalogueTree tree;
+    t.restart();
+    LoadCatalogueTree(cat, tree);
+    const double load = ms(t);
+    std::printf("  CopySetToWork                       %9.1f ms\n", copy);
+    std::printf("  LoadCatalogueTree (model)           %9.1f ms\n", load);
+    std::printf("  open total                          %9.1f ms\n", copy + load);
+
+    std::mt19937 gen(7);
+    for (TreeNode* n : std::vector<TreeNode*>(tree.nodes()))
+        if (n->childCount() > 1)
+            shuffleChildren(tree, n, gen);
+    shuffleChildren(tree, tree.root(), gen);
+    t.restart();
+    RenumberBranches(cat, tree);
+    std::printf("  RenumberBranches after a shuffle    %9.1f ms\n", ms(t));
+    t.restart();
+    tree.writeFile(cat.workBase() + QLatin1String(".txt"));
+    std::printf("  write the tree file                 %9.1f ms\n", ms(t));
+    DiscardWorkingCopy(cat);
+
+    t.restart();
+    const CheckResult r = CheckCatalogue(path, QString());
+    std::printf("  check                               %9.1f ms   (%s)\n", ms(t),
+                r.ok() ? "OK" : qPrintable(r.problems.first()));
+    DeleteFileSet(folder, QStringLiteral("bench%1").arg(count));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    setWorkingFolder(dir.filePath(QStringLiteral("work")));
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::atoi(argv[i]));
+    if (counts.empty())
+        counts = {1000, 10000, 99999};
+    for (int c : counts) {
+        try {
+            run(c, dir.path());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "failed: %s\n", e.what());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,125 @@
+// folian-cli as a script sees it: output, errors on stderr, exit codes.
+#include "support/StoreFixture.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace folian;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+} // namespace
+
+class TstCli : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    Run cli(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(FOLIAN_CLI), args);
+        p.waitForFinished(60000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString path(const QString& name) { return dir.filePath(name); }
+
+private Q_SLOTS:
+    void help()
+    {
+        const Run r = cli({"--help"});
+        QCOMPARE(r.code, 0);
+        for (const char* verb : {"new", "tree", "show", "check"})
+            QVERIFY(r.out.contains(QLatin1String(verb)));
+        QCOMPARE(cli({}).code, 2);
+        const Run unknown = cli({"frobnicate"});
+        QCOMPARE(unknown.code, 2);
+        QVERIFY(unknown.err.contains("frobnicate"));
+        QCOMPARE(cli({"show", "--help"}).code, 0);
+        QCOMPARE(cli({"tree", "--bogus", "x.fln"}).code, 2);
+    }
+
+    void newTreeShowCheck()
+    {
+        test::writeAll(path("in.txt"), "#A\r\nabout A\r\n##B\r\nbody of B\r\n#C/D\r\n##E\r\n");
+        const Run made = cli({"new", path("cat.fln"), "--from-text", path("in.txt")});
+        QCOMPARE(made.code, 0);
+        const Run tree = cli({"tree", path("cat.fln")});
+        QCOMPARE(tree.code, 0);
+        QCOMPARE(tree.out, QStringLiteral("A\t1\t0\t0\n\tB\t2\t1\t0\nC/D\t3\t2\t0\n\tE\t4\t3\t0\n"));
+        const Run show = cli({"show", path("cat.fln"), "--path", "A/B"});
+        QCOMPARE(show.code, 0);
+        QVERIFY(show.out.contains("Caption: B\n"));
+        QVERIFY(show.out.contains("cID: 2\n"));
+        QVERIFY(show.out.endsWith("Description:\nbody of B\n"));
+        QVERIFY(cli({"show", path("cat.fln"), "--path", "C\\/D/E"}).out.contains("Caption: E"));
+        QVERIFY(cli({"show", path("cat.fln"), "--cid", "1"}).out.contains("about A"));
+        const Run missing = cli({"show", path("cat.fln"), "--path", "A/Nothing"});
+        QCOMPARE(missing.code, 1);
+        QVERIFY(missing.err.contains("A/Nothing"));
+        QCOMPARE(cli({"show", path("cat.fln")}).code, 2);
+        const Run check = cli({"check", path("cat.fln")});
+        QCOMPARE(check.code, 0);
+        QCOMPARE(check.out, QStringLiteral("OK: 4 branches\n"));
+        // Never overwrites.
+        const Run again = cli({"new", path("cat.fln")});
+        QCOMPARE(again.code, 1);
+        QVERIFY(again.err.contains("exists"));
+    }
+
+    void emptyNew()
+    {
+        QCOMPARE(cli({"new", path("one")}).code, 0);
+        QCOMPARE(cli({"tree", path("one.fln")}).out, QStringLiteral("New branch\t1\t0\t0\n"));
+    }
+
+    void levelJumpStopsImport()
+    {
+        test::writeAll(path("jump-input.txt"), "#A\r\n###X\r\n#C\r\n");
+        const Run r = cli({"new", path("jump.fln"), "--from-text", path("jump-input.txt")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.contains("line 2"));
+        QCOMPARE(cli({"tree", path("jump.fln")}).out, QStringLiteral("A\t1\t0\t0\n"));
+    }
+
+    void checkFindsProblems()
+    {
+        QCOMPARE(cli({"new", path("bad.fln")}).code, 0);
+        test::writeAll(path("bad.txt"), "Renamed behind its back\r\nExtra line\r\n");
+        const Run r = cli({"check", path("bad.fln")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.contains("1 records but the tree file 2 lines"));
+        QVERIFY(r.out.contains("NN"));
+        QFile::remove(path("bad.idx"));
+        const Run gone = cli({"check", path("bad.fln")});
+        QCOMPARE(gone.code, 1);
+        QVERIFY(gone.out.contains("bad.idx is missing"));
+        const Run tree = cli({"tree", path("bad.fln")});
+        QCOMPARE(tree.code, 1);
+        QVERIFY(!tree.err.isEmpty());
+    }
+
+    void encrypted()
+    {
+        QCOMPARE(cli({"new", path("enc.fln"), "--encrypt", "--password", "sesame"}).code, 0);
+        QCOMPARE(cli({"check", path("enc.fln"), "--password", "sesame"}).code, 0);
+        const Run wrong = cli({"tree", path("enc.fln"), "--password", "wrong"});
+        QCOMPARE(wrong.code, 1);
+        QVERIFY(wrong.err.contains("password"));
+        // The built-in password is the default.
+        QCOMPARE(cli({"new", path("enc2.fln"), "--encrypt"}).code, 0);
+        QCOMPARE(cli({"tree", path("enc2.fln")}).code, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"
