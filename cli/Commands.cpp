@@ -7,6 +7,7 @@ extern const Command cmdNew;
 extern const Command cmdTree;
 extern const Command cmdShow;
 extern const Command cmdCheck;
+extern const Command cmdConvert;
 
 const std::vector<Command>& commands()
 {
@@ -15,6 +16,7 @@ const std::vector<Command>& commands()
         cmdTree,
         cmdShow,
         cmdCheck,
+        cmdConvert,
     };
     return all;
 }

@@ -266,6 +266,17 @@ private:
 
     void addText(QStringView text)
     {
+        // Control characters other than the tab (\'00, \'0d, ...) carry no
+        // text and would only show as boxes.
+        const auto isControl = [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; };
+        QString filtered;
+        if (std::any_of(text.begin(), text.end(), isControl)) {
+            filtered = text.toString();
+            filtered.removeIf(isControl);
+            text = filtered;
+            if (text.isEmpty())
+                return;
+        }
         const QTextCharFormat& f = effectiveFormat();
         if (!runs_.empty() && runs_.back().fmt == f && !runs_.back().fmt.isImageFormat())
             runs_.back().text.append(text);
