@@ -973,9 +973,14 @@ void readRtf(const QByteArray& rtf, QTextDocument* doc)
     if (!isRtf(rtf)) {
         doc->setPlainText(rtfToPlainText(rtf));
     } else {
+        // One edit block: inserting does not lay out each paragraph (to
+        // place the cursor) nor signal each change; views lay out once.
+        QTextCursor whole(doc);
+        whole.beginEditBlock();
         DocumentBuilder b(doc);
         b.parse(rtf);
         b.finish();
+        whole.endEditBlock();
     }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);

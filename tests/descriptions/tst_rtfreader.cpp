@@ -310,6 +310,12 @@ private Q_SLOTS:
         QCOMPARE(doc.rootFrame()->frameFormat().background().color(), QColor(255, 242, 230));
     }
 
+    void controlCharactersAreDropped()
+    {
+        readRtf("{\\rtf1 a\\'00\\'01b\\'0dc\\tab d}", &doc);
+        QCOMPARE(documentText(doc), QString("abc\td"));
+    }
+
     void plainTextInput()
     {
         readRtf(QString::fromUtf8("Grüße\nzweite").toUtf8(), &doc);
