@@ -971,7 +971,10 @@ void readRtf(const QByteArray& rtf, QTextDocument* doc)
     doc->setUndoRedoEnabled(false);
     doc->clear();
     if (!isRtf(rtf)) {
-        doc->setPlainText(rtfToPlainText(rtf));
+        // Control characters other than line ends and tabs carry no text.
+        QString text = rtfToPlainText(rtf);
+        text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+        doc->setPlainText(text);
     } else {
         // One edit block: inserting does not lay out each paragraph (to
         // place the cursor) nor signal each change; views lay out once.
