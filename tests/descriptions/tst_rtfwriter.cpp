@@ -85,20 +85,15 @@ void buildEveryFormat(QTextDocument& doc)
     c.insertBlock(b, f);
     c.insertText("right with indents", f);
 
-    c.insertBlock(QTextBlockFormat(), f);
-    QTextListFormat bullets;
-    bullets.setStyle(QTextListFormat::ListDisc);
-    c.createList(bullets);
-    c.insertText("bullet one", f);
-    c.insertBlock();
-    c.insertText("bullet two", f);
-    c.insertBlock(QTextBlockFormat(), f);
-    QTextListFormat numbers;
-    numbers.setStyle(QTextListFormat::ListDecimal);
-    c.createList(numbers);
-    c.insertText("number one", f);
-    c.insertBlock();
-    c.insertText("number two", f);
+    for (auto style : {QTextListFormat::ListDisc, QTextListFormat::ListDecimal}) {
+        c.insertBlock(QTextBlockFormat(), f);
+        QTextListFormat lf;
+        lf.setStyle(style);
+        c.createList(lf);
+        c.insertText(QStringLiteral("item one of %1").arg(int(style)), f);
+        c.insertBlock();
+        c.insertText(QStringLiteral("item two of %1").arg(int(style)), f);
+    }
 
     c.insertBlock(QTextBlockFormat(), f);
     QTextTableFormat tf;
