@@ -5,6 +5,8 @@
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/DocumentZoom.h"
+#include "descriptions/EmbeddedFile.h"
+#include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
 
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace folian {
 namespace {
@@ -24,6 +27,29 @@ QFont defaultDescriptionFont()
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(11);
     return f;
+}
+
+// The format typed text takes after a picture: the picture's own
+// properties (and the file an inserted object carries) stay with it.
+std::optional<QTextCharFormat> typingFormatAfterPicture(const QTextCharFormat& f)
+{
+    const bool picture = f.hasProperty(QTextFormat::ImageName) || f.isImageFormat();
+    const bool attachment = descr::embeddedFileOf(f).has_value();
+    if (!picture && !attachment)
+        return std::nullopt;
+    QTextCharFormat clean;
+    const auto props = f.properties();
+    for (auto it = props.begin(); it != props.end(); ++it) {
+        const int id = it.key();
+        const bool imageProperty = (id >= QTextFormat::ImageName && id <= QTextFormat::ImageQuality)
+            || id == QTextFormat::ObjectType || id == QTextFormat::ObjectIndex
+            || id == descr::ZoomNaturalSizeProperty || id == QTextFormat::TextToolTip
+            || (id >= RtfProperty::ImagePictureType && id <= RtfProperty::ImagePicHeight);
+        if (imageProperty || (attachment && id == RtfProperty::CharFieldInstruction))
+            continue;
+        clean.setProperty(id, it.value());
+    }
+    return clean;
 }
 
 } // namespace
@@ -49,6 +75,10 @@ DescriptionEdit::DescriptionEdit(int panel, QWidget* parent)
     setPalette(pal);
     installDocument(new QTextDocument(this));
     applyAccess();
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& f) {
+        if (const auto clean = typingFormatAfterPicture(f))
+            setCurrentCharFormat(*clean);
+    });
 }
 
 DescriptionEdit::~DescriptionEdit() = default;
@@ -90,11 +120,19 @@ double DescriptionEdit::zoomFactor() const
 
 void DescriptionEdit::installDocument(QTextDocument* doc)
 {
-    // setDocument deletes the previous document when this editor is its
-    // parent, as it is for every document loaded here.
+    // The editor's text control deletes only documents it made itself; the
+    // loaded ones are children of this editor and are freed here, after the
+    // new description is on screen (freeing a large one takes a while).
+    QTextDocument* old = document();
+    if (old && old->parent() != this)
+        old = nullptr;  // the control's own: it deletes that one itself
     {
         QuietChange quiet(this);
         setDocument(doc);
+    }
+    if (old && old != doc) {
+        disconnect(old, nullptr, this, nullptr);
+        old->deleteLater();
     }
     connect(doc, &QTextDocument::contentsChange, this, &DescriptionEdit::onContentsChange);
     connect(doc, &QTextDocument::undoAvailable, this, &DescriptionEdit::undoRedoChanged);

@@ -165,6 +165,7 @@ void DescriptionTools::buildContextMenu()
     popEdit_->addAction(view_->wordWrapPopup());
     popEdit_->addAction(records_->bookmarksPopup());
     popEdit_->addAction(records_->deleteBackgroundPopup());
+    popEdit_->addAction(edit_->saveAttachment());
     popEdit_->addSeparator();
     popEdit_->addAction(records_->repairCurrent());
     popEdit_->addAction(records_->repairAll());
@@ -258,6 +259,7 @@ void DescriptionTools::syncToolbar()
     }
     ctx_->refreshSelectionDependent();
     edit_->refreshUndoRedo();
+    edit_->refreshAttachment();
 }
 
 } // namespace folian

@@ -1,6 +1,7 @@
 // The description editor driven through its real widgets, found by name.
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/DescriptionFormats.h"
+#include "descriptions/EmbeddedFile.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/RtfTextEdits.h"
@@ -43,7 +44,7 @@ class ScriptedDialogs final : public DescriptionDialogs {
 public:
     QQueue<QFont> fonts;
     QQueue<QColor> colors;
-    QQueue<QString> images, objects;
+    QQueue<QString> images, objects, saveTargets;
     QList<QColor> colorPresets;
     int calls = 0;
 
@@ -72,6 +73,13 @@ public:
         ++calls;
         return objects.isEmpty() ? QString() : objects.dequeue();
     }
+    QString saveObjectFile(QWidget*, const QString& suggested) override
+    {
+        ++calls;
+        suggestedNames << suggested;
+        return saveTargets.isEmpty() ? QString() : saveTargets.dequeue();
+    }
+    QStringList suggestedNames;
 };
 
 // Stored bytes of a description built with a cursor.
@@ -268,6 +276,11 @@ void TestDescriptionEditor::loadsOnRecordMoveAndWritesOnlyEdits()
     descr::loadDescription(check, records_->records[1].opis);
     QCOMPARE(check.toPlainText(), QStringLiteral("new second branch text"));
     QVERIFY(!edit_->document()->isUndoAvailable());  // fresh history per branch
+    // The description shown before is freed once the new one is on screen.
+    QPointer<QTextDocument> shown = edit_->document();
+    records_->moveTo(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(shown.isNull());
 }
 
 void TestDescriptionEditor::boldOnWordAtCaret()
@@ -874,19 +887,42 @@ void TestDescriptionEditor::insertImageAndIcon()
 void TestDescriptionEditor::insertObject()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("notes.bin"));
+    const QString path = dir.filePath(QStringLiteral("notes \"v2\".bin"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\x01\x02payload");
+    const QByteArray payload("\x01\x02payload{\\}\x00\xff", 14);
+    file.write(payload);
     file.close();
     setCaret(5);
     dialogs_->objects.enqueue(path);
     action("optInsObj")->trigger();
+    QVERIFY(records_->modifiedMarks > 0);
+    QTest::keyClicks(edit_, "x");  // typed after the object: plain text
+    QVERIFY(!descr::embeddedFileOf(formatAt(edit_, 6)));
+    // The file survives storing and reloading the description.
+    records_->moveTo(1);
+    records_->moveTo(0);
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello") + QChar::ObjectReplacementCharacter + "x world");
     const QTextCharFormat f = formatAt(edit_, 5);
     QVERIFY(f.isImageFormat());
-    QCOMPARE(f.property(descr::EmbeddedFileNameProperty).toString(), QStringLiteral("notes.bin"));
-    QCOMPARE(f.property(descr::EmbeddedFileDataProperty).toByteArray(), QByteArray("\x01\x02payload"));
-    QVERIFY(records_->modifiedMarks > 0);
+    const auto embedded = descr::embeddedFileOf(f);
+    QVERIFY(embedded);
+    QCOMPARE(embedded->name, QStringLiteral("notes \"v2\".bin"));
+    QCOMPARE(embedded->data, payload);
+    QVERIFY(!descr::embeddedFileOf(formatAt(edit_, 6)));
+    // It can be saved out again from beside the caret.
+    QAction* save = action("poptSaveObj");
+    setCaret(0);
+    QVERIFY(!save->isEnabled());
+    setCaret(6);
+    QVERIFY(save->isEnabled());
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    dialogs_->saveTargets.enqueue(out);
+    save->trigger();
+    QCOMPARE(dialogs_->suggestedNames.value(0), QStringLiteral("notes \"v2\".bin"));
+    QFile back(out);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), payload);
 }
 
 void TestDescriptionEditor::reviewOnlyRefusals()
