@@ -29,6 +29,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -154,6 +155,7 @@ private Q_SLOTS:
     void focusKeepsLinkButtonsPerPanel();
     void restoreToolbarWidths();
     void hideFormattingBar();
+    void formattedDescriptionShown();
 
 private:
     QAction* action(const char* name) const
@@ -1066,6 +1068,45 @@ void TestDescriptionEditor::hideFormattingBar()
     action("optHideTBNote")->trigger();
     QVERIFY(widget<QWidget>("cbarDescr")->isVisible());
     QVERIFY(hookState);
+}
+
+// A description with every kind of content a word processor writes: lists,
+// a table, colours, a link and a picture.  With FOLIAN_SCREENSHOT set to a
+// file name, the editor showing it is saved there, to be compared by eye
+// with what a word processor shows for the same file.
+void TestDescriptionEditor::formattedDescriptionShown()
+{
+    QFile file(QStringLiteral(FOLIAN_SOURCE_DIR "/tests/descriptions/data/formatted_description.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    records_->records[0].opis = file.readAll();
+    records_->reload();
+    QTextDocument* doc = edit_->document();
+    QVERIFY(edit_->toPlainText().startsWith(QStringLiteral("Shelf 4: travel books")));
+    int lists = 0, tables = 0, images = 0, links = 0;
+    QSet<QTextList*> seen;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.textList() && !seen.contains(b.textList())) {
+            seen.insert(b.textList());
+            ++lists;
+        }
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            images += it.fragment().charFormat().isImageFormat();
+            links += it.fragment().charFormat().isAnchor();
+        }
+    }
+    for (QTextFrame* f : doc->rootFrame()->childFrames())
+        tables += qobject_cast<QTextTable*>(f) != nullptr;
+    QCOMPARE(lists, 2);
+    QCOMPARE(tables, 1);
+    QCOMPARE(images, 1);
+    QVERIFY(links >= 1);
+    const QString target = qEnvironmentVariable("FOLIAN_SCREENSHOT");
+    if (target.isEmpty())
+        return;
+    edit2_->hide();
+    window_->resize(820, 900);
+    QApplication::processEvents();
+    QVERIFY(window_->grab().save(target));
 }
 
 QTEST_MAIN(TestDescriptionEditor)
