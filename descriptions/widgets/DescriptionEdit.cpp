@@ -1,5 +1,6 @@
 #include "descriptions/widgets/DescriptionEdit.h"
 
+#include "descriptions/DescriptionClipboard.h"
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/DescriptionFormats.h"
 #include "descriptions/DescriptionRecord.h"
@@ -354,8 +355,27 @@ void DescriptionEdit::keyPressEvent(QKeyEvent* e)
     QTextEdit::keyPressEvent(e);
 }
 
+bool DescriptionEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return (!txtView_ && source->hasFormat(QLatin1String(descr::kRtfMimeType)))
+        || QTextEdit::canInsertFromMimeData(source);
+}
+
 void DescriptionEdit::insertFromMimeData(const QMimeData* source)
 {
+    if (!txtView_ && source->hasFormat(QLatin1String(descr::kRtfMimeType))) {
+        // RTF keeps everything a description can hold; it comes at stored
+        // sizes and is shown at the panel's zoom.
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        const bool done = descr::insertRtf(c, source->data(QLatin1String(descr::kRtfMimeType)), zoomFactor());
+        c.endEditBlock();
+        if (done) {
+            setTextCursor(c);
+            ensureCursorVisible();
+            return;
+        }
+    }
     const int start = textCursor().selectionStart();
     QTextEdit::insertFromMimeData(source);
     const int end = textCursor().position();
@@ -367,9 +387,9 @@ void DescriptionEdit::insertFromMimeData(const QMimeData* source)
 
 QMimeData* DescriptionEdit::createMimeDataFromSelection() const
 {
-    const double f = zoomFactor();
-    if (f == 1.0 || txtView_)
+    if (txtView_)
         return QTextEdit::createMimeDataFromSelection();
+    const double f = zoomFactor();
     // Copied text leaves at its stored sizes, not at the zoomed ones.
     QTextDocument tmp;
     tmp.setDefaultFont(document()->defaultFont());
@@ -378,6 +398,7 @@ QMimeData* DescriptionEdit::createMimeDataFromSelection() const
     auto* mime = new QMimeData;
     mime->setHtml(tmp.toHtml());
     mime->setText(tmp.toPlainText());
+    mime->setData(QLatin1String(descr::kRtfMimeType), descr::selectionToRtf(textCursor(), f));
     return mime;
 }
 

@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QQueue>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void undoRedoEnablement();
     void selectionDependentCommands();
     void clipboardBasics();
+    void copyBetweenPanelsKeepsEverything();
     void insertImageAndIcon();
     void insertObject();
     void reviewOnlyRefusals();
@@ -847,6 +849,62 @@ void TestDescriptionEditor::clipboardBasics()
     findShowing = false;
     QTest::keyClick(edit_, Qt::Key_Return);
     QCOMPARE(edit_->document()->blockCount(), 2);
+}
+
+// Copying carries RTF: pictures, inserted files and hidden text reach the
+// other panel (at its zoom), and RTF from a word processor pastes formatted.
+void TestDescriptionEditor::copyBetweenPanelsKeepsEverything()
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("pic.png"));
+    QImage img(12, 8, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    QVERIFY(img.save(png));
+    const QString obj = dir.filePath(QStringLiteral("data.bin"));
+    QFile f(obj);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("attached");
+    f.close();
+    setCaret(0);
+    dialogs_->images.enqueue(png);
+    action("optInsImage")->trigger();
+    dialogs_->objects.enqueue(obj);
+    action("optInsObj")->trigger();
+    setCaret(2 + 6, 5);  // "world" hidden
+    action("optHidden")->trigger();
+    action("optZoomIn")->trigger();
+    edit_->selectAll();
+    action("optCopy")->trigger();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
+
+    edit2_->setFocus();
+    QTRY_COMPARE(tools_->context()->activePanel(), 2);
+    QTextCursor c2 = edit2_->textCursor();
+    c2.movePosition(QTextCursor::End);
+    edit2_->setTextCursor(c2);
+    action("optPaste")->trigger();
+    const int base = QStringLiteral("other catalogue").size();
+    const QTextCharFormat picture = formatAt(edit2_, base);
+    QVERIFY(picture.isImageFormat());
+    const QVariant res = edit2_->document()->resource(QTextDocument::ImageResource,
+                                                      QUrl(picture.toImageFormat().name()));
+    QCOMPARE(QImage::fromData(res.toByteArray()).size(), QSize(12, 8));  // the stored picture bytes
+    const auto file = descr::embeddedFileOf(formatAt(edit2_, base + 1));
+    QVERIFY(file);
+    QCOMPARE(file->data, QByteArray("attached"));
+    QVERIFY(formatAt(edit2_, base + 2 + 6).boolProperty(descr::HiddenTextProperty));
+    // Copied at 68/64, pasted at real size: the stored size comes back.
+    QCOMPARE(formatAt(edit2_, base + 3).fontPointSize(), 12.0);
+
+    // Formatted RTF from elsewhere.
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 plain {\\b bold}}"));
+    QApplication::clipboard()->setMimeData(mime);
+    edit2_->selectAll();
+    action("optPaste")->trigger();
+    QCOMPARE(edit2_->toPlainText(), QStringLiteral("plain bold"));
+    QVERIFY(formatAt(edit2_, 7).fontWeight() >= QFont::Bold);
+    QVERIFY(formatAt(edit2_, 1).fontWeight() < QFont::Bold);
 }
 
 void TestDescriptionEditor::insertImageAndIcon()
