@@ -141,6 +141,9 @@ private Q_SLOTS:
             QVERIFY(lines[1].contains(level == "0" ? "\tstored\t0\t" : "\tzlib\t" + level + "\t"));
         }
         QCOMPARE(cli({"tree", path("tour.flz")}).out, tree);
+        // Another extension: the named file is unpacked when NAME.flz exists.
+        QVERIFY(QFile::copy(path("tour.flz"), path("tour.old")));
+        QCOMPARE(cli({"tree", path("tour.old")}).out, tree);
         QCOMPARE(cli({"show", path("tour.flz"), "--path", "A/B"}).out, show);
         QCOMPARE(cli({"check", path("tour.flz")}).out, QStringLiteral("OK: 3 branches\n"));
         QCOMPARE(cli({"archive", "verify", path("tour.flz")}).out, QStringLiteral("OK: 4 entries\n"));
