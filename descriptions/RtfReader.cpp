@@ -348,7 +348,7 @@ private:
         case Kw::sl: p.sl = param; return;
         case Kw::slmult: p.slmult = param; return;
         case Kw::intbl: p.intbl = true; return;
-        case Kw::itap: p.itap = std::clamp(param, 0, 64); return;
+        case Kw::itap: p.itap = std::clamp(param, 0, kMaxTableNesting); return;
         case Kw::ls: p.ls = param; return;
         case Kw::ilvl: p.ilvl = std::clamp(param, 0, 8); return;
         case Kw::keep: p.block.setNonBreakableLines(on); return;
@@ -414,6 +414,10 @@ private:
         if (closeTablesTo(level) && level > 0 && int(tables_.size()) == level)
             return;   // right behind the nested table, inside the same cell
         while (int(tables_.size()) < level) {
+            if (tablesOpened_ >= kMaxTables) {
+                level = int(tables_.size());   // the rest is read as text of the table it is in
+                break;
+            }
             if (!tables_.empty())
                 enterCurrentCell();
             openTable();
@@ -439,6 +443,7 @@ private:
 
     void openTable()
     {
+        ++tablesOpened_;
         // A nested table's row definition comes at the end of its row
         // (\nesttableprops), so what is known now is the outer one.
         const bool nested = !tables_.empty();
@@ -957,6 +962,12 @@ private:
     bool picBinary_ = false;
     int picw_ = 0, pich_ = 0, goalw_ = 0, goalh_ = 0, scalex_ = 100, scaley_ = 100, mapMode_ = 0;
     int pictures_ = 0;
+
+    // Limits that keep hostile input from building documents of millions of
+    // tables; real descriptions stay far below them.
+    static constexpr int kMaxTableNesting = 16;
+    static constexpr int kMaxTables = 10000;
+    int tablesOpened_ = 0;
 
     std::optional<int> background_;
 };
