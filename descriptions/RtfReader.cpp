@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <vector>
 
@@ -603,12 +604,17 @@ private:
     }
 
     // --- lists ---------------------------------------------------------------
-    bool listDefined(int ls) const
+    // The definition an \ls number names through the override table.
+    const ListDef* listDef(int ls) const
     {
         auto ov = overrides_.find(ls);
-        return ov != overrides_.end()
-            && std::any_of(listDefs_.begin(), listDefs_.end(), [&](const ListDef& d) { return d.id == ov->second; });
+        if (ov == overrides_.end())
+            return nullptr;
+        auto def = listById_.find(ov->second);
+        return def == listById_.end() ? nullptr : &listDefs_[def->second];
     }
+
+    bool listDefined(int ls) const { return listDef(ls) != nullptr; }
 
     // Makes the current block a list item when its paragraph is one; false
     // when it is not (or names a list the file does not define).
@@ -677,13 +683,9 @@ private:
         QTextListFormat lf;
         lf.setIndent(ilvl + 1);
         lf.setStyle(QTextListFormat::ListDisc);
-        auto ov = overrides_.find(ls);
-        if (ov == overrides_.end())
-            return lf;
-        for (const ListDef& d : listDefs_) {
-            if (d.id != ov->second || ilvl >= int(d.levels.size()))
-                continue;
-            const ListLevel& lv = d.levels[std::size_t(ilvl)];
+        const ListDef* d = listDef(ls);
+        if (d && ilvl < int(d->levels.size())) {
+            const ListLevel& lv = d->levels[std::size_t(ilvl)];
             lf.setStyle(styleForNfc(lv.nfc, lv.text));
             if (lv.nfc >= 0 && lv.nfc <= 4) {
                 lf.setProperty(RtfProperty::ListStart, lv.start);
@@ -704,7 +706,6 @@ private:
                     lf.setNumberSuffix(t.mid(lastPh + 1));
                 }
             }
-            break;
         }
         return lf;
     }
@@ -717,8 +718,10 @@ private:
             inLevel_ = false;
             break;
         case Kw::listid:
-            if (!listDefs_.empty())
+            if (!listDefs_.empty()) {
                 listDefs_.back().id = param;
+                listById_.emplace(param, listDefs_.size() - 1);   // the first definition counts
+            }
             break;
         case Kw::listlevel:
             if (!listDefs_.empty() && listDefs_.back().levels.size() < 9) {
@@ -941,6 +944,7 @@ private:
     bool colourSet_ = false;
 
     std::vector<ListDef> listDefs_;
+    std::unordered_map<int, std::size_t> listById_;        // \listid -> index in listDefs_
     std::map<int, int> overrides_;                         // \ls -> \listid
     std::map<std::pair<int, int>, QTextList*> lists_;      // (\ls, \ilvl) -> list
     bool inLevel_ = false;
