@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,12 +25,24 @@ protected:
     std::unique_ptr<ScriptedPrompter> prompts_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<TfrmFolianMain> win_;
+    QHash<QString, QString> made_; // catalogue shape -> the catalogue made for it
 
     QString cats() const { return dir_.filePath("cats"); }
-    // A new catalogue file made by the store.
+    // A new catalogue file made by the store.  Writing a catalogue flushes
+    // every file to disk, so each shape is made once and copied after that.
     QString fresh(const std::vector<BranchSpec>& b = threeLevels())
     {
-        return makeCatalogue(cats(), QStringLiteral("c%1").arg(++counter_), b);
+        QString key;
+        for (const BranchSpec& s : b)
+            key += QStringLiteral("%1|%2|%3|%4|%5\n").arg(s.level).arg(s.name).arg(s.imageInd).arg(s.protection).arg(s.text);
+        QString& made = made_[key];
+        if (made.isEmpty())
+            made = makeCatalogue(dir_.filePath("made"), QStringLiteral("m%1").arg(made_.size()), b);
+        const QString base = QStringLiteral("c%1").arg(++counter_);
+        QDir().mkpath(cats());
+        for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+            QFile::copy(made.chopped(4) + QLatin1String(ext), QDir(cats()).filePath(base + QLatin1String(ext)));
+        return QDir(cats()).filePath(base + QStringLiteral(".fln"));
     }
     QAction* act(const char* name) const
     {

@@ -154,51 +154,53 @@ private Q_SLOTS:
 
     void refusals_data()
     {
-        QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("reviewOnly");
         QTest::addColumn<int>("selected");
-        for (const char* a : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optRenameCat",
-                              "optMakeAutoChildren"})
-            QTest::newRow(qPrintable(QString("review only %1").arg(a))) << a << true << int(Books);
-        for (const char* a : {"optAddChild", "optDelCat", "optRenameCat", "optMakeAutoChildren"})
-            QTest::newRow(qPrintable(QString("closed %1").arg(a))) << a << false << int(Diary);
+        QTest::addColumn<QStringList>("actions");
+        QTest::newRow("review only") << true << int(Books)
+                                     << QStringList{"optInsBefore", "optInsAfter", "optAddChild", "optDelCat",
+                                                    "optRenameCat", "optMakeAutoChildren"};
+        QTest::newRow("closed branch") << false << int(Diary)
+                                       << QStringList{"optAddChild", "optDelCat", "optRenameCat",
+                                                      "optMakeAutoChildren"};
     }
     // Refused commands are disabled, and their handlers change nothing when
     // called all the same.
     void refusals()
     {
-        QFETCH(QString, action);
         QFETCH(bool, reviewOnly);
         QFETCH(int, selected);
+        QFETCH(QStringList, actions);
         const QString path = fresh();
         if (reviewOnly)
             test::setHeader(path, "6", "4", true);
         open(path);
         select(selected);
-        QVERIFY(!act(qPrintable(action))->isEnabled());
-        prompts_->answers.enqueue(Answer::Yes);
-        prompts_->passwords.enqueue(QString("pw"));
         BranchCommands* b = win_->branchCommands();
-        if (action == "optInsBefore")
-            b->spbInsBeforeClick(act("optInsBefore"));
-        else if (action == "optInsAfter")
-            b->spbInsBeforeClick(act("optInsAfter"));
-        else if (action == "optAddChild")
-            b->spbAddChildClick();
-        else if (action == "optDelCat")
-            b->spbDelCatClick();
-        else if (action == "optRenameCat")
-            b->optRenameCatClick();
-        else {
-            win_->description(1)->selectAll();
-            b->optMakeAutoChildrenClick();
+        for (const QString& action : actions) {
+            QVERIFY2(!act(qPrintable(action))->isEnabled(), qPrintable(action));
+            prompts_->answers.enqueue(Answer::Yes);
+            prompts_->passwords.enqueue(QString("pw"));
+            if (action == "optInsBefore" || action == "optInsAfter")
+                b->spbInsBeforeClick(act(qPrintable(action)));
+            else if (action == "optAddChild")
+                b->spbAddChildClick();
+            else if (action == "optDelCat")
+                b->spbDelCatClick();
+            else if (action == "optRenameCat")
+                b->optRenameCatClick();
+            else {
+                win_->description(1)->selectAll();
+                b->optMakeAutoChildrenClick();
+            }
+            QCOMPARE(main().nodes().count(), 11);
+            QCOMPARE(main().catalog().Table->recordCount(), 11);
+            QVERIFY(!trCat()->isEditing());
+            QVERIFY(!main().hasChanges());
+            QVERIFY(prompts_->questions.isEmpty());
+            QVERIFY(prompts_->passwordPrompts.isEmpty());
         }
-        QCOMPARE(main().nodes().count(), 11);
-        QCOMPARE(main().catalog().Table->recordCount(), 11);
-        QVERIFY(!trCat()->isEditing());
-        QVERIFY(!main().hasChanges());
-        QVERIFY(prompts_->questions.isEmpty());
-        QVERIFY(prompts_->passwordPrompts.isEmpty());
+        prompts_->answers.clear();
     }
 
     void deleteAsksAndDeletesTheSubtree()
