@@ -7,6 +7,9 @@ extern const Command cmdNew;
 extern const Command cmdTree;
 extern const Command cmdShow;
 extern const Command cmdCheck;
+extern const Command cmdPack;
+extern const Command cmdUnpack;
+extern const Command cmdArchive;
 
 const std::vector<Command>& commands()
 {
@@ -15,6 +18,9 @@ const std::vector<Command>& commands()
         cmdTree,
         cmdShow,
         cmdCheck,
+        cmdPack,
+        cmdUnpack,
+        cmdArchive,
     };
     return all;
 }
