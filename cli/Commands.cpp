@@ -10,6 +10,7 @@ extern const Command cmdCheck;
 extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
+extern const Command cmdConvert;
 
 const std::vector<Command>& commands()
 {
@@ -21,6 +22,7 @@ const std::vector<Command>& commands()
         cmdPack,
         cmdUnpack,
         cmdArchive,
+        cmdConvert,
     };
     return all;
 }
