@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <vector>
 
@@ -348,7 +349,7 @@ private:
         case Kw::sl: p.sl = param; return;
         case Kw::slmult: p.slmult = param; return;
         case Kw::intbl: p.intbl = true; return;
-        case Kw::itap: p.itap = std::clamp(param, 0, 64); return;
+        case Kw::itap: p.itap = std::clamp(param, 0, kMaxTableNesting); return;
         case Kw::ls: p.ls = param; return;
         case Kw::ilvl: p.ilvl = std::clamp(param, 0, 8); return;
         case Kw::keep: p.block.setNonBreakableLines(on); return;
@@ -414,6 +415,10 @@ private:
         if (closeTablesTo(level) && level > 0 && int(tables_.size()) == level)
             return;   // right behind the nested table, inside the same cell
         while (int(tables_.size()) < level) {
+            if (tablesOpened_ >= kMaxTables) {
+                level = int(tables_.size());   // the rest is read as text of the table it is in
+                break;
+            }
             if (!tables_.empty())
                 enterCurrentCell();
             openTable();
@@ -439,6 +444,7 @@ private:
 
     void openTable()
     {
+        ++tablesOpened_;
         // A nested table's row definition comes at the end of its row
         // (\nesttableprops), so what is known now is the outer one.
         const bool nested = !tables_.empty();
@@ -598,12 +604,17 @@ private:
     }
 
     // --- lists ---------------------------------------------------------------
-    bool listDefined(int ls) const
+    // The definition an \ls number names through the override table.
+    const ListDef* listDef(int ls) const
     {
         auto ov = overrides_.find(ls);
-        return ov != overrides_.end()
-            && std::any_of(listDefs_.begin(), listDefs_.end(), [&](const ListDef& d) { return d.id == ov->second; });
+        if (ov == overrides_.end())
+            return nullptr;
+        auto def = listById_.find(ov->second);
+        return def == listById_.end() ? nullptr : &listDefs_[def->second];
     }
+
+    bool listDefined(int ls) const { return listDef(ls) != nullptr; }
 
     // Makes the current block a list item when its paragraph is one; false
     // when it is not (or names a list the file does not define).
@@ -672,13 +683,9 @@ private:
         QTextListFormat lf;
         lf.setIndent(ilvl + 1);
         lf.setStyle(QTextListFormat::ListDisc);
-        auto ov = overrides_.find(ls);
-        if (ov == overrides_.end())
-            return lf;
-        for (const ListDef& d : listDefs_) {
-            if (d.id != ov->second || ilvl >= int(d.levels.size()))
-                continue;
-            const ListLevel& lv = d.levels[std::size_t(ilvl)];
+        const ListDef* d = listDef(ls);
+        if (d && ilvl < int(d->levels.size())) {
+            const ListLevel& lv = d->levels[std::size_t(ilvl)];
             lf.setStyle(styleForNfc(lv.nfc, lv.text));
             if (lv.nfc >= 0 && lv.nfc <= 4) {
                 lf.setProperty(RtfProperty::ListStart, lv.start);
@@ -699,7 +706,6 @@ private:
                     lf.setNumberSuffix(t.mid(lastPh + 1));
                 }
             }
-            break;
         }
         return lf;
     }
@@ -712,8 +718,10 @@ private:
             inLevel_ = false;
             break;
         case Kw::listid:
-            if (!listDefs_.empty())
+            if (!listDefs_.empty()) {
                 listDefs_.back().id = param;
+                listById_.emplace(param, listDefs_.size() - 1);   // the first definition counts
+            }
             break;
         case Kw::listlevel:
             if (!listDefs_.empty() && listDefs_.back().levels.size() < 9) {
@@ -936,6 +944,7 @@ private:
     bool colourSet_ = false;
 
     std::vector<ListDef> listDefs_;
+    std::unordered_map<int, std::size_t> listById_;        // \listid -> index in listDefs_
     std::map<int, int> overrides_;                         // \ls -> \listid
     std::map<std::pair<int, int>, QTextList*> lists_;      // (\ls, \ilvl) -> list
     bool inLevel_ = false;
@@ -957,6 +966,12 @@ private:
     bool picBinary_ = false;
     int picw_ = 0, pich_ = 0, goalw_ = 0, goalh_ = 0, scalex_ = 100, scaley_ = 100, mapMode_ = 0;
     int pictures_ = 0;
+
+    // Limits that keep hostile input from building documents of millions of
+    // tables; real descriptions stay far below them.
+    static constexpr int kMaxTableNesting = 16;
+    static constexpr int kMaxTables = 10000;
+    int tablesOpened_ = 0;
 
     std::optional<int> background_;
 };

@@ -86,6 +86,10 @@ DescriptionEdit::DescriptionEdit(int panel, QWidget* parent)
     installDocument(new QTextDocument(this));
     applyAccess();
     connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& f) {
+        // Only the typing format: with a selection the format would be
+        // applied to the selected text (and the picture) itself.
+        if (textCursor().hasSelection())
+            return;
         if (const auto clean = typingFormatAfterPicture(f))
             setCurrentCharFormat(*clean);
     });

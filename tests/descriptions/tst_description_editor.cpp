@@ -962,6 +962,13 @@ void TestDescriptionEditor::insertObject()
     QVERIFY(records_->modifiedMarks > 0);
     QTest::keyClicks(edit_, "x");  // typed after the object: plain text
     QVERIFY(!descr::embeddedFileOf(formatAt(edit_, 6)));
+    // Selecting across the object leaves it as it is.
+    setCaret(4);
+    QTest::keyClick(edit_, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(edit_->textCursor().hasSelection());
+    QVERIFY(descr::embeddedFileOf(formatAt(edit_, 5)));
+    QVERIFY(formatAt(edit_, 5).isImageFormat());
     // The file survives storing and reloading the description.
     records_->moveTo(1);
     records_->moveTo(0);

@@ -265,6 +265,16 @@ private Q_SLOTS:
         QVERIFY(!tableOf(blockOf(doc, "after")));
     }
 
+    void tableNestingIsCapped()
+    {
+        readRtf("{\\rtf1\\pard\\intbl\\itap64 deep\\nestcell\\pard after\\par}", &doc);
+        int depth = 0;
+        for (QTextFrame* f = QTextCursor(blockOf(doc, "deep")).currentFrame(); f != doc.rootFrame(); f = f->parentFrame())
+            depth += qobject_cast<QTextTable*>(f) ? 1 : 0;
+        QCOMPARE(depth, 16);
+        QVERIFY(!tableOf(blockOf(doc, "after")));
+    }
+
     void pictures()
     {
         read("pictures.rtf");
