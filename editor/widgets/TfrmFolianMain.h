@@ -27,6 +27,7 @@ class QToolBar;
 
 namespace folian {
 
+class BranchCommands;
 class CatalogTree;
 class CataloguePanel;
 class DescriptionTools;
@@ -56,6 +57,7 @@ public:
     QWidget* contentsPanelWidget() const { return pnlCat_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     DescriptionTools* descriptionTools() const { return tools_; }
+    BranchCommands* branchCommands() const { return branches_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -102,7 +104,6 @@ public:
     void optClearFilesListClick();
     void optDelObsoleteClick();
     void spbPrevBranchClick();
-    void optRenameCatClick();
     void optAboutClick();
 
 protected:
@@ -128,6 +129,7 @@ private:
     QPointer<TfrmSplash> splash_;
     Actions* actions_ = nullptr;
     DescriptionTools* tools_ = nullptr;
+    BranchCommands* branches_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
     int activePanel_ = 1;

@@ -1,0 +1,101 @@
+#pragma once
+// A main window over throwaway settings and catalogues for the window tests:
+// questions answered by a ScriptedPrompter, actions found by object name.
+#include "EditorFixture.h"
+#include "editor/Settings.h"
+#include "editor/widgets/CatalogTree.h"
+#include "editor/widgets/FileDialogs.h"
+#include "editor/widgets/TfrmFolianMain.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace folian::test {
+
+class EditorWindow {
+protected:
+    QTemporaryDir dir_;
+    int counter_ = 0;
+    std::unique_ptr<ScriptedPrompter> prompts_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<TfrmFolianMain> win_;
+    QHash<QString, QString> made_; // catalogue shape -> the catalogue made for it
+
+    QString cats() const { return dir_.filePath("cats"); }
+    // A new catalogue file made by the store.  Writing a catalogue flushes
+    // every file to disk, so each shape is made once and copied after that.
+    QString fresh(const std::vector<BranchSpec>& b = threeLevels())
+    {
+        QString key;
+        for (const BranchSpec& s : b)
+            key += QStringLiteral("%1|%2|%3|%4|%5\n").arg(s.level).arg(s.name).arg(s.imageInd).arg(s.protection).arg(s.text);
+        QString& made = made_[key];
+        if (made.isEmpty())
+            made = makeCatalogue(dir_.filePath("made"), QStringLiteral("m%1").arg(made_.size()), b);
+        const QString base = QStringLiteral("c%1").arg(++counter_);
+        QDir().mkpath(cats());
+        for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+            QFile::copy(made.chopped(4) + QLatin1String(ext), QDir(cats()).filePath(base + QLatin1String(ext)));
+        return QDir(cats()).filePath(base + QStringLiteral(".fln"));
+    }
+    QAction* act(const char* name) const
+    {
+        auto* a = win_->findChild<QAction*>(QString::fromLatin1(name));
+        if (!a)
+            qWarning("no action %s", name);
+        return a;
+    }
+    CatalogTree* trCat() const { return win_->findChild<CatalogTree*>("trCat"); }
+    CatalogTree* trCat2() const { return win_->findChild<CatalogTree*>("trCat2"); }
+    void open(const QString& path, int panel = 1)
+    {
+        const QFileInfo fi(path);
+        win_->OpenCatalog(fi.absolutePath() + "/", fi.fileName(), panel);
+    }
+    void makeWindow(const QStringList& args = {"/nocat"})
+    {
+        win_.reset();
+        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse(args));
+        win_->formCreate();
+        win_->resize(900, 600);
+        win_->show();
+    }
+
+    // initTestCase
+    void setUpCase()
+    {
+        useTestCatalogues(dir_);
+        Settings::setBuiltInCatalogPassword("builtin1");
+    }
+    // init: fresh settings (not a first run) and a window without catalogue
+    void setUp()
+    {
+        prompts_ = std::make_unique<ScriptedPrompter>();
+        FileDialogs::clearQueuedAnswers();
+        QFile::remove(dir_.filePath("settings/registry/FoliAn.conf"));
+        settings_ = std::make_unique<Settings>(Settings::Locations::inFolder(dir_.filePath("settings")));
+        settings_->read();
+        settings_->write();
+        settings_->read();
+        makeWindow();
+    }
+    // cleanup: "No" to any save question when the window closes
+    void tearDown()
+    {
+        for (int i = 0; i < 4; ++i)
+            prompts_->answers.enqueue(Answer::No);
+        if (win_)
+            win_->close();
+        win_.reset();
+        settings_.reset();
+        prompts_.reset();
+    }
+};
+
+} // namespace folian::test
