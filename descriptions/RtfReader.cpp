@@ -418,13 +418,36 @@ private:
         if (t.row >= t.table->rows())
             t.table->appendRows(t.row - t.table->rows() + 1);
         if (t.col >= t.table->columns())
-            t.table->appendColumns(t.col - t.table->columns() + 1);
+            appendColumns(t.table, t.col - t.table->columns() + 1);
         QTextTableCell cell = t.table->cellAt(t.row, t.col);
         if (!cell.isValid())
             return;
         cur_ = cell.lastCursorPosition();
         needBlock_ = t.cellHasContent;
         t.cellHasContent = true;
+    }
+
+    // Qt copies a width constraint for each column it appends and must find
+    // one for every existing column; widths are kept without trailing
+    // automatic ones otherwise (what no constraint means anyway).
+    static void appendColumns(QTextTable* table, int count)
+    {
+        QTextTableFormat tf = table->format();
+        QList<QTextLength> widths = tf.columnWidthConstraints();
+        if (!widths.isEmpty() && widths.size() < table->columns()) {
+            widths.resize(table->columns());
+            tf.setColumnWidthConstraints(widths);
+            table->setFormat(tf);
+        }
+        table->appendColumns(count);
+        tf = table->format();
+        widths = tf.columnWidthConstraints();
+        if (!widths.isEmpty() && widths.last().type() == QTextLength::VariableLength) {
+            while (!widths.isEmpty() && widths.last().type() == QTextLength::VariableLength)
+                widths.removeLast();
+            tf.setColumnWidthConstraints(widths);
+            table->setFormat(tf);
+        }
     }
 
     void openTable()

@@ -247,6 +247,22 @@ private Q_SLOTS:
         QCOMPARE(t->cellAt(0, 1).firstCursorPosition().block().text(), QString("b"));
     }
 
+    // A later row with more cells than the first one widens the table, also
+    // when the first row's last cells size automatically.
+    void tableGrowsAfterAutomaticWidths()
+    {
+        readRtf("{\\rtf1\\trowd\\cellx1000\\clftsWidth1\\cellx2000\\clftsWidth1\\cellx3000"
+                "\\intbl a\\cell b\\cell c\\cell\\row"
+                "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\cellx5000"
+                "\\intbl 1\\cell 2\\cell 3\\cell 4\\cell 5\\cell\\row}", &doc);
+        QTextTable* t = tableOf(blockOf(doc, "a"));
+        QVERIFY(t);
+        QCOMPARE(t->columns(), 5);
+        QCOMPARE(t->cellAt(1, 4).firstCursorPosition().block().text(), QString("5"));
+        const QList<QTextLength> widths = t->format().columnWidthConstraints();
+        QVERIFY(widths.isEmpty() || widths.last().type() != QTextLength::VariableLength);
+    }
+
     void nestedTables()
     {
         read("table-nested.rtf");
