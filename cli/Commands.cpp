@@ -7,6 +7,10 @@ extern const Command cmdNew;
 extern const Command cmdTree;
 extern const Command cmdShow;
 extern const Command cmdCheck;
+extern const Command cmdAdd;
+extern const Command cmdRename;
+extern const Command cmdDelete;
+extern const Command cmdSetDescription;
 
 const std::vector<Command>& commands()
 {
@@ -15,6 +19,10 @@ const std::vector<Command>& commands()
         cmdTree,
         cmdShow,
         cmdCheck,
+        cmdAdd,
+        cmdRename,
+        cmdDelete,
+        cmdSetDescription,
     };
     return all;
 }

@@ -30,6 +30,7 @@ namespace folian {
 class CatalogTree;
 class CataloguePanel;
 class DescriptionTools;
+class FileCommands;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow {
@@ -56,6 +57,8 @@ public:
     QWidget* contentsPanelWidget() const { return pnlCat_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     DescriptionTools* descriptionTools() const { return tools_; }
+    // Save, close and the other catalogue-file commands.
+    FileCommands& fileCommands() const { return *fileCommands_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -128,6 +131,7 @@ private:
     QPointer<TfrmSplash> splash_;
     Actions* actions_ = nullptr;
     DescriptionTools* tools_ = nullptr;
+    FileCommands* fileCommands_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
     int activePanel_ = 1;

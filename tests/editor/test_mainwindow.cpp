@@ -3,6 +3,7 @@
 // protected files, the already-open cases, the second panel, the last branch,
 // new catalogues, the command switch, the tree behaviour and the tray rules.
 #include "EditorFixture.h"
+#include "WindowTest.h"
 #include "editor/Settings.h"
 #include "editor/widgets/CatalogTree.h"
 #include "editor/widgets/CatalogueTreeModel.h"
@@ -25,73 +26,16 @@
 using namespace folian;
 using K = Settings::Key;
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public test::WindowTest {
     Q_OBJECT
-    QTemporaryDir dir_;
-    int counter_ = 0;
-    std::unique_ptr<test::ScriptedPrompter> prompts_;
-    std::unique_ptr<Settings> settings_;
-    std::unique_ptr<TfrmFolianMain> win_;
 
-    QString cats() const { return dir_.filePath("cats"); }
-    QString fresh(const std::vector<test::BranchSpec>& b = test::threeLevels())
-    {
-        return test::makeCatalogue(cats(), QStringLiteral("c%1").arg(++counter_), b);
-    }
-    QAction* act(const char* name) const
-    {
-        auto* a = win_->findChild<QAction*>(QString::fromLatin1(name));
-        if (!a)
-            qWarning("no action %s", name);
-        return a;
-    }
     CatalogTree* trCat() const { return win_->findChild<CatalogTree*>("trCat"); }
     CatalogTree* trCat2() const { return win_->findChild<CatalogTree*>("trCat2"); }
-    void open(const QString& path, int panel = 1)
-    {
-        const QFileInfo fi(path);
-        win_->OpenCatalog(fi.absolutePath() + "/", fi.fileName(), panel);
-    }
-    void makeWindow(const QStringList& args = {"/nocat"})
-    {
-        win_.reset();
-        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse(args));
-        win_->formCreate();
-        win_->resize(900, 600);
-        win_->show();
-    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        test::useTestCatalogues(dir_);
-        Settings::setBuiltInCatalogPassword("builtin1");
-    }
-
-    void init()
-    {
-        prompts_ = std::make_unique<test::ScriptedPrompter>();
-        FileDialogs::clearQueuedAnswers();
-        QFile::remove(dir_.filePath("settings/registry/FoliAn.conf"));
-        settings_ = std::make_unique<Settings>(Settings::Locations::inFolder(dir_.filePath("settings")));
-        settings_->read();
-        // A store written once: later starts are no first run.
-        settings_->write();
-        settings_->read();
-        makeWindow();
-    }
-
-    void cleanup()
-    {
-        // Answer "No" to any save question when the window closes.
-        for (int i = 0; i < 4; ++i)
-            prompts_->answers.enqueue(Answer::No);
-        if (win_)
-            win_->close();
-        win_.reset();
-        settings_.reset();
-        prompts_.reset();
-    }
+    void initTestCase() { startWindowTests(); }
+    void init() { startWindowTest(); }
+    void cleanup() { endWindowTest(); }
 
     void windowHasItsParts()
     {
