@@ -11,6 +11,9 @@ extern const Command cmdAdd;
 extern const Command cmdRename;
 extern const Command cmdDelete;
 extern const Command cmdSetDescription;
+extern const Command cmdPack;
+extern const Command cmdUnpack;
+extern const Command cmdArchive;
 
 const std::vector<Command>& commands()
 {
@@ -23,6 +26,9 @@ const std::vector<Command>& commands()
         cmdRename,
         cmdDelete,
         cmdSetDescription,
+        cmdPack,
+        cmdUnpack,
+        cmdArchive,
     };
     return all;
 }

@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Command.h"
 
+#include "store/CatalogArchive.h"
 #include "store/Prompter.h"
 #include "store/StoreError.h"
 
@@ -109,6 +110,9 @@ int main(int argc, char** argv)
             err(QStringLiteral("folian-cli %1: %2\nUsage: folian-cli %1 %3\n")
                     .arg(verb, e.message, QLatin1String(c.synopsis)));
             rc = ExitUsage;
+        } catch (const folian::ArchiveFailed& e) {
+            err(QStringLiteral("folian-cli %1: %2\n(%3)\n").arg(verb, e.message(), e.detail()));
+            rc = ExitFailed;
         } catch (const folian::StoreError& e) {
             err(QStringLiteral("folian-cli %1: %2\n").arg(verb, e.message()));
             rc = ExitFailed;

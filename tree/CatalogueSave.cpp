@@ -2,6 +2,7 @@
 
 #include "CatalogueSession.h"
 #include "store/Catalog.h"
+#include "store/CatalogArchive.h"
 #include "store/CatalogCrypto.h"
 #include "store/FileLayer.h"
 #include "store/FileSet.h"
@@ -14,10 +15,18 @@
 namespace folian {
 namespace {
 
-ArchivePacker& packer()
+ArchivePacker& installedPacker()
 {
     static ArchivePacker p;
     return p;
+}
+
+void pack(const QString& workFolder, const QString& workName, const QString& archivePath, int level)
+{
+    if (installedPacker())
+        installedPacker()(workFolder, workName, archivePath, level);
+    else
+        PackCatalogFiles(workFolder, workName, archivePath, level);
 }
 
 // One more than the generation of the version on disk (or of the working
@@ -104,8 +113,13 @@ SetReplacement compressedForm(const TCatalog& catalog, const QString& work, cons
         }
     SetReplacement r;
     const int level = settings.compressionLevel;
-    r.files.push_back({QStringLiteral(".flz"),
-                       [work, snap, level](const QString& staged) { packer()(work, snap, staged, level); }});
+    // Packing into a copy of the archive keeps what else it holds.
+    const QString existing = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz"));
+    r.files.push_back({QStringLiteral(".flz"), [work, snap, level, existing](const QString& staged) {
+                           if (!existing.isEmpty())
+                               fileops::copyAtomic(existing, staged, fileops::Sync::None);
+                           pack(work, snap, staged, level);
+                       }});
     if (settings.keepPreviousVersion && !settings.replaceTarget
         && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz")).isEmpty())
         r.keepPrevious = QStringList{QStringLiteral(".flz")};
@@ -117,8 +131,7 @@ SetReplacement compressedForm(const TCatalog& catalog, const QString& work, cons
 
 } // namespace
 
-void setArchivePacker(ArchivePacker p) { packer() = std::move(p); }
-bool canPackArchives() { return static_cast<bool>(packer()); }
+void setArchivePacker(ArchivePacker p) { installedPacker() = std::move(p); }
 
 void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSettings& settings)
 {
@@ -129,8 +142,6 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
     if (!QFileInfo(catalog.Folder).isDir())
         throw StoreError(QStringLiteral("The folder \"%1\" does not exist.").arg(catalog.Folder));
     const bool compressed = catalog.Ext.compare(QLatin1String(".fln"), Qt::CaseInsensitive) != 0;
-    if (compressed && !canPackArchives())
-        throw StoreError(QStringLiteral("Compressed catalogues cannot be written by this program."));
     const CatalogHeader current = catalog.workHeader();
     if (current.encrypted && (!catalog.Key || crypto::keyCheck(*catalog.Key) != current.keyCheck))
         throw StoreError(QStringLiteral("The catalogue key is not known; the catalogue cannot be written."));

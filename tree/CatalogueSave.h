@@ -16,13 +16,13 @@ namespace folian {
 
 struct TCatalog;
 
-// Packs a working set workFolder/workName (.fln, .idx, .blb, .txt) into the
-// archive at archivePath with a compression level 0..3; installed by the
-// archive code.  Throws StoreError; never leaves a partial archivePath.
+// Packs a set workFolder/workName (.fln, .idx, .blb, .txt) into the archive
+// at archivePath with a compression level 0..3.  PackCatalogFiles unless
+// tests install another (an empty one restores it).  Throws StoreError;
+// never leaves a partial archivePath.
 using ArchivePacker = std::function<void(const QString& workFolder, const QString& workName,
                                          const QString& archivePath, int level)>;
 void setArchivePacker(ArchivePacker packer);
-bool canPackArchives();
 
 struct SaveSettings {
     bool keepPreviousVersion = true; // keep the version replaced as the ".~" files

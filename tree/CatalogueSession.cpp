@@ -4,6 +4,7 @@
 #include "CatalogueSave.h"
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
+#include "store/CatalogArchive.h"
 #include "store/FileLayer.h"
 #include "store/FileSet.h"
 #include "store/SetCommit.h"
@@ -15,10 +16,18 @@
 namespace folian {
 namespace {
 
-ArchiveUnpacker& unpacker()
+ArchiveUnpacker& installedUnpacker()
 {
     static ArchiveUnpacker u;
     return u;
+}
+
+void unpack(const QString& archivePath, const QString& workFolder, const QString& workName)
+{
+    if (installedUnpacker())
+        installedUnpacker()(archivePath, workFolder, workName);
+    else
+        UnpackCatalog(archivePath, workFolder, workName);
 }
 
 // Older catalogues kept branch passwords in the clear: hash them with the
@@ -50,7 +59,7 @@ void convertOldPasswords(TCatalog& catalog)
 
 } // namespace
 
-void setArchiveUnpacker(ArchiveUnpacker u) { unpacker() = std::move(u); }
+void setArchiveUnpacker(ArchiveUnpacker u) { installedUnpacker() = std::move(u); }
 
 SplitPath splitCataloguePath(const QString& path)
 {
@@ -90,9 +99,7 @@ void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& p
                 throw StoreError(QStringLiteral("The catalogue %1 was not found.").arg(sp.folder + sp.base + QLatin1String(".flz")));
             if (purpose == OpenPurpose::Edit && !QFileInfo(archive).isWritable())
                 throw StoreError(QStringLiteral("The catalogue file %1 is write-protected.\nIt cannot be opened.").arg(archive));
-            if (!unpacker())
-                throw StoreError(QStringLiteral("Compressed catalogues cannot be opened by this program."));
-            unpacker()(setFilePath(sp.folder, sp.base, catalog.Ext), work, catalog.WorkName);
+            unpack(setFilePath(sp.folder, sp.base, catalog.Ext), work, catalog.WorkName);
             // The archive carries the catalogue encrypted as it was stored;
             // bring an encrypted working copy to plain form.
             const CatalogHeader h = catalog.workHeader();

@@ -12,7 +12,8 @@ namespace folian {
 struct TCatalog;
 
 // Unpacks a compressed catalogue (archive, ".flz") into the working copy
-// workFolder/workName; installed by the archive code.  Throws StoreError.
+// workFolder/workName.  UnpackCatalog unless tests install another; an empty
+// function restores it.  Throws StoreError.
 using ArchiveUnpacker = std::function<void(const QString& archivePath, const QString& workFolder,
                                            const QString& workName)>;
 void setArchiveUnpacker(ArchiveUnpacker unpacker);

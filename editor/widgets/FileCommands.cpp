@@ -143,10 +143,9 @@ void FileCommands::refreshWindow()
 
 bool FileCommands::chooseNewTarget(CataloguePanel& panel)
 {
-    // The compressed form is offered first only where it can be written.
     const int compressed = 2;
     const auto choice = FileDialogs::save(&win_, QStringLiteral("Save catalogue"), QStringLiteral("Untitled"),
-                                          catalogueFilters(), canPackArchives() ? compressed : 1, QStringLiteral("flz"));
+                                          catalogueFilters(), compressed, QStringLiteral("flz"));
     if (!choice)
         return false;
     const SplitPath sp = splitCataloguePath(choice->path);

@@ -1,5 +1,6 @@
 #include "TfrmFolianMain.h"
 
+#include "ArchiveProgressBar.h"
 #include "CatalogTree.h"
 #include "CataloguePanel.h"
 #include "FileCommands.h"
@@ -9,6 +10,7 @@
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
 #include "editor/Settings.h"
+#include "editor/TutorialLocation.h"
 #include "store/FileSet.h"
 #include "store/Prompter.h"
 
@@ -264,6 +266,7 @@ void TfrmFolianMain::buildStatusBar()
     progress_->setRange(0, 100);
     progress_->hide(); // visible only while a long operation runs
     sb->addPermanentWidget(progress_);
+    new ArchiveProgressBar(this, progress_, splash_);
     connect(actions_->action(Cmd::ViewStatusBar), &QAction::toggled, sb, &QStatusBar::setVisible);
 }
 
@@ -287,7 +290,11 @@ QString TfrmFolianMain::programFolder() const { return settings_.locations().pro
 
 QString TfrmFolianMain::tutorialPath() const
 {
-    return QDir(programFolder()).filePath(QStringLiteral("Tutorial.flz"));
+    // An installed tutorial is read-only: the user's own copy is opened,
+    // kept beside the default working folder.
+    const QString userFolder = QFileInfo(settings_.locations().defaultTempDir).absolutePath();
+    const QString path = tutorialToOpen(programFolder(), userFolder);
+    return path.isEmpty() ? bundledTutorial(programFolder()) : path;
 }
 
 void TfrmFolianMain::formCreate()

@@ -356,6 +356,17 @@ int zlibLevelFor(int compressionLevel)
     }
 }
 
+std::optional<quint32> crc32OfFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    quint32 crc = crcStart();
+    if (!copyRange(f, f.size(), [&](const char* d, qint64 n) { crc = crcUpdate(crc, d, n); }, {}))
+        return std::nullopt;
+    return crc;
+}
+
 // ---------------------------------------------------------------- entries
 
 QString TZLBEntry::fileName() const { return decodeText(name); }

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QFile;
@@ -166,5 +167,9 @@ private:
 
 // Maps CompressionLevel 0..3 to zlib's level.
 int zlibLevelFor(int compressionLevel);
+
+// CRC-32 of a file's contents, as the directory keeps it; nullopt when the
+// file cannot be read.
+std::optional<quint32> crc32OfFile(const QString& path);
 
 } // namespace folian

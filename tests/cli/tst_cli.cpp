@@ -251,6 +251,79 @@ private Q_SLOTS:
             QVERIFY(treeOf(cat).contains("\nx\t"));
         }
     }
+
+    // A packed catalogue reads as the one it was packed from, at every level.
+    void packedCatalogueReadsTheSame()
+    {
+        test::writeAll(path("tour-input.txt"), "#A\r\nabout A\r\n##B\r\nbody of B\r\n#C\r\n");
+        QCOMPARE(cli({"new", path("tour.fln"), "--from-text", path("tour-input.txt")}).code, 0);
+        const QString tree = cli({"tree", path("tour.fln")}).out;
+        const QString show = cli({"show", path("tour.fln"), "--path", "A/B"}).out;
+        QDir().mkpath(path("out"));
+        for (const QString level : {"0", "1", "2", "3"}) {
+            const Run packed = cli({"pack", path("tour.fln"), "--level", level});
+            QCOMPARE(packed.code, 0);
+            QCOMPARE(packed.out, path("tour.flz") + '\n');
+            const Run list = cli({"archive", "list", path("tour.flz")});
+            QCOMPARE(list.code, 0);
+            const QStringList lines = list.out.split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 4);
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(lines[i].startsWith(QStringLiteral("%1\t1.%2\t").arg(i).arg(QStringList{"blb", "fln", "idx", "txt"}[i])));
+            QVERIFY(lines[1].contains(level == "0" ? "\tstored\t0\t" : "\tzlib\t" + level + "\t"));
+        }
+        QCOMPARE(cli({"tree", path("tour.flz")}).out, tree);
+        // Another extension: the named file is unpacked when NAME.flz exists.
+        QVERIFY(QFile::copy(path("tour.flz"), path("tour.old")));
+        QCOMPARE(cli({"tree", path("tour.old")}).out, tree);
+        QCOMPARE(cli({"show", path("tour.flz"), "--path", "A/B"}).out, show);
+        QCOMPARE(cli({"check", path("tour.flz")}).out, QStringLiteral("OK: 3 branches\n"));
+        QCOMPARE(cli({"archive", "verify", path("tour.flz")}).out, QStringLiteral("OK: 4 entries\n"));
+
+        const Run unpacked = cli({"unpack", path("tour.flz"), path("out")});
+        QCOMPARE(unpacked.code, 0);
+        for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+            QCOMPARE(test::readAll(path("out/tour") + ext), test::readAll(path("tour") + ext));
+        // Never overwrites.
+        const Run again = cli({"unpack", path("tour.flz"), path("out")});
+        QCOMPARE(again.code, 1);
+        QVERIFY(again.err.contains("exists"));
+        QCOMPARE(cli({"pack", path("tour.fln"), "--level", "4"}).code, 2);
+        QCOMPARE(cli({"archive", "extract", path("tour.flz")}).code, 2);
+    }
+
+    void damagedArchiveIsReported()
+    {
+        QCOMPARE(cli({"new", path("dmg.fln")}).code, 0);
+        QCOMPARE(cli({"pack", path("dmg.fln")}).code, 0);
+        QByteArray bytes = test::readAll(path("dmg.flz"));
+        // A changed byte anywhere before the trailer: the archive's checksum.
+        QByteArray changed = bytes;
+        changed[10] = char(changed[10] ^ 1);
+        test::writeAll(path("dmg.flz"), changed);
+        const Run verify = cli({"archive", "verify", path("dmg.flz")});
+        QCOMPARE(verify.code, 1);
+        QVERIFY(verify.out.contains("corrupted"));
+        QCOMPARE(cli({"check", path("dmg.flz")}).code, 1);
+        const Run tree = cli({"tree", path("dmg.flz")});
+        QCOMPARE(tree.code, 1);
+        QVERIFY(tree.err.contains("could not be unpacked"));
+        QDir().mkpath(path("dmg-out"));
+        QCOMPARE(cli({"unpack", path("dmg.flz"), path("dmg-out")}).code, 1);
+        QVERIFY(QDir(path("dmg-out")).isEmpty(QDir::Files | QDir::Hidden));
+    }
+
+    void encryptedCatalogueStaysEncryptedWhenPacked()
+    {
+        QCOMPARE(cli({"new", path("sealed.fln"), "--encrypt", "--password", "sesame"}).code, 0);
+        QCOMPARE(cli({"pack", path("sealed.fln")}).code, 0);
+        QDir().mkpath(path("sealed-out"));
+        QCOMPARE(cli({"unpack", path("sealed.flz"), path("sealed-out")}).code, 0);
+        QCOMPARE(test::readAll(path("sealed-out/sealed.fln")), test::readAll(path("sealed.fln")));
+        QVERIFY(crypto::isEncryptedFile(path("sealed-out/sealed.fln")));
+        QCOMPARE(cli({"tree", path("sealed.flz"), "--password", "sesame"}).code, 0);
+        QCOMPARE(cli({"tree", path("sealed.flz"), "--password", "wrong"}).code, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCli)

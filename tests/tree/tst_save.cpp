@@ -443,16 +443,28 @@ private Q_SLOTS:
         cat.Ext = QStringLiteral(".flz");
         keep.compressionLevel = 3;
         SaveCatalogue(cat, tree, keep);
-        setArchivePacker(none);
         QCOMPARE(cat.Ext, QStringLiteral(".flz"));
         QVERIFY(test::readAll(QDir(folder).filePath("cat.flz")).startsWith("3"));
         for (const QString& ext : kSetExtensions + kBackupExtensions)
             QVERIFY2(!QFileInfo::exists(QDir(folder).filePath("cat" + ext)), qPrintable(ext));
-        // Without a packer the compressed form is refused and nothing changes.
+        // A pack that fails changes nothing.
+        setArchivePacker([](const QString&, const QString&, const QString&, int) {
+            throw StoreError(QStringLiteral("pack failed"));
+        });
         const auto digest = test::folderDigest(folder);
         QVERIFY_THROWS_EXCEPTION(StoreError, SaveCatalogue(cat, tree, keep));
         QCOMPARE(test::folderDigest(folder), digest);
+        // The real archive: it opens again as it was saved.
+        setArchivePacker(none);
+        QFile::remove(QDir(folder).filePath("cat.flz"));
+        QFile::remove(QDir(folder).filePath("cat.~flz"));
+        SaveCatalogue(cat, tree, keep);
+        tree.nodeAt(0)->text = QStringLiteral("Packed");
+        SaveCatalogue(cat, tree, keep);
         DiscardWorkingCopy(cat);
+        QCOMPARE(readBack(QDir(folder).filePath("cat.flz")).lines.value(0), QStringLiteral("0Packed"));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("cat.~flz")));
+        QVERIFY(CheckCatalogue(QDir(folder).filePath("cat.flz"), QString()).ok());
     }
 
     void workingCopyRecovery()

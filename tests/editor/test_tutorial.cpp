@@ -1,0 +1,151 @@
+// The tutorial catalogue: where the editor finds it, and opening it (a
+// compressed catalogue) in the main window on a first run.
+#include "EditorFixture.h"
+#include "editor/Settings.h"
+#include "editor/TutorialLocation.h"
+#include "editor/widgets/CataloguePanel.h"
+#include "editor/widgets/TfrmFolianMain.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace folian;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void copyTutorialTo(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QFile::remove(folder + "/Tutorial.flz");
+    QVERIFY(QFile::copy(QStringLiteral(FOLIAN_TUTORIAL), folder + "/Tutorial.flz"));
+    QFile::setPermissions(folder + "/Tutorial.flz", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+class TestTutorial : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    test::ScriptedPrompter prompts_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<TfrmFolianMain> win_;
+
+    // A first start of the editor whose program folder is `program`.
+    void startFirstRun(const QString& program)
+    {
+        win_.reset();
+        Settings::Locations where = Settings::Locations::inFolder(dir_.filePath("settings"));
+        where.programFolder = program;
+        QFile::remove(where.registryFile);
+        settings_ = std::make_unique<Settings>(where);
+        settings_->read();
+        QVERIFY(settings_->firstRun());
+        prompts_.messages.clear();
+        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({}));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::useTestCatalogues(dir_);
+        Settings::setBuiltInCatalogPassword("builtin1");
+        setPrompter(&prompts_);
+    }
+    void cleanupTestCase() { setPrompter(nullptr); }
+
+    void cleanup()
+    {
+        for (int i = 0; i < 4; ++i)
+            prompts_.answers.enqueue(Answer::No);
+        if (win_)
+            win_->close();
+        win_.reset();
+    }
+
+    void besideTheProgramItIsOpenedItself()
+    {
+        const QString program = dir_.filePath("portable");
+        copyTutorialTo(program);
+        QCOMPARE(bundledTutorial(program), program + "/Tutorial.flz");
+        QCOMPARE(tutorialToOpen(program, dir_.filePath("user1")), program + "/Tutorial.flz");
+        QVERIFY(!QFileInfo::exists(dir_.filePath("user1")));
+    }
+
+    void installedOneIsOpenedAsTheUsersCopy()
+    {
+        const QString prefix = dir_.filePath("prefix");
+        QDir().mkpath(prefix + "/bin");
+        copyTutorialTo(prefix + "/share/folian");
+        const QString user = dir_.filePath("user2");
+        const QString own = user + "/Tutorial.flz";
+        QCOMPARE(bundledTutorial(prefix + "/bin"), prefix + "/share/folian/Tutorial.flz");
+        QCOMPARE(tutorialToOpen(prefix + "/bin", user), own);
+        QCOMPARE(readAll(own), readAll(QStringLiteral(FOLIAN_TUTORIAL)));
+        QVERIFY(QFile::permissions(own) & QFileDevice::WriteOwner);
+        // The user's copy, once made, is theirs: never copied over again.
+        QFile f(own);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("edited");
+        f.close();
+        QCOMPARE(tutorialToOpen(prefix + "/bin", user), own);
+        QVERIFY(readAll(own).endsWith("edited"));
+        QCOMPARE(tutorialToOpen(dir_.filePath("nothing"), user), QString());
+    }
+
+    void firstRunUnpacksTheTutorialWithProgress()
+    {
+        const QString program = dir_.filePath("program");
+        copyTutorialTo(program);
+        const QByteArray before = readAll(program + "/Tutorial.flz");
+        startFirstRun(program);
+        auto* bar = win_->findChild<QProgressBar*>("pbProgress");
+        QVERIFY(bar);
+        QSignalSpy values(bar, &QProgressBar::valueChanged);
+        win_->formCreate();
+        QCOMPARE(prompts_.messages, QStringList());
+        QVERIFY(win_->panel(1).isOpen());
+        QCOMPARE(win_->panel(1).catalog().Ext, QStringLiteral(".flz"));
+        QCOMPARE(win_->panel(1).nodes().nodeAt(0)->text, QStringLiteral("Welcome to Folian"));
+        QVERIFY(win_->panel(1).nodes().count() > 10);
+        int highest = 0;
+        for (const QList<QVariant>& v : values)
+            highest = std::max(highest, v.first().toInt());
+        QCOMPARE(highest, 100);
+        QVERIFY(bar->isHidden());
+        win_->close();
+        win_.reset();
+        QCOMPARE(readAll(program + "/Tutorial.flz"), before); // closing without changes writes nothing
+    }
+
+    void damagedArchiveShowsTheUnpackMessage()
+    {
+        const QString program = dir_.filePath("damaged");
+        copyTutorialTo(program);
+        QByteArray bytes = readAll(program + "/Tutorial.flz");
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x40);
+        QFile f(program + "/Tutorial.flz");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        startFirstRun(program);
+        win_->formCreate();
+        QVERIFY(!win_->panel(1).isOpen());
+        QCOMPARE(prompts_.messages.size(), 1);
+        QVERIFY(prompts_.messages[0].contains("could not be unpacked"));
+        QVERIFY(win_->findChild<QProgressBar*>("pbProgress")->isHidden());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+};
+
+QTEST_MAIN(TestTutorial)
+#include "test_tutorial.moc"
