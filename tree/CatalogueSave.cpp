@@ -66,8 +66,10 @@ void makeSnapshot(const TCatalog& catalog, const CatalogueTree& tree, const QStr
 {
     const QString from = catalog.workBase();
     const QString to = setFilePath(work, snap, QString());
-    for (const char* ext : {".fln", ".blb"})
-        fileops::copyAtomic(from + QLatin1String(ext), to + QLatin1String(ext), fileops::Sync::None);
+    fileops::copyAtomic(from + QLatin1String(".fln"), to + QLatin1String(".fln"), fileops::Sync::None);
+    // Renumbering writes only the record file: the blob file (descriptions,
+    // the bulk of a catalogue) is shared with the working copy, not copied.
+    fileops::linkOrCopy(from + QLatin1String(".blb"), to + QLatin1String(".blb"), fileops::Sync::None);
     fileops::writeAtomic(to + QLatin1String(".txt"), serializeTree(tree.toLines()), fileops::Sync::None);
     header = catalog.workHeader();
     header.generation = nextGeneration(catalog, header);
