@@ -410,6 +410,9 @@ private Q_SLOTS:
                 continue;
             }
             QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("cat") + kCommitNoteExt)));
+            const auto cut = test::folderDigest(folder);
+            QVERIFY(!CheckCatalogue(QDir(folder).filePath("cat.fln"), QString()).ok()); // reported, not repaired
+            QCOMPARE(test::folderDigest(folder), cut);
             QCOMPARE(readBack(QDir(folder).filePath("cat.fln")), after);
         }
         QVERIFY(untouched > 0);
