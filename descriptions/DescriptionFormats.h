@@ -14,9 +14,6 @@ enum FormatProperty : int {
     // Image: the size was the picture's natural size before zooming, so
     // zooming back removes the explicit size again (bool).
     ZoomNaturalSizeProperty = QTextFormat::UserProperty + 0x4600,
-    // Image of an embedded file: the file's name (QString) and bytes (QByteArray).
-    EmbeddedFileNameProperty,
-    EmbeddedFileDataProperty,
 };
 
 } // namespace folian::descr

@@ -176,6 +176,8 @@ void packBeside(TZLBArchive& archive, const QString& target, const QStringList& 
         if (archive.GetEntry(first + i).fileName() != kEntryBase + QLatin1String(kEntryExtensions[i]))
             throw StoreError(QStringLiteral("The new archive is incomplete."));
     archive.CloseArchive();
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(beside.name(), QFile::permissions(target));
     fileops::renameReplace(beside.name(), target);
     beside.release();
 }

@@ -313,6 +313,8 @@ void CharFormatCommands::formatTransferClick(DescriptionEdit* editor)
     f.setFontUnderline(src.fontUnderline());
     setUnderlineKind(f, underlineKind(src));
     f.setVerticalAlignment(src.verticalAlignment());
+    if (src.hasProperty(RtfProperty::CharFontCharset))
+        f.setProperty(RtfProperty::CharFontCharset, src.property(RtfProperty::CharFontCharset));
     QTextCursor c = editor->textCursor();
     c.setPosition(transferPos_);
     c.setPosition(std::min(transferPos_ + transferLen_, editor->document()->characterCount() - 1),

@@ -36,4 +36,10 @@ QString StandardDescriptionDialogs::openObjectFile(QWidget* parent)
                                         QObject::tr("All files (*)"));
 }
 
+QString StandardDescriptionDialogs::saveObjectFile(QWidget* parent, const QString& suggestedName)
+{
+    return QFileDialog::getSaveFileName(parent, QObject::tr("Save attached file"), suggestedName,
+                                        QObject::tr("All files (*)"));
+}
+
 } // namespace folian

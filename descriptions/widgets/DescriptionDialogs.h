@@ -20,6 +20,8 @@ public:
     virtual QString openImageFile(QWidget* parent) = 0;
     // Any file to embed as an object; empty when cancelled.
     virtual QString openObjectFile(QWidget* parent) = 0;
+    // Where to save an embedded file (name suggested); empty when cancelled.
+    virtual QString saveObjectFile(QWidget* parent, const QString& suggestedName) = 0;
 };
 
 // The real dialogs.
@@ -29,6 +31,7 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     QString openImageFile(QWidget* parent) override;
     QString openObjectFile(QWidget* parent) override;
+    QString saveObjectFile(QWidget* parent, const QString& suggestedName) override;
 };
 
 } // namespace folian

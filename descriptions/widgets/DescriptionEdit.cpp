@@ -1,10 +1,13 @@
 #include "descriptions/widgets/DescriptionEdit.h"
 
+#include "descriptions/DescriptionClipboard.h"
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/DescriptionFormats.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/DocumentZoom.h"
+#include "descriptions/EmbeddedFile.h"
+#include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
 
 #include <QKeyEvent>
@@ -15,6 +18,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace folian {
 namespace {
@@ -24,6 +28,29 @@ QFont defaultDescriptionFont()
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(11);
     return f;
+}
+
+// The format typed text takes after a picture: the picture's own
+// properties (and the file an inserted object carries) stay with it.
+std::optional<QTextCharFormat> typingFormatAfterPicture(const QTextCharFormat& f)
+{
+    const bool picture = f.hasProperty(QTextFormat::ImageName) || f.isImageFormat();
+    const bool attachment = descr::embeddedFileOf(f).has_value();
+    if (!picture && !attachment)
+        return std::nullopt;
+    QTextCharFormat clean;
+    const auto props = f.properties();
+    for (auto it = props.begin(); it != props.end(); ++it) {
+        const int id = it.key();
+        const bool imageProperty = (id >= QTextFormat::ImageName && id <= QTextFormat::ImageQuality)
+            || id == QTextFormat::ObjectType || id == QTextFormat::ObjectIndex
+            || id == descr::ZoomNaturalSizeProperty || id == QTextFormat::TextToolTip
+            || (id >= RtfProperty::ImagePictureType && id <= RtfProperty::ImagePicHeight);
+        if (imageProperty || (attachment && id == RtfProperty::CharFieldInstruction))
+            continue;
+        clean.setProperty(id, it.value());
+    }
+    return clean;
 }
 
 } // namespace
@@ -49,6 +76,10 @@ DescriptionEdit::DescriptionEdit(int panel, QWidget* parent)
     setPalette(pal);
     installDocument(new QTextDocument(this));
     applyAccess();
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& f) {
+        if (const auto clean = typingFormatAfterPicture(f))
+            setCurrentCharFormat(*clean);
+    });
 }
 
 DescriptionEdit::~DescriptionEdit() = default;
@@ -90,11 +121,19 @@ double DescriptionEdit::zoomFactor() const
 
 void DescriptionEdit::installDocument(QTextDocument* doc)
 {
-    // setDocument deletes the previous document when this editor is its
-    // parent, as it is for every document loaded here.
+    // The editor's text control deletes only documents it made itself; the
+    // loaded ones are children of this editor and are freed here, after the
+    // new description is on screen (freeing a large one takes a while).
+    QTextDocument* old = document();
+    if (old && old->parent() != this)
+        old = nullptr;  // the control's own: it deletes that one itself
     {
         QuietChange quiet(this);
         setDocument(doc);
+    }
+    if (old && old != doc) {
+        disconnect(old, nullptr, this, nullptr);
+        old->deleteLater();
     }
     connect(doc, &QTextDocument::contentsChange, this, &DescriptionEdit::onContentsChange);
     connect(doc, &QTextDocument::undoAvailable, this, &DescriptionEdit::undoRedoChanged);
@@ -316,8 +355,27 @@ void DescriptionEdit::keyPressEvent(QKeyEvent* e)
     QTextEdit::keyPressEvent(e);
 }
 
+bool DescriptionEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return (!txtView_ && source->hasFormat(QLatin1String(descr::kRtfMimeType)))
+        || QTextEdit::canInsertFromMimeData(source);
+}
+
 void DescriptionEdit::insertFromMimeData(const QMimeData* source)
 {
+    if (!txtView_ && source->hasFormat(QLatin1String(descr::kRtfMimeType))) {
+        // RTF keeps everything a description can hold; it comes at stored
+        // sizes and is shown at the panel's zoom.
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        const bool done = descr::insertRtf(c, source->data(QLatin1String(descr::kRtfMimeType)), zoomFactor());
+        c.endEditBlock();
+        if (done) {
+            setTextCursor(c);
+            ensureCursorVisible();
+            return;
+        }
+    }
     const int start = textCursor().selectionStart();
     QTextEdit::insertFromMimeData(source);
     const int end = textCursor().position();
@@ -329,9 +387,9 @@ void DescriptionEdit::insertFromMimeData(const QMimeData* source)
 
 QMimeData* DescriptionEdit::createMimeDataFromSelection() const
 {
-    const double f = zoomFactor();
-    if (f == 1.0 || txtView_)
+    if (txtView_)
         return QTextEdit::createMimeDataFromSelection();
+    const double f = zoomFactor();
     // Copied text leaves at its stored sizes, not at the zoomed ones.
     QTextDocument tmp;
     tmp.setDefaultFont(document()->defaultFont());
@@ -340,6 +398,7 @@ QMimeData* DescriptionEdit::createMimeDataFromSelection() const
     auto* mime = new QMimeData;
     mime->setHtml(tmp.toHtml());
     mime->setText(tmp.toPlainText());
+    mime->setData(QLatin1String(descr::kRtfMimeType), descr::selectionToRtf(textCursor(), f));
     return mime;
 }
 

@@ -29,8 +29,10 @@ QToolButton* buttonFor(QToolBar* tb, QAction* a, const QString& name, const QStr
     b->setDefaultAction(a);
     b->setObjectName(name);
     b->setAutoRaise(true);
+    // The button shows the short label, menus the action's full text; a
+    // label set on the button alone would be lost on the next action change.
     if (!text.isEmpty())
-        b->setText(text);
+        a->setIconText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tb->addWidget(b);
     return b;
@@ -123,7 +125,7 @@ void DescriptionTools::buildBar()
     colors_->backColorButton()->setParent(color);
     color->addWidget(colors_->backColorButton());
     buttonFor(color, colors_->chooseBackColor(), QStringLiteral("spbChoiseBackColor"), QStringLiteral("\u25BE"));
-    buttonFor(color, chars_->copyColor(), QStringLiteral("spbCopyColor"), QStringLiteral("\u2398"))
+    buttonFor(color, chars_->copyColor(), QStringLiteral("spbCopyColor"), QStringLiteral("A\u2192"))
         ->setToolTip(tr("Format transfer"));
 
     QToolBar* rtf = tb("tbRtfTxt");
@@ -165,6 +167,7 @@ void DescriptionTools::buildContextMenu()
     popEdit_->addAction(view_->wordWrapPopup());
     popEdit_->addAction(records_->bookmarksPopup());
     popEdit_->addAction(records_->deleteBackgroundPopup());
+    popEdit_->addAction(edit_->saveAttachment());
     popEdit_->addSeparator();
     popEdit_->addAction(records_->repairCurrent());
     popEdit_->addAction(records_->repairAll());
@@ -258,6 +261,7 @@ void DescriptionTools::syncToolbar()
     }
     ctx_->refreshSelectionDependent();
     edit_->refreshUndoRedo();
+    edit_->refreshAttachment();
 }
 
 } // namespace folian

@@ -1,6 +1,7 @@
 #include "descriptions/widgets/EditCommands.h"
 
 #include "descriptions/DescriptionFormats.h"
+#include "descriptions/EmbeddedFile.h"
 #include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionDialogs.h"
@@ -15,6 +16,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPainter>
+#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -102,6 +104,9 @@ EditCommands::EditCommands(DescriptionContext* ctx)
     connect(optCopyAll_, &QAction::triggered, this, &EditCommands::optCopyAllClick);
     connect(optInsObj_, &QAction::triggered, this, &EditCommands::optInsObjClick);
     connect(optInsImage_, &QAction::triggered, this, &EditCommands::optInsImageClick);
+    poptSaveObj_ = makeAction(this, QStringLiteral("poptSaveObj"), tr("Save attached file as..."));
+    poptSaveObj_->setEnabled(false);
+    connect(poptSaveObj_, &QAction::triggered, this, &EditCommands::poptSaveObjClick);
     ctx_->addSelectionDependent(optCut_);
     ctx_->addSelectionDependent(optCopy_);
     connect(ctx_, &DescriptionContext::activeEditorChanged, this, &EditCommands::refreshUndoRedo);
@@ -206,11 +211,58 @@ void EditCommands::optInsObjClick()
     }
     const QByteArray data = file.readAll();
     QTextImageFormat f = insertPicture(e, objectPicture(fi), QStringLiteral("object"));
-    f.setProperty(descr::EmbeddedFileNameProperty, fi.fileName());
-    f.setProperty(descr::EmbeddedFileDataProperty, data);
-    f.setToolTip(fi.fileName());
-    e->textCursor().insertImage(f);
+    descr::setEmbeddedFile(f, {fi.fileName(), data});
+    QTextCursor c = e->textCursor();
+    // The picture alone carries the file; text typed after it must not.
+    const QTextCharFormat around = c.charFormat();
+    c.insertImage(f);
+    c.setCharFormat(around);
+    e->setTextCursor(c);
     ctx_->markModified(e);
+}
+
+namespace {
+
+// The embedded file next to the caret (the picture just before or after it).
+std::optional<descr::EmbeddedFile> attachmentAtCaret(const DescriptionEdit* e)
+{
+    const QTextCursor c = e->textCursor();
+    for (int pos : {c.selectionStart() + 1, c.selectionStart()}) {
+        if (pos <= 0 || pos >= e->document()->characterCount())
+            continue;
+        QTextCursor at(e->document());
+        at.setPosition(pos);
+        if (e->document()->characterAt(pos - 1) != QChar::ObjectReplacementCharacter)
+            continue;
+        if (auto file = descr::embeddedFileOf(at.charFormat()))
+            return file;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void EditCommands::refreshAttachment()
+{
+    DescriptionEdit* e = ctx_->activeEditor();
+    poptSaveObj_->setEnabled(e && !e->isTxtView() && e->hasRecord()
+                             && e->document()->characterCount() > 1 && attachmentAtCaret(e).has_value());
+}
+
+void EditCommands::poptSaveObjClick()
+{
+    DescriptionEdit* e = ctx_->activeEditor();
+    if (!e || e->isTxtView())
+        return;
+    const auto file = attachmentAtCaret(e);
+    if (!file)
+        return;
+    const QString path = ctx_->dialogs().saveObjectFile(e, file->name);
+    if (path.isEmpty())
+        return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file->data) != file->data.size() || !out.commit())
+        prompter().message(tr("Cannot write \"%1\": %2").arg(path, out.errorString()), Severity::Warning);
 }
 
 void EditCommands::optInsImageClick()

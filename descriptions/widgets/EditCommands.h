@@ -22,6 +22,7 @@ public:
     QAction* copyAll() const { return optCopyAll_; }
     QAction* insertObject() const { return optInsObj_; }
     QAction* insertImage() const { return optInsImage_; }
+    QAction* saveAttachment() const { return poptSaveObj_; }
 
     // Undo/redo enablement of the active editor.
     void refreshUndoRedo();
@@ -35,6 +36,10 @@ public:
     void optCopyAllClick();
     void optInsObjClick();
     void optInsImageClick();
+    // Saves the file embedded at the caret (an inserted object) to a file.
+    void poptSaveObjClick();
+    // Enables saving an embedded file when the caret is at one.
+    void refreshAttachment();
 
     // Largest file accepted by insert object.
     static constexpr qint64 kMaxObjectBytes = 32 * 1024 * 1024;
@@ -42,7 +47,7 @@ public:
 private:
     DescriptionContext* ctx_;
     QAction *poptUndo_, *poptRedo_, *optCut_, *optCopy_, *optPaste_, *poptSelectAll_, *optCopyAll_;
-    QAction *optInsObj_, *optInsImage_;
+    QAction *optInsObj_, *optInsImage_, *poptSaveObj_;
 };
 
 } // namespace folian

@@ -1,6 +1,7 @@
 // The description editor driven through its real widgets, found by name.
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/DescriptionFormats.h"
+#include "descriptions/EmbeddedFile.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/RtfTextEdits.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QQueue>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -28,6 +30,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,7 +46,7 @@ class ScriptedDialogs final : public DescriptionDialogs {
 public:
     QQueue<QFont> fonts;
     QQueue<QColor> colors;
-    QQueue<QString> images, objects;
+    QQueue<QString> images, objects, saveTargets;
     QList<QColor> colorPresets;
     int calls = 0;
 
@@ -72,6 +75,13 @@ public:
         ++calls;
         return objects.isEmpty() ? QString() : objects.dequeue();
     }
+    QString saveObjectFile(QWidget*, const QString& suggested) override
+    {
+        ++calls;
+        suggestedNames << suggested;
+        return saveTargets.isEmpty() ? QString() : saveTargets.dequeue();
+    }
+    QStringList suggestedNames;
 };
 
 // Stored bytes of a description built with a cursor.
@@ -138,6 +148,7 @@ private Q_SLOTS:
     void undoRedoEnablement();
     void selectionDependentCommands();
     void clipboardBasics();
+    void copyBetweenPanelsKeepsEverything();
     void insertImageAndIcon();
     void insertObject();
     void reviewOnlyRefusals();
@@ -146,6 +157,7 @@ private Q_SLOTS:
     void focusKeepsLinkButtonsPerPanel();
     void restoreToolbarWidths();
     void hideFormattingBar();
+    void formattedDescriptionShown();
 
 private:
     QAction* action(const char* name) const
@@ -268,6 +280,11 @@ void TestDescriptionEditor::loadsOnRecordMoveAndWritesOnlyEdits()
     descr::loadDescription(check, records_->records[1].opis);
     QCOMPARE(check.toPlainText(), QStringLiteral("new second branch text"));
     QVERIFY(!edit_->document()->isUndoAvailable());  // fresh history per branch
+    // The description shown before is freed once the new one is on screen.
+    QPointer<QTextDocument> shown = edit_->document();
+    records_->moveTo(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(shown.isNull());
 }
 
 void TestDescriptionEditor::boldOnWordAtCaret()
@@ -834,6 +851,62 @@ void TestDescriptionEditor::clipboardBasics()
     QCOMPARE(edit_->document()->blockCount(), 2);
 }
 
+// Copying carries RTF: pictures, inserted files and hidden text reach the
+// other panel (at its zoom), and RTF from a word processor pastes formatted.
+void TestDescriptionEditor::copyBetweenPanelsKeepsEverything()
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("pic.png"));
+    QImage img(12, 8, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    QVERIFY(img.save(png));
+    const QString obj = dir.filePath(QStringLiteral("data.bin"));
+    QFile f(obj);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("attached");
+    f.close();
+    setCaret(0);
+    dialogs_->images.enqueue(png);
+    action("optInsImage")->trigger();
+    dialogs_->objects.enqueue(obj);
+    action("optInsObj")->trigger();
+    setCaret(2 + 6, 5);  // "world" hidden
+    action("optHidden")->trigger();
+    action("optZoomIn")->trigger();
+    edit_->selectAll();
+    action("optCopy")->trigger();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
+
+    edit2_->setFocus();
+    QTRY_COMPARE(tools_->context()->activePanel(), 2);
+    QTextCursor c2 = edit2_->textCursor();
+    c2.movePosition(QTextCursor::End);
+    edit2_->setTextCursor(c2);
+    action("optPaste")->trigger();
+    const int base = QStringLiteral("other catalogue").size();
+    const QTextCharFormat picture = formatAt(edit2_, base);
+    QVERIFY(picture.isImageFormat());
+    const QVariant res = edit2_->document()->resource(QTextDocument::ImageResource,
+                                                      QUrl(picture.toImageFormat().name()));
+    QCOMPARE(QImage::fromData(res.toByteArray()).size(), QSize(12, 8));  // the stored picture bytes
+    const auto file = descr::embeddedFileOf(formatAt(edit2_, base + 1));
+    QVERIFY(file);
+    QCOMPARE(file->data, QByteArray("attached"));
+    QVERIFY(formatAt(edit2_, base + 2 + 6).boolProperty(descr::HiddenTextProperty));
+    // Copied at 68/64, pasted at real size: the stored size comes back.
+    QCOMPARE(formatAt(edit2_, base + 3).fontPointSize(), 12.0);
+
+    // Formatted RTF from elsewhere.
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 plain {\\b bold}}"));
+    QApplication::clipboard()->setMimeData(mime);
+    edit2_->selectAll();
+    action("optPaste")->trigger();
+    QCOMPARE(edit2_->toPlainText(), QStringLiteral("plain bold"));
+    QVERIFY(formatAt(edit2_, 7).fontWeight() >= QFont::Bold);
+    QVERIFY(formatAt(edit2_, 1).fontWeight() < QFont::Bold);
+}
+
 void TestDescriptionEditor::insertImageAndIcon()
 {
     QTemporaryDir dir;
@@ -874,19 +947,42 @@ void TestDescriptionEditor::insertImageAndIcon()
 void TestDescriptionEditor::insertObject()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("notes.bin"));
+    const QString path = dir.filePath(QStringLiteral("notes \"v2\".bin"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\x01\x02payload");
+    const QByteArray payload("\x01\x02payload{\\}\x00\xff", 14);
+    file.write(payload);
     file.close();
     setCaret(5);
     dialogs_->objects.enqueue(path);
     action("optInsObj")->trigger();
+    QVERIFY(records_->modifiedMarks > 0);
+    QTest::keyClicks(edit_, "x");  // typed after the object: plain text
+    QVERIFY(!descr::embeddedFileOf(formatAt(edit_, 6)));
+    // The file survives storing and reloading the description.
+    records_->moveTo(1);
+    records_->moveTo(0);
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello") + QChar::ObjectReplacementCharacter + "x world");
     const QTextCharFormat f = formatAt(edit_, 5);
     QVERIFY(f.isImageFormat());
-    QCOMPARE(f.property(descr::EmbeddedFileNameProperty).toString(), QStringLiteral("notes.bin"));
-    QCOMPARE(f.property(descr::EmbeddedFileDataProperty).toByteArray(), QByteArray("\x01\x02payload"));
-    QVERIFY(records_->modifiedMarks > 0);
+    const auto embedded = descr::embeddedFileOf(f);
+    QVERIFY(embedded);
+    QCOMPARE(embedded->name, QStringLiteral("notes \"v2\".bin"));
+    QCOMPARE(embedded->data, payload);
+    QVERIFY(!descr::embeddedFileOf(formatAt(edit_, 6)));
+    // It can be saved out again from beside the caret.
+    QAction* save = action("poptSaveObj");
+    setCaret(0);
+    QVERIFY(!save->isEnabled());
+    setCaret(6);
+    QVERIFY(save->isEnabled());
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    dialogs_->saveTargets.enqueue(out);
+    save->trigger();
+    QCOMPARE(dialogs_->suggestedNames.value(0), QStringLiteral("notes \"v2\".bin"));
+    QFile back(out);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), payload);
 }
 
 void TestDescriptionEditor::reviewOnlyRefusals()
@@ -1030,6 +1126,45 @@ void TestDescriptionEditor::hideFormattingBar()
     action("optHideTBNote")->trigger();
     QVERIFY(widget<QWidget>("cbarDescr")->isVisible());
     QVERIFY(hookState);
+}
+
+// A description with every kind of content a word processor writes: lists,
+// a table, colours, a link and a picture.  With FOLIAN_SCREENSHOT set to a
+// file name, the editor showing it is saved there, to be compared by eye
+// with what a word processor shows for the same file.
+void TestDescriptionEditor::formattedDescriptionShown()
+{
+    QFile file(QStringLiteral(FOLIAN_SOURCE_DIR "/tests/descriptions/data/formatted_description.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    records_->records[0].opis = file.readAll();
+    records_->reload();
+    QTextDocument* doc = edit_->document();
+    QVERIFY(edit_->toPlainText().startsWith(QStringLiteral("Shelf 4: travel books")));
+    int lists = 0, tables = 0, images = 0, links = 0;
+    QSet<QTextList*> seen;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.textList() && !seen.contains(b.textList())) {
+            seen.insert(b.textList());
+            ++lists;
+        }
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            images += it.fragment().charFormat().isImageFormat();
+            links += it.fragment().charFormat().isAnchor();
+        }
+    }
+    for (QTextFrame* f : doc->rootFrame()->childFrames())
+        tables += qobject_cast<QTextTable*>(f) != nullptr;
+    QCOMPARE(lists, 2);
+    QCOMPARE(tables, 1);
+    QCOMPARE(images, 1);
+    QVERIFY(links >= 1);
+    const QString target = qEnvironmentVariable("FOLIAN_SCREENSHOT");
+    if (target.isEmpty())
+        return;
+    edit2_->hide();
+    window_->resize(820, 900);
+    QApplication::processEvents();
+    QVERIFY(window_->grab().save(target));
 }
 
 QTEST_MAIN(TestDescriptionEditor)

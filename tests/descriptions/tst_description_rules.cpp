@@ -4,6 +4,7 @@
 #include "descriptions/DocumentZoom.h"
 #include "descriptions/RtfTextEdits.h"
 #include "descriptions/DescriptionCodec.h"
+#include "descriptions/EmbeddedFile.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void zoomNaturalImage();
     void sourceTextRoundTrip();
     void memoryRecordsRestoreOnThrow();
+    void embeddedFileInstruction_data();
+    void embeddedFileInstruction();
 };
 
 void TestDescriptionRules::lineSpacingSpin_data()
@@ -341,4 +344,31 @@ void TestDescriptionRules::memoryRecordsRestoreOnThrow()
 }
 
 QTEST_MAIN(TestDescriptionRules)
+void TestDescriptionRules::embeddedFileInstruction_data()
+{
+    QTest::addColumn<QString>("instruction");
+    QTest::addColumn<bool>("isFile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    const QString made = descr::embeddedFileInstruction({QStringLiteral("a \"b\" \u00e9.txt"), QByteArray("x\0y", 3)});
+    QTest::newRow("made here") << made << true << QStringLiteral("a \"b\" \u00e9.txt") << QByteArray("x\0y", 3);
+    QTest::newRow("empty file") << QStringLiteral(" ATTACHMENT \"e\" ") << true << QStringLiteral("e") << QByteArray();
+    QTest::newRow("hyperlink") << QStringLiteral("HYPERLINK \"x\"") << false << QString() << QByteArray();
+    QTest::newRow("no name") << QStringLiteral("ATTACHMENT eHk=") << false << QString() << QByteArray();
+    QTest::newRow("bad data") << QStringLiteral("ATTACHMENT \"n\" e*Hk") << false << QString() << QByteArray();
+    QTest::newRow("other field") << QStringLiteral("ATTACHMENTS \"n\" eHk=") << false << QString() << QByteArray();
+}
+
+void TestDescriptionRules::embeddedFileInstruction()
+{
+    QFETCH(QString, instruction);
+    QFETCH(bool, isFile);
+    const auto file = descr::embeddedFileFromInstruction(instruction);
+    QCOMPARE(file.has_value(), isFile);
+    if (file) {
+        QTEST(file->name, "name");
+        QTEST(file->data, "data");
+    }
+}
+
 #include "tst_description_rules.moc"

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 
 using namespace folian;
@@ -51,6 +52,8 @@ class TestTutorial : public QObject {
         settings_->read();
         QVERIFY(settings_->firstRun());
         prompts_.messages.clear();
+        prompts_.questions.clear();
+        prompts_.answers.clear();
         win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({}));
     }
 
@@ -125,6 +128,38 @@ private Q_SLOTS:
         win_->close();
         win_.reset();
         QCOMPARE(readAll(program + "/Tutorial.flz"), before); // closing without changes writes nothing
+    }
+
+    // Closing a changed compressed catalogue writes its archive, and only
+    // its archive.
+    void closingAChangedArchiveWritesTheArchive()
+    {
+        if (!qEnvironmentVariableIsSet("FOLIAN_SAVE_FLZ"))
+            QSKIP("Enabled when saving writes compressed catalogues back (PackCatalog).");
+        const QString program = dir_.filePath("edited");
+        copyTutorialTo(program);
+        startFirstRun(program);
+        win_->formCreate();
+        QVERIFY(win_->panel(1).isOpen());
+        win_->show();
+        QTextEdit* dbrOp = win_->description(1);
+        dbrOp->setFocus();
+        QTextCursor c = dbrOp->textCursor();
+        c.movePosition(QTextCursor::End);
+        dbrOp->setTextCursor(c);
+        QTest::keyClicks(dbrOp, " Written back.");
+        prompts_.answers.enqueue(Answer::Yes);
+        QVERIFY(win_->close());
+        QCOMPARE(prompts_.questions.size(), 1);
+        QCOMPARE(prompts_.messages, QStringList());
+        win_.reset();
+        QCOMPARE(QDir(program).entryList({"Tutorial.fln", "Tutorial.idx", "Tutorial.blb", "Tutorial.txt"}, QDir::Files),
+                 QStringList());
+        // Opened again, the description has the addition.
+        startFirstRun(program);
+        win_->formCreate();
+        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->description(1)->toPlainText().contains("Written back."));
     }
 
     void damagedArchiveShowsTheUnpackMessage()

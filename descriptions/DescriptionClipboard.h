@@ -1,0 +1,24 @@
+#pragma once
+// Descriptions on the clipboard as RTF: what the description's writer and
+// reader keep (pictures with their original bytes, inserted files, hidden
+// text, underline kinds) survives copying between the two panels, and word
+// processors exchange formatted text with the editor.
+#include <QByteArray>
+
+class QTextCursor;
+
+namespace folian::descr {
+
+// The mime type under which RTF travels on the clipboard.
+inline constexpr char kRtfMimeType[] = "text/rtf";
+
+// The selection of cursor as a stored description.  zoom is the factor the
+// shown document is scaled by; the RTF carries the stored sizes.
+QByteArray selectionToRtf(const QTextCursor& selection, double zoom);
+
+// Inserts RTF at cursor (replacing its selection), scaled to the shown zoom.
+// Pictures get names of their own in the target document.  Returns false
+// (and changes nothing) when the RTF holds no text and no picture.
+bool insertRtf(QTextCursor& cursor, const QByteArray& rtf, double zoom);
+
+} // namespace folian::descr
