@@ -11,6 +11,7 @@
 #include "store/FileSet.h"
 #include "store/Prompter.h"
 #include "store/StoreError.h"
+#include "tree/CatalogueSave.h"
 #include "tree/CatalogueSession.h"
 #include "tree/TreeFile.h"
 #include "tree/WorkRecovery.h"
@@ -78,12 +79,7 @@ bool CataloguePanel::currentClosed() const
 
 bool CataloguePanel::hasChanges() const
 {
-    for (ChangeFlag f : {ChangeFlag::Opis, ChangeFlag::KomuUKogo, ChangeFlag::Kogda, ChangeFlag::ZabrOtd,
-                         ChangeFlag::ImageInd, ChangeFlag::p, ChangeFlag::NN, ChangeFlag::c, ChangeFlag::HRef,
-                         ChangeFlag::Badge, ChangeFlag::cID, ChangeFlag::ChangedTree})
-        if (cat_.changed(f))
-            return true;
-    return false;
+    return TestModified(cat_, false, false, false) != Modification::None;
 }
 
 void CataloguePanel::markModified(ChangeFlag flag)
