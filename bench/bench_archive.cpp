@@ -2,12 +2,15 @@
 // at each compression level, beside plain zlib compress2/uncompress of the
 // same bytes in memory.  Prints a table; best of several runs.
 //
-//   bench_archive [sizes in MB, default "10 100"] [--runs N]
+//   bench_archive [sizes in MB, default "10 100"] [--runs N] [--cpu]
+//
+// --cpu times the process's processor time instead of the wall clock: on a
+// busy machine it is the steadier figure (it leaves out waiting for the
+// disk, which the wall clock includes).
 #include "store/archive/ZLBArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -18,6 +21,8 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+
+#include <time.h>
 
 using namespace folian;
 
@@ -59,14 +64,22 @@ bool writeFile(const QString& path, const QByteArray& data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
+bool useCpuClock = false;
+
+double now()
+{
+    timespec ts{};
+    clock_gettime(useCpuClock ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
 double bestOf(int runs, const std::function<void()>& f)
 {
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const double start = now();
         f();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+        best = std::min(best, now() - start);
     }
     return best;
 }
@@ -82,6 +95,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--cpu"))
+            useCpuClock = true;
         else if (args[i].toInt() > 0)
             sizes << args[i].toInt();
     }
@@ -91,9 +106,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    std::printf("Seconds, best of %d.  zlib: compress2/uncompress in memory; zlib+io: the same with\n"
+    std::printf("%s seconds, best of %d.  zlib: compress2/uncompress in memory; zlib+io: the same with\n"
                 "the same file reads and writes.  %% columns: archive time over plain zlib time.\n\n",
-                runs);
+                useCpuClock ? "Processor" : "Wall-clock", runs);
     std::printf("%-4s %-5s %9s | %8s %8s %8s %7s %7s | %8s %8s %8s %7s %7s\n", "MB", "level",
                 "stored MB", "pack", "zlib", "zlib+io", "/zlib", "/z+io", "unpack", "zlib",
                 "zlib+io", "/zlib", "/z+io");

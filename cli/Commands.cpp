@@ -14,6 +14,7 @@ extern const Command cmdSetDescription;
 extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
+extern const Command cmdConvert;
 
 const std::vector<Command>& commands()
 {
@@ -29,6 +30,7 @@ const std::vector<Command>& commands()
         cmdPack,
         cmdUnpack,
         cmdArchive,
+        cmdConvert,
     };
     return all;
 }

@@ -7,8 +7,11 @@
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <termios.h>
@@ -74,7 +77,13 @@ void printCommandHelp(const Command& c)
 int main(int argc, char** argv)
 {
     using namespace folian::cli;
-    QCoreApplication app(argc, argv);
+    // Converting descriptions lays out documents, which needs the font
+    // database of a GUI application; it never shows a window.
+    const bool documents = argc > 1 && std::strcmp(argv[1], "convert") == 0;
+    if (documents)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(documents ? new QGuiApplication(argc, argv)
+                                                    : new QCoreApplication(argc, argv));
     QCoreApplication::setOrganizationName(QStringLiteral("Haldor"));
     QCoreApplication::setApplicationName(QStringLiteral("FoliAn"));
     CliPrompter prompter;

@@ -104,7 +104,12 @@ QString listLabel(const QTextBlock& block)
         number = QString::number(n);
         break;
     }
-    return lf.numberPrefix() + number + lf.numberSuffix();
+    return lf.numberPrefix() + number + listNumberSuffix(lf);
+}
+
+QString listNumberSuffix(const QTextListFormat& format)
+{
+    return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
 }
 
 QString documentText(const QTextDocument& doc)

@@ -11,14 +11,17 @@
 //  - hidden text (\v) is ordinary text carrying CharHidden;
 //  - underline kinds without a Qt style (thick, double, word-only, ...) keep
 //    the closest Qt style plus their control word in CharUnderlineWord;
-//  - a character background remembers whether it came from \cb or
-//    \highlight (CharBackgroundWord; the writer uses \highlight by default);
+//  - a character background remembers when it came from \cb or \chcbpat
+//    (CharBackgroundWord; without it the writer uses \highlight);
 //  - the individual background colour of a description (the
 //    {\*\background ...} group) is the background of the root frame plus
 //    FrameDocumentBackground on the root frame format;
 //  - pictures are image resources named "rtfpict:N"; the resource holds the
 //    original bytes and ImagePictureType their kind, so metafiles that Qt
 //    cannot draw are still written back unchanged;
+//  - character and paragraph properties Qt has no place for (outline,
+//    shadow, emboss, engrave, character spacing and scaling; keep with next)
+//    are kept as their control words in CharExtraWords / BlockExtraWords;
 //  - fields other than hyperlinks keep their instruction in
 //    CharFieldInstruction on the result text; hyperlinks are anchors with
 //    anchorHref = the field's target.
@@ -31,6 +34,7 @@
 class QTextDocument;
 class QTextCharFormat;
 class QTextBlock;
+class QTextListFormat;
 
 namespace folian {
 
@@ -39,7 +43,7 @@ enum : int {
     // QTextCharFormat
     CharHidden = QTextFormat::UserProperty + 0x4100,  // bool
     CharUnderlineWord,                                 // QString, e.g. "ulth"
-    CharBackgroundWord,                                // QString: "cb", "highlight" or "chcbpat"
+    CharBackgroundWord,                                // QString: "cb" or "chcbpat"; absent: \highlight
     CharFieldInstruction,                              // QString: instruction of a non-link field
     CharFontCharset,                                   // int: \fcharset of the run's font
     // QTextImageFormat
@@ -55,6 +59,10 @@ enum : int {
     ListStart,             // int: first number of a numbered list (\levelstartat, \pnstart)
     // QTextFrameFormat of the root frame
     FrameDocumentBackground, // int: colour as red | green << 8 | blue << 16
+    // Control words without a Qt equivalent, written back as they were read
+    // (e.g. "\outl\expndtw20" on a character format, "\keepn" on a block)
+    CharExtraWords,        // QString
+    BlockExtraWords,       // QString
 };
 } // namespace RtfProperty
 
@@ -81,6 +89,15 @@ QString documentText(const QTextDocument& doc);
 
 // The label of a list item: the bullet or the number with its affixes.
 QString listLabel(const QTextBlock& block);
+
+// The text after a list number; "." when the format does not say (as Qt
+// draws it then).
+QString listNumberSuffix(const QTextListFormat& format);
+
+// Indents of a list item whose block keeps none of its own (twips): the
+// writer's and the reader's common default.
+inline int defaultListLeftTwips(int listIndent) { return 360 * listIndent; }
+inline constexpr int kDefaultListFirstTwips = -360;
 
 // Twips <-> document pixels (96 per inch).
 inline qreal twipsToPx(int twips) { return twips / 15.0; }

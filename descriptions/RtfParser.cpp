@@ -680,7 +680,7 @@ void Parser::flushBytes()
         for (qsizetype i = 0; i < n; ++i)
             o[i] = QChar(char16_t(b[i] >= 0x80 && b[i] < 0xA0 ? kCp1252High[b[i] - 0x80] : b[i]));
     }
-    bytes_.clear();
+    bytes_.resize(0);   // keeps the buffer
 }
 
 void Parser::flushText()
@@ -708,7 +708,7 @@ void Parser::flushText()
         onText(textDest_, text_);
         break;
     }
-    text_.clear();
+    text_.resize(0);
 }
 
 void Parser::fontTableText(QStringView text)

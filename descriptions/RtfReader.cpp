@@ -3,8 +3,11 @@
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfParser.h"
 #include "descriptions/RtfPlainText.h"
+#include "descriptions/RtfReaderParts.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,7 +16,7 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include <array>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -22,8 +25,7 @@ namespace folian {
 
 namespace {
 
-using rtf::Dest;
-using rtf::Kw;
+using namespace rtf;
 
 // Old-style paragraph numbering ({\*\pn ...}).
 struct PnState {
@@ -88,139 +90,15 @@ struct TableCtx {
 
 struct RowDef {
     std::vector<int> cellx;   // twips, absolute
+    std::vector<int> fts;     // \clftsWidth of each cell (0 none, 1 auto, 2 percent, 3 twips)
+    std::vector<int> widths;  // \clwWidth of each cell
+    std::vector<int> backgrounds;   // \clcbpat of each cell (0 none)
+    int pendingFts = 0, pendingWidth = 0, pendingBackground = 0;   // for the cell whose \cellx comes next
+    int left = 0;             // \trleft
     int gaph = 0;
     bool borders = false;
+    bool borderTarget = false;   // the last border word named a cell or row side
 };
-
-QTextListFormat::Style styleForNfc(int nfc, const QString& levelText)
-{
-    switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    default: break;
-    }
-    // Bullets: pick the Qt bullet closest to the level's character.
-    const QChar c = levelText.size() > 1 ? levelText.at(1) : QChar(0x2022);
-    switch (c.unicode()) {
-    case 'o': case 0x25CB: case 0x25E6: return QTextListFormat::ListCircle;
-    case 0xF0A7: case 0x25AA: case 0x25A0: case 0xF0A8: case 0xA7: return QTextListFormat::ListSquare;
-    default: return QTextListFormat::ListDisc;
-    }
-}
-
-// Parses HYPERLINK "target" [\l "anchor"] ... from a field instruction.
-std::optional<QString> hyperlinkTarget(const QString& inst)
-{
-    QStringView s(inst);
-    s = s.trimmed();
-    if (!s.startsWith(u"HYPERLINK", Qt::CaseInsensitive))
-        return std::nullopt;
-    s = s.sliced(9);
-    QString target, anchor;
-    bool nextIsAnchor = false;
-    qsizetype i = 0;
-    while (i < s.size()) {
-        const QChar c = s[i];
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        QString word;
-        if (c == u'"') {
-            ++i;
-            while (i < s.size() && s[i] != u'"') {
-                if (s[i] == u'\\' && i + 1 < s.size() && (s[i + 1] == u'\\' || s[i + 1] == u'"'))
-                    ++i;
-                word.append(s[i]);
-                ++i;
-            }
-            ++i;
-        } else if (c == u'\\') {
-            const QChar sw = i + 1 < s.size() ? s[i + 1] : QChar();
-            i += 2;
-            nextIsAnchor = sw == u'l';
-            // switches with an argument we do not use: \o "tip", \t "frame"
-            if (sw == u'o' || sw == u't' || sw == u'm' || sw == u'n' || sw == u'h')
-                nextIsAnchor = false;
-            continue;
-        } else {
-            while (i < s.size() && !s[i].isSpace())
-                word.append(s[i++]);
-        }
-        if (nextIsAnchor) {
-            anchor = word;
-            nextIsAnchor = false;
-        } else if (target.isEmpty()) {
-            target = word;
-        }
-    }
-    if (!anchor.isEmpty())
-        target += u'#' + anchor;
-    return target;
-}
-
-QByteArray hexToBytes(const QByteArray& hex)
-{
-    static const std::array<signed char, 256> table = [] {
-        std::array<signed char, 256> t{};
-        t.fill(-1);
-        for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<signed char>(c - '0');
-        for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<signed char>(c - 'a' + 10);
-        for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<signed char>(c - 'A' + 10);
-        return t;
-    }();
-    QByteArray out;
-    out.resize(hex.size() / 2 + 1);
-    char* o = out.data();
-    int hi = -1;
-    for (char ch : hex) {
-        const int v = table[static_cast<unsigned char>(ch)];
-        if (v < 0)
-            continue;
-        if (hi < 0) {
-            hi = v;
-        } else {
-            *o++ = char(hi * 16 + v);
-            hi = -1;
-        }
-    }
-    out.resize(o - out.constData());
-    return out;
-}
-
-// A device-independent bitmap as RTF carries it lacks the file header that
-// QImage needs; build one.
-QByteArray dibToBmp(const QByteArray& dib)
-{
-    if (dib.size() < 40)
-        return {};
-    auto u32 = [&](int off) {
-        return quint32(quint8(dib[off])) | quint32(quint8(dib[off + 1])) << 8
-            | quint32(quint8(dib[off + 2])) << 16 | quint32(quint8(dib[off + 3])) << 24;
-    };
-    const quint32 headerSize = u32(0);
-    const quint16 bitCount = quint16(quint8(dib[14]) | quint8(dib[15]) << 8);
-    quint32 colours = dib.size() >= 36 ? u32(32) : 0;
-    if (colours == 0 && bitCount <= 8)
-        colours = 1u << bitCount;
-    const quint32 compression = u32(16);
-    quint32 masks = (compression == 3 && headerSize == 40) ? 12 : 0;
-    const quint32 offset = 14 + headerSize + masks + colours * 4;
-    const quint32 fileSize = 14 + quint32(dib.size());
-    QByteArray bmp("BM");
-    auto put32 = [&](quint32 v) {
-        for (int k = 0; k < 4; ++k)
-            bmp.append(char((v >> (8 * k)) & 0xFF));
-    };
-    put32(fileSize);
-    put32(0);
-    put32(offset);
-    bmp.append(dib);
-    return bmp;
-}
 
 class DocumentBuilder final : public rtf::Parser {
 public:
@@ -290,6 +168,10 @@ protected:
         case Dest::ParaNumberText:
             pnText_ += text;
             break;
+        case Dest::ListText:
+            // Kept aside: shown only when the paragraph's list is not defined.
+            listText_.push_back({text.toString(), effectiveFormat()});
+            break;
         default:
             break;
         }
@@ -303,8 +185,12 @@ protected:
         case Dest::ListTable: listTable(kw, param); break;
         case Dest::ListOverrides: listOverrides(kw, param); break;
         case Dest::Picture: picture(kw, hasParam, param); break;
-        case Dest::ParaNumbering: paraNumbering(kw, hasParam, param); break;
+        case Dest::ParaNumbering: case Dest::ParaNumberText: paraNumbering(kw, hasParam, param); break;
         case Dest::TableProps: tableProps(kw, param); break;
+        case Dest::ListText:
+            if (applyCharControl(top().chr.fmt, kw, hasParam, param, charContext()))
+                dirty_ = true;
+            break;
         default: break;
         }
     }
@@ -380,6 +266,17 @@ private:
 
     void addText(QStringView text)
     {
+        // Control characters other than the tab (\'00, \'0d, ...) carry no
+        // text and would only show as boxes.
+        const auto isControl = [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; };
+        QString filtered;
+        if (std::any_of(text.begin(), text.end(), isControl)) {
+            filtered = text.toString();
+            filtered.removeIf(isControl);
+            text = filtered;
+            if (text.isEmpty())
+                return;
+        }
         const QTextCharFormat& f = effectiveFormat();
         if (!runs_.empty() && runs_.back().fmt == f && !runs_.back().fmt.isImageFormat())
             runs_.back().text.append(text);
@@ -395,9 +292,13 @@ private:
     // --- body control words -------------------------------------------------
     void body(Kw kw, bool hasParam, int param)
     {
-        State& st = top();
-        QTextCharFormat& f = st.chr.fmt;
-        ParaState& p = st.para;
+        if (applyCharControl(top().chr.fmt, kw, hasParam, param, charContext())) {
+            dirty_ = true;
+            return;
+        }
+        if (rowDefinition(kw, param))
+            return;
+        ParaState& p = top().para;
         const bool on = !hasParam || param != 0;
         switch (kw) {
         // paragraph and structure
@@ -419,92 +320,9 @@ private:
         case Kw::nestrow:
             endRow(std::max(2, p.level()));
             return;
-        case Kw::trowd:
-            rowDef_ = RowDef{};
-            return;
-        case Kw::cellx:
-            rowDef_.cellx.push_back(param);
-            return;
-        case Kw::trgaph:
-            rowDef_.gaph = param;
-            return;
-        case Kw::brdrs: case Kw::brdrth: case Kw::brdrdb: case Kw::brdrdot: case Kw::brdrdash:
-            rowDef_.borders = true;
-            return;
         case Kw::pict:
             startPicture();
             return;
-
-        // character formats
-        case Kw::plain: {
-            f = plainFormat();
-            break;
-        }
-        case Kw::f: {
-            auto it = fonts().constFind(param);
-            if (it != fonts().constEnd()) {
-                if (!it->name.isEmpty())
-                    f.setFontFamilies({it->name});
-                if (it->charset > 0)
-                    f.setProperty(RtfProperty::CharFontCharset, it->charset);
-                else
-                    f.clearProperty(RtfProperty::CharFontCharset);
-            }
-            break;
-        }
-        case Kw::fs:
-            if (hasParam && param > 0)
-                f.setFontPointSize(std::min(param, 3276) / 2.0);
-            break;
-        case Kw::b: f.setFontWeight(on ? QFont::Bold : QFont::Normal); break;
-        case Kw::i: f.setFontItalic(on); break;
-        case Kw::strike: case Kw::striked: f.setFontStrikeOut(on); break;
-        case Kw::ul: setUnderline(f, on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline, {}); break;
-        case Kw::ulnone: setUnderline(f, QTextCharFormat::NoUnderline, {}); break;
-        case Kw::uld: setUnderline(f, on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline, {}); break;
-        case Kw::uldash: setUnderline(f, on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline, {}); break;
-        case Kw::uldashd: setUnderline(f, on ? QTextCharFormat::DashDotLine : QTextCharFormat::NoUnderline, {}); break;
-        case Kw::uldashdd: setUnderline(f, on ? QTextCharFormat::DashDotDotLine : QTextCharFormat::NoUnderline, {}); break;
-        case Kw::ulwave: setUnderline(f, on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline, {}); break;
-        case Kw::ulth: case Kw::uldb: case Kw::ulw: case Kw::ulhwave: case Kw::ululdbwave:
-        case Kw::ulldash: case Kw::ulthd: case Kw::ulthdash: case Kw::ulthdashd:
-        case Kw::ulthdashdd: case Kw::ulthldash: {
-            QTextCharFormat::UnderlineStyle style = QTextCharFormat::SingleUnderline;
-            if (kw == Kw::ulhwave || kw == Kw::ululdbwave) style = QTextCharFormat::WaveUnderline;
-            else if (kw == Kw::ulldash || kw == Kw::ulthdash || kw == Kw::ulthldash) style = QTextCharFormat::DashUnderline;
-            else if (kw == Kw::ulthd) style = QTextCharFormat::DotLine;
-            else if (kw == Kw::ulthdashd) style = QTextCharFormat::DashDotLine;
-            else if (kw == Kw::ulthdashdd) style = QTextCharFormat::DashDotDotLine;
-            setUnderline(f, on ? style : QTextCharFormat::NoUnderline,
-                         on ? QString::fromLatin1(rtf::keywordName(kw)) : QString());
-            break;
-        }
-        case Kw::super: f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); break;
-        case Kw::sub: f.setVerticalAlignment(QTextCharFormat::AlignSubScript); break;
-        case Kw::nosupersub: f.setVerticalAlignment(QTextCharFormat::AlignNormal); break;
-        case Kw::cf:
-            if (auto c = colour(param))
-                f.setForeground(*c);
-            else
-                f.clearForeground();
-            break;
-        case Kw::cb: case Kw::highlight: case Kw::chcbpat:
-            if (auto c = colour(param); c && param > 0) {
-                f.setBackground(*c);
-                f.setProperty(RtfProperty::CharBackgroundWord, QString::fromLatin1(rtf::keywordName(kw)));
-            } else {
-                f.clearBackground();
-                f.clearProperty(RtfProperty::CharBackgroundWord);
-            }
-            break;
-        case Kw::v:
-            if (on)
-                f.setProperty(RtfProperty::CharHidden, true);
-            else
-                f.clearProperty(RtfProperty::CharHidden);
-            break;
-        case Kw::caps: f.setFontCapitalization(on ? QFont::AllUppercase : QFont::MixedCase); break;
-        case Kw::scaps: f.setFontCapitalization(on ? QFont::SmallCaps : QFont::MixedCase); break;
 
         // paragraph formats
         case Kw::pard:
@@ -534,6 +352,7 @@ private:
         case Kw::ls: p.ls = param; return;
         case Kw::ilvl: p.ilvl = std::clamp(param, 0, 8); return;
         case Kw::keep: p.block.setNonBreakableLines(on); return;
+        case Kw::keepn: setExtraWord(p.block, RtfProperty::BlockExtraWords, kw, on, false, 0); return;
         case Kw::pagebb: p.block.setPageBreakPolicy(on ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto); return;
         case Kw::cbpat:
             if (auto c = colour(param); c && param > 0)
@@ -552,16 +371,18 @@ private:
         default:
             return;
         }
-        dirty_ = true;
     }
 
-    static void setUnderline(QTextCharFormat& f, QTextCharFormat::UnderlineStyle style, const QString& word)
+    const CharContext& charContext()
     {
-        f.setUnderlineStyle(style);
-        if (word.isEmpty())
-            f.clearProperty(RtfProperty::CharUnderlineWord);
-        else
-            f.setProperty(RtfProperty::CharUnderlineWord, word);
+        // \plain restores the default font, known once the font table is read.
+        const auto key = std::make_pair(defaultFont(), fonts().size());
+        if (key != plainKey_) {
+            plain_ = plainFormat();
+            plainKey_ = key;
+        }
+        charContext_ = {&colours_, &fonts(), &plain_};
+        return charContext_;
     }
 
     // --- paragraphs ---------------------------------------------------------
@@ -569,8 +390,10 @@ private:
     {
         QTextBlockFormat b = p.block;
         if (p.sl != 0) {
-            if (p.slmult != 0 && p.sl > 0)
-                b.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+            if (p.slmult != 0 && p.sl > 0) {
+                if (p.sl != 240)   // 240 is single spacing
+                    b.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+            }
             else if (p.sl > 0)
                 b.setLineHeight(twipsToPx(p.sl), QTextBlockFormat::MinimumHeight);
             else
@@ -629,23 +452,51 @@ private:
         if (!nested)
             applyWidths(tf);
         TableCtx t;
+        const bool onFreshBlock = !needBlock_;
         t.table = cur_.insertTable(1, cols, tf);
+        if (onFreshBlock) {
+            // The empty block Qt keeps in front of the table is no paragraph
+            // of the text: it gets no paragraph format either.
+            QTextCursor before(t.table->firstCursorPosition());
+            before.movePosition(QTextCursor::PreviousBlock);
+            if (before.block().length() <= 1 && before.block() != t.table->firstCursorPosition().block())
+                before.setBlockFormat(QTextBlockFormat());
+        }
         t.widthsSet = !nested && !rowDef_.cellx.empty();
         tables_.push_back(t);
         needBlock_ = false;
     }
 
+    // Column widths: fixed from the cell boundaries unless the cells say
+    // they size automatically (\clftsWidth1) or by percentage (2, in 50ths).
     void applyWidths(QTextTableFormat& tf) const
     {
-        if (rowDef_.cellx.empty())
+        const RowDef& r = rowDef_;
+        if (r.cellx.empty())
             return;
         QList<QTextLength> widths;
-        int prev = 0;
-        for (int x : rowDef_.cellx) {
-            widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(std::max(x - prev, 15))));
+        bool anySized = false;
+        int prev = r.left;
+        for (std::size_t k = 0; k < r.cellx.size(); ++k) {
+            const int x = r.cellx[k];
+            if (r.fts[k] == 1) {
+                widths.append(QTextLength());
+            } else if (r.fts[k] == 2 && r.widths[k] > 0) {
+                widths.append(QTextLength(QTextLength::PercentageLength, std::min(r.widths[k], 5000) / 50.0));
+                anySized = true;
+            } else {
+                widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(std::clamp(x - prev, 15, 31680))));
+                anySized = true;
+            }
             prev = std::max(prev, x);
         }
-        tf.setColumnWidthConstraints(widths);
+        // Trailing automatic columns are what no constraint means anyway.
+        while (!widths.isEmpty() && widths.last().type() == QTextLength::VariableLength)
+            widths.removeLast();
+        if (anySized)
+            tf.setColumnWidthConstraints(widths);
+        else
+            tf.clearColumnWidthConstraints();
     }
 
     bool closeTablesTo(int level)
@@ -683,7 +534,9 @@ private:
         }
         needBlock_ = true;
         anyParagraph_ = true;
-        applyList(p);
+        if (!applyList(p))
+            runs_.insert(runs_.begin(), listText_.begin(), listText_.end());
+        listText_.clear();
         for (const Run& r : runs_)
             cur_.insertText(r.text, r.fmt);
         runs_.clear();
@@ -717,6 +570,7 @@ private:
             t.table->setFormat(tf);
             t.widthsSet = true;
         }
+        applyCellBackgrounds(t);
         ++t.row;
         t.col = 0;
         t.cellHasContent = false;
@@ -727,10 +581,35 @@ private:
         }
     }
 
-    // --- lists ---------------------------------------------------------------
-    void applyList(const ParaState& p)
+    // The row definition in force at \row (for nested rows the one that
+    // just came in \nesttableprops) colours the row's cells.
+    void applyCellBackgrounds(TableCtx& t)
     {
-        if (p.ls > 0) {
+        const std::vector<int>& bgs = rowDef_.backgrounds;
+        for (int c = 0; c < int(bgs.size()) && c < t.table->columns() && t.row < t.table->rows(); ++c) {
+            const std::optional<QColor> colour = bgs[std::size_t(c)] > 0 ? this->colour(bgs[std::size_t(c)]) : std::nullopt;
+            if (!colour)
+                continue;
+            QTextTableCell cell = t.table->cellAt(t.row, c);
+            QTextCharFormat cf = cell.format();
+            cf.setBackground(*colour);
+            cell.setFormat(cf);
+        }
+    }
+
+    // --- lists ---------------------------------------------------------------
+    bool listDefined(int ls) const
+    {
+        auto ov = overrides_.find(ls);
+        return ov != overrides_.end()
+            && std::any_of(listDefs_.begin(), listDefs_.end(), [&](const ListDef& d) { return d.id == ov->second; });
+    }
+
+    // Makes the current block a list item when its paragraph is one; false
+    // when it is not (or names a list the file does not define).
+    bool applyList(const ParaState& p)
+    {
+        if (p.ls > 0 && listDefined(p.ls)) {
             const auto key = std::make_pair(p.ls, p.ilvl);
             // An item of a higher level ends the deeper levels' numbering.
             lists_.erase(lists_.upper_bound(std::make_pair(p.ls, p.ilvl)),
@@ -743,7 +622,7 @@ private:
                 lists_[key] = cur_.createList(lf);
             }
             markListIndents(p);
-            return;
+            return true;
         }
         if (p.pn.kind != 0) {
             const PnState& pn = p.pn;
@@ -763,7 +642,9 @@ private:
                 pnLevel_ = pn.level;
             }
             markListIndents(p);
+            return true;
         }
+        return false;
     }
 
     // Qt indents list items by level; the paragraph's own indents are kept
@@ -773,8 +654,11 @@ private:
         QTextBlockFormat b = cur_.blockFormat();
         b.setLeftMargin(0);
         b.setTextIndent(0);
-        b.setProperty(RtfProperty::BlockListLeftTwips, p.li);
-        b.setProperty(RtfProperty::BlockListFirstTwips, p.fi);
+        const int indent = cur_.block().textList() ? cur_.block().textList()->format().indent() : 1;
+        if (p.li != defaultListLeftTwips(std::max(1, indent)) || p.fi != kDefaultListFirstTwips) {
+            b.setProperty(RtfProperty::BlockListLeftTwips, p.li);
+            b.setProperty(RtfProperty::BlockListFirstTwips, p.fi);
+        }
         cur_.setBlockFormat(b);
     }
 
@@ -897,16 +781,48 @@ private:
         }
     }
 
-    // --- tables (nested row definitions) -------------------------------------
-    void tableProps(Kw kw, int param)
+    // --- tables: row definitions ---------------------------------------------
+    // Collects the definition of the next rows (\trowd ... \cellx). True
+    // when `kw` belongs to it.
+    bool rowDefinition(Kw kw, int param)
     {
         switch (kw) {
-        case Kw::trowd: rowDef_ = RowDef{}; break;
-        case Kw::cellx: rowDef_.cellx.push_back(param); break;
-        case Kw::trgaph: rowDef_.gaph = param; break;
-        case Kw::nestrow: endRow(std::max(2, top().para.level())); break;
-        default: break;
+        case Kw::trowd: rowDef_ = RowDef{}; return true;
+        case Kw::trgaph: rowDef_.gaph = param; return true;
+        case Kw::trleft: rowDef_.left = param; return true;
+        case Kw::clftsWidth: rowDef_.pendingFts = param; return true;
+        case Kw::clwWidth: rowDef_.pendingWidth = param; return true;
+        case Kw::clcbpat: rowDef_.pendingBackground = param; return true;
+        case Kw::cellx:
+            if (rowDef_.cellx.size() < 64) {
+                rowDef_.cellx.push_back(param);
+                rowDef_.fts.push_back(rowDef_.pendingFts);
+                rowDef_.widths.push_back(rowDef_.pendingWidth);
+                rowDef_.backgrounds.push_back(rowDef_.pendingBackground);
+            }
+            rowDef_.pendingFts = rowDef_.pendingWidth = rowDef_.pendingBackground = 0;
+            return true;
+        case Kw::clbrdrt: case Kw::clbrdrb: case Kw::clbrdrl: case Kw::clbrdrr:
+        case Kw::trbrdrt: case Kw::trbrdrb: case Kw::trbrdrl: case Kw::trbrdrr: case Kw::trbrdrh: case Kw::trbrdrv:
+            rowDef_.borderTarget = true;
+            return true;
+        case Kw::brdrt: case Kw::brdrb: case Kw::brdrl: case Kw::brdrr: case Kw::box:
+            rowDef_.borderTarget = false;   // paragraph borders
+            return false;
+        case Kw::brdrs: case Kw::brdrth: case Kw::brdrdb: case Kw::brdrdot: case Kw::brdrdash:
+            if (rowDef_.borderTarget)
+                rowDef_.borders = true;
+            return rowDef_.borderTarget;
+        default:
+            return false;
         }
+    }
+
+    // \nesttableprops: the definition of the nested row that just ended.
+    void tableProps(Kw kw, int param)
+    {
+        if (!rowDefinition(kw, param) && kw == Kw::nestrow)
+            endRow(std::max(2, top().para.level()));
     }
 
     void colourTable(Kw kw, int param)
@@ -969,6 +885,16 @@ private:
         img.merge(effectiveFormat());
         img.setName(name);
         img.setProperty(RtfProperty::ImagePictureType, picType_);
+        const bool bitmap = picType_ == u"png" || picType_ == u"jpeg" || picType_ == u"dib" || picType_ == u"wbitmap";
+        if (bitmap && (picw_ <= 0 || pich_ <= 0)) {
+            // Bitmaps give their size in pixels; take it from the data when
+            // the file does not say (the writer always does).
+            QBuffer buf(&resource);
+            buf.open(QIODevice::ReadOnly);
+            const QSize size = QImageReader(&buf).size();
+            picw_ = size.width();
+            pich_ = size.height();
+        }
         img.setProperty(RtfProperty::ImagePicWidth, picw_);
         img.setProperty(RtfProperty::ImagePicHeight, pich_);
         if (picType_ == u"wmf")
@@ -977,14 +903,9 @@ private:
         if (goalw_ > 0 && goalh_ > 0) {
             w = twipsToPx(goalw_);
             h = twipsToPx(goalh_);
-        } else if (picType_ == u"png" || picType_ == u"jpeg" || picType_ == u"dib" || picType_ == u"wbitmap") {
+        } else if (bitmap) {
             w = picw_;
             h = pich_;
-            if (w <= 0 || h <= 0) {
-                const QImage im = QImage::fromData(resource);
-                w = im.width();
-                h = im.height();
-            }
         } else {
             // metafile extents are in hundredths of a millimetre
             w = picw_ * 96.0 / 2540.0;
@@ -1001,8 +922,12 @@ private:
     QTextCursor cur_;
     std::vector<State> states_;
     std::vector<Run> runs_;
+    std::vector<Run> listText_;   // the \listtext / \pntext label of the pending paragraph
     QTextCharFormat effective_;
     bool dirty_ = true;
+    QTextCharFormat plain_;
+    std::pair<int, qsizetype> plainKey_{-2, -1};
+    CharContext charContext_;
     bool needBlock_ = false;
     bool anyParagraph_ = false;
 
@@ -1046,11 +971,19 @@ void readRtf(const QByteArray& rtf, QTextDocument* doc)
     doc->setUndoRedoEnabled(false);
     doc->clear();
     if (!isRtf(rtf)) {
-        doc->setPlainText(rtfToPlainText(rtf));
+        // Control characters other than line ends and tabs carry no text.
+        QString text = rtfToPlainText(rtf);
+        text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+        doc->setPlainText(text);
     } else {
+        // One edit block: inserting does not lay out each paragraph (to
+        // place the cursor) nor signal each change; views lay out once.
+        QTextCursor whole(doc);
+        whole.beginEditBlock();
         DocumentBuilder b(doc);
         b.parse(rtf);
         b.finish();
+        whole.endEditBlock();
     }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);

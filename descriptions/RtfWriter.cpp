@@ -2,6 +2,7 @@
 
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfPlainText.h"
+#include "descriptions/RtfTextEdits.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -44,6 +45,21 @@ void appendHex(QByteArray& out, const QByteArray& bytes)
     }
     *o++ = '\n';
     out.resize(o - out.constData());
+}
+
+// Control words kept by the reader for properties Qt has no place for.
+// Only control words pass: nothing else can reach the output this way.
+void appendExtraWords(QByteArray& out, const QString& words)
+{
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const char16_t u = words[i].unicode();
+        const auto letter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+        const bool ok = letter(u) || (u >= '0' && u <= '9') || u == '-'
+            || (u == '\\' && i + 1 < words.size() && letter(words[i + 1].unicode()));
+        if (!ok || (i == 0 && u != '\\'))
+            return;
+    }
+    out.append(words.toLatin1());
 }
 
 QString fontFamilyOf(const QTextCharFormat& f)
@@ -108,9 +124,10 @@ public:
         out.append("\\viewkind4\n");
         out.append(body_);
         if (auto bg = documentBackground(doc_)) {
-            out.append("{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillType}{\\sv 0}}{\\sp{\\sn fillColor}{\\sv ");
+            // The literal form the byte edits of stored descriptions expect.
+            out.append(rtfedit::kGroupStart);
             out.append(QByteArray::number(colourToInt(*bg)));
-            out.append("}}{\\sp{\\sn fillFocus}{\\sv 0}}{\\sp{\\sn fillBlip}{\\sv {\\pict\\wmetafile0}}}}}}");
+            out.append(rtfedit::kGroupEnd);
         }
         out.append("}");
         return out;
@@ -182,11 +199,13 @@ private:
             }
             const QTextBlock& b = std::get<QTextBlock>(item);
             // Qt keeps an empty block in front of a table that starts its
-            // frame; it is no paragraph of the text.
+            // frame; unless it was given a format it is no paragraph of the
+            // text.
             const bool beforeTable = k + 1 < items.size()
                 && std::holds_alternative<QTextFrame*>(items[k + 1])
                 && qobject_cast<QTextTable*>(std::get<QTextFrame*>(items[k + 1]));
-            if (beforeTable && k == 0 && b.length() <= 1 && !b.textList())
+            if (beforeTable && k == 0 && b.length() <= 1 && !b.textList()
+                && b.blockFormat().properties().isEmpty())
                 continue;
             const bool last = k + 1 == items.size();
             const char* end = "\\par";
@@ -231,15 +250,18 @@ private:
             const QBrush bg = cell.format().background();
             if (bg.style() != Qt::NoBrush)
                 appendNum(out, "\\clcbpat", colourIndex(bg.color()));
-            int w = 1440;
-            if (c < widths.size()) {
-                const QTextLength& l = widths[c];
-                if (l.type() == QTextLength::FixedLength)
-                    w = pxToTwips(l.rawValue());
-                else if (l.type() == QTextLength::PercentageLength)
-                    w = int(qRound(9000 * l.rawValue() / 100.0));
-            } else if (cols > 0) {
-                w = 9000 / cols;
+            // The cell's own width kind lets a reader keep automatic and
+            // relative widths; \cellx needs a position in any case.
+            const QTextLength l = c < widths.size() ? widths[c] : QTextLength();
+            int w = 9000 / std::max(cols, 1);
+            if (l.type() == QTextLength::FixedLength) {
+                w = pxToTwips(l.rawValue());
+                appendNum(out, "\\clftsWidth3\\clwWidth", w);
+            } else if (l.type() == QTextLength::PercentageLength) {
+                w = int(qRound(9000 * l.rawValue() / 100.0));
+                appendNum(out, "\\clftsWidth2\\clwWidth", qRound(l.rawValue() * 50));
+            } else {
+                out.append("\\clftsWidth1");
             }
             x += std::max(w, 15);
             appendNum(out, "\\cellx", x);
@@ -301,9 +323,9 @@ private:
         if (list) {
             const int indent = std::max(1, list->format().indent());
             const int li = bf.hasProperty(RtfProperty::BlockListLeftTwips)
-                ? bf.intProperty(RtfProperty::BlockListLeftTwips) : 360 * indent;
+                ? bf.intProperty(RtfProperty::BlockListLeftTwips) : defaultListLeftTwips(indent);
             const int fi = bf.hasProperty(RtfProperty::BlockListFirstTwips)
-                ? bf.intProperty(RtfProperty::BlockListFirstTwips) : -360;
+                ? bf.intProperty(RtfProperty::BlockListFirstTwips) : kDefaultListFirstTwips;
             if (fi != 0) appendNum(o, "\\fi", fi);
             if (li != 0) appendNum(o, "\\li", li);
         } else {
@@ -333,6 +355,7 @@ private:
         }
         if (bf.nonBreakableLines())
             o.append("\\keep");
+        appendExtraWords(o, bf.stringProperty(RtfProperty::BlockExtraWords));
         if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             o.append("\\pagebb");
         if (bf.background().style() != Qt::NoBrush)
@@ -424,6 +447,7 @@ private:
             o.append("\\caps");
         else if (f.fontCapitalization() == QFont::SmallCaps)
             o.append("\\scaps");
+        appendExtraWords(o, f.stringProperty(RtfProperty::CharExtraWords));
     }
 
     void writeBlock(const QTextBlock& block, int level, const char* end)
@@ -585,7 +609,7 @@ private:
                     out.append(";}{\\levelnumbers;}");
                 } else {
                     const QString prefix = lf.numberPrefix();
-                    const QString suffix = lf.numberSuffix();
+                    const QString suffix = listNumberSuffix(lf);
                     out.append("{\\leveltext\\'");
                     const int len = int(prefix.size() + 1 + suffix.size());
                     out.append(QByteArray::number(std::min(len, 255), 16).rightJustified(2, '0'));
@@ -597,8 +621,8 @@ private:
                     out.append(QByteArray::number(std::min<qsizetype>(prefix.size() + 1, 255), 16).rightJustified(2, '0'));
                     out.append(";}");
                 }
-                appendNum(out, "\\fi", -360);
-                appendNum(out, "\\li", 360 * (lvl + 1));
+                appendNum(out, "\\fi", kDefaultListFirstTwips);
+                appendNum(out, "\\li", defaultListLeftTwips(lvl + 1));
                 out.append('}');
             }
             appendNum(out, "\\listid", 1000 + i + 1);

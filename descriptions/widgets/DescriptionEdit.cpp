@@ -10,6 +10,7 @@
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -27,6 +28,14 @@ QFont defaultDescriptionFont()
 {
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(11);
+    return f;
+}
+
+// The RTF source of the TXT view reads best in a fixed-width font.
+QFont sourceFont()
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSizeF(10);
     return f;
 }
 
@@ -77,6 +86,10 @@ DescriptionEdit::DescriptionEdit(int panel, QWidget* parent)
     installDocument(new QTextDocument(this));
     applyAccess();
     connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& f) {
+        // Only the typing format: with a selection the format would be
+        // applied to the selected text (and the picture) itself.
+        if (textCursor().hasSelection())
+            return;
         if (const auto clean = typingFormatAfterPicture(f))
             setCurrentCharFormat(*clean);
     });
@@ -142,7 +155,7 @@ void DescriptionEdit::installDocument(QTextDocument* doc)
 
 QFont DescriptionEdit::shownFont() const
 {
-    QFont f = defaultDescriptionFont();
+    QFont f = txtView_ ? sourceFont() : defaultDescriptionFont();
     f.setPointSizeF(f.pointSizeF() * zoomFactor());
     return f;
 }
@@ -152,7 +165,7 @@ void DescriptionEdit::loadFromRecord()
     auto doc = std::make_unique<QTextDocument>(this);
     // Stored sizes first; the whole document, default font included, is
     // then scaled to the zoom before it is shown, so it is laid out once.
-    doc->setDefaultFont(defaultDescriptionFont());
+    doc->setDefaultFont(txtView_ ? sourceFont() : defaultDescriptionFont());
     QByteArray stored;
     if (hasRecord())
         stored = record_->opis();
@@ -246,6 +259,7 @@ void DescriptionEdit::applyBackground(const QByteArray& stored)
     const auto own = descr::fromColorRef(descr::kEditorBackground);
     const auto individual = rtfedit::individualBackground(stored);
     background_ = individual ? descr::fromColorRef(*individual) : own;
+    storedBackground_ = rtfedit::hasIndividualBackground(stored);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, background_);
     setPalette(pal);

@@ -50,7 +50,8 @@ public:
     // Applies a new zoom at once; values outside 1/64..64 are refused.
     bool setZoom(int numerator);
     double zoomFactor() const;
-    // The default font of descriptions (Arial 11) at the panel's zoom.
+    // The default font of descriptions (Arial 11, or a fixed-width font for
+    // the RTF source) at the panel's zoom.
     QFont shownFont() const;
 
     // Editing is allowed: a record is shown, the catalogue is not review
@@ -61,6 +62,8 @@ public:
     // Background shown: the individual colour of the description or the
     // editor's own cream.
     QColor shownBackground() const { return background_; }
+    // The description had an individual background colour when it was shown.
+    bool storedBackground() const { return storedBackground_; }
 
     // The cursor covering the "current attributes": the selection, or the
     // word at the caret when nothing is selected (may then be empty).
@@ -126,6 +129,7 @@ private:
     bool hasHidden_ = false;
     bool hiddenRefreshQueued_ = false;
     QColor background_;
+    bool storedBackground_ = false;
     std::function<bool()> enterInterceptor_;
 };
 

@@ -140,9 +140,13 @@ void DescriptionRuler::placeMarkers(const descr::Indents& indents)
     const descr::MarkerCentres c = descr::markerCentres(indents, formatWidth());
     const int o = originX();
     const int half = kMarkerWidth / 2;
-    firstInd_->move(int(std::lround(o + c.firstInd - half)), firstInd_->y());
-    leftInd_->move(int(std::lround(o + c.leftInd - half)), leftInd_->y());
-    rightInd_->move(int(std::lround(o + c.rightInd - half)), rightInd_->y());
+    // A marker never leaves the ruler, even for indents beyond the text area.
+    auto place = [&](QWidget* m, double centre) {
+        m->move(descr::clampMarkerLeft(int(std::lround(o + centre - half)), width(), m->width()), m->y());
+    };
+    place(firstInd_, c.firstInd);
+    place(leftInd_, c.leftInd);
+    place(rightInd_, c.rightInd);
 }
 
 bool DescriptionRuler::eventFilter(QObject* watched, QEvent* event)

@@ -13,6 +13,8 @@
 #include "descriptions/widgets/ViewCommands.h"
 
 #include <QFontComboBox>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
@@ -21,6 +23,32 @@
 
 namespace folian {
 namespace {
+
+// Icons of the desktop's theme for the tool buttons; where the theme has
+// none (or there is no theme) the button shows its short label.
+const QHash<QString, QString>& themeIcons()
+{
+    static const QHash<QString, QString> icons{
+        {QStringLiteral("spbBold"), QStringLiteral("format-text-bold")},
+        {QStringLiteral("spbItalic"), QStringLiteral("format-text-italic")},
+        {QStringLiteral("spbUnderline"), QStringLiteral("format-text-underline")},
+        {QStringLiteral("spbLeftAlign"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("spbCenterAlign"), QStringLiteral("format-justify-center")},
+        {QStringLiteral("spbRightAlign"), QStringLiteral("format-justify-right")},
+        {QStringLiteral("spbBullets"), QStringLiteral("format-list-unordered")},
+        {QStringLiteral("spbNumering"), QStringLiteral("format-list-ordered")},
+        {QStringLiteral("spbCut"), QStringLiteral("edit-cut")},
+        {QStringLiteral("spbCopy"), QStringLiteral("edit-copy")},
+        {QStringLiteral("spbPaste"), QStringLiteral("edit-paste")},
+        {QStringLiteral("spbUndo"), QStringLiteral("edit-undo")},
+        {QStringLiteral("spbRedo"), QStringLiteral("edit-redo")},
+        {QStringLiteral("spbInsImage"), QStringLiteral("insert-image")},
+        {QStringLiteral("spbInsObj"), QStringLiteral("mail-attachment")},
+        {QStringLiteral("spbSuperScript"), QStringLiteral("format-text-superscript")},
+        {QStringLiteral("spbSubScript"), QStringLiteral("format-text-subscript")},
+    };
+    return icons;
+}
 
 // A tool button for an action, named like the tool-bar button.
 QToolButton* buttonFor(QToolBar* tb, QAction* a, const QString& name, const QString& text = {})
@@ -33,7 +61,13 @@ QToolButton* buttonFor(QToolBar* tb, QAction* a, const QString& name, const QStr
     // label set on the button alone would be lost on the next action change.
     if (!text.isEmpty())
         a->setIconText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const QString icon = themeIcons().value(name);
+    if (!icon.isEmpty() && QIcon::hasThemeIcon(icon)) {
+        a->setIcon(QIcon::fromTheme(icon));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
     tb->addWidget(b);
     return b;
 }

@@ -214,7 +214,7 @@ void RecordCommands::optDelIndBackColorClick()
 void RecordCommands::refreshBackgroundCommands()
 {
     DescriptionEdit* e = ctx_->activeEditor();
-    const bool has = e && e->hasRecord() && rtfedit::hasIndividualBackground(e->record()->opis());
+    const bool has = e && e->hasRecord() && e->storedBackground();
     optDelIndBackColor_->setEnabled(has);
     poptDelIndBackColor_->setEnabled(has);
 }

@@ -252,6 +252,37 @@ private Q_SLOTS:
         }
     }
 
+    // Descriptions between RTF, text and HTML, through the editor's codec.
+    void convert()
+    {
+        const QString fixtures = QStringLiteral(FOLIAN_SOURCE_DIR "/tests/descriptions/rtf/");
+        QCOMPARE(cli({"convert", fixtures + "lists-old.rtf", path("lists.txt")}).code, 0);
+        QCOMPARE(test::readAll(path("lists.txt")),
+                 QString::fromUtf8("•\tbullet one\n•\tbullet two\n1.\tnumber one\n2.\tnumber two\n(a)\tletter\nafter").toUtf8());
+
+        QCOMPARE(cli({"convert", fixtures + "hyperlink.rtf", path("link.html")}).code, 0);
+        const QByteArray html = test::readAll(path("link.html"));
+        QVERIFY(html.contains("href=\"http://example.com/a b\""));
+        QCOMPARE(cli({"convert", path("link.html"), path("link.rtf")}).code, 0);
+        const QByteArray rtf = test::readAll(path("link.rtf"));
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains("HYPERLINK \"http://example.com/a b\""));
+
+        QCOMPARE(cli({"convert", fixtures + "pictures.rtf", path("pictures.htm")}).code, 0);
+        QVERIFY(test::readAll(path("pictures.htm")).contains("data:image/png;base64,"));
+
+        test::writeAll(path("note.txt"), QString::fromUtf8("Grüße\nzweite Zeile").toUtf8());
+        QCOMPARE(cli({"convert", path("note.txt"), path("note.rtf")}).code, 0);
+        QCOMPARE(cli({"convert", path("note.rtf"), path("back.txt")}).code, 0);
+        QCOMPARE(test::readAll(path("back.txt")), QString::fromUtf8("Grüße\nzweite Zeile").toUtf8());
+
+        QCOMPARE(cli({"convert", path("note.txt"), path("note.doc")}).code, 2);
+        QVERIFY(!QFile::exists(path("note.doc")));
+        QCOMPARE(cli({"convert", path("missing.rtf"), path("x.txt")}).code, 1);
+        QVERIFY(!QFile::exists(path("x.txt")));
+        QCOMPARE(cli({"convert", path("note.txt")}).code, 2);
+    }
+
     // A packed catalogue reads as the one it was packed from, at every level.
     void packedCatalogueReadsTheSame()
     {

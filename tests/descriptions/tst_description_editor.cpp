@@ -633,6 +633,8 @@ void TestDescriptionEditor::rtfTxtSwitchKeepsEdits()
     // The source of the edited description is shown, not its text.
     QCOMPARE(edit_->toPlainText(), descr::sourceText(records_->records[0].opis));
     QVERIFY(edit_->toPlainText().contains(QStringLiteral("typed hello world")));
+    QVERIFY(QFontInfo(edit_->document()->defaultFont()).fixedPitch());
+    QVERIFY(!tools_->context()->canFormat());  // no formatting of the source
     // Edit the source: the word is replaced in place.
     QTextCursor found = edit_->document()->find(QStringLiteral("typed"));
     QVERIFY(!found.isNull());
@@ -642,6 +644,7 @@ void TestDescriptionEditor::rtfTxtSwitchKeepsEdits()
     QCOMPARE(records_->viewSwitchFlushes, 2);
     QCOMPARE(edit_->toPlainText(), QStringLiteral("changed hello world"));
     QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    QCOMPARE(edit_->document()->defaultFont().family(), QStringLiteral("Arial"));
 }
 
 void TestDescriptionEditor::backgroundSetTwice()
@@ -959,6 +962,13 @@ void TestDescriptionEditor::insertObject()
     QVERIFY(records_->modifiedMarks > 0);
     QTest::keyClicks(edit_, "x");  // typed after the object: plain text
     QVERIFY(!descr::embeddedFileOf(formatAt(edit_, 6)));
+    // Selecting across the object leaves it as it is.
+    setCaret(4);
+    QTest::keyClick(edit_, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(edit_->textCursor().hasSelection());
+    QVERIFY(descr::embeddedFileOf(formatAt(edit_, 5)));
+    QVERIFY(formatAt(edit_, 5).isImageFormat());
     // The file survives storing and reloading the description.
     records_->moveTo(1);
     records_->moveTo(0);

@@ -1,6 +1,8 @@
 // Every file of the shared real-world corpus: no crash or hang, the text
 // equals the independent oracle's after normalising white space, and writing
-// then reading keeps the text.
+// then reading keeps the text and the formats.
+#include "RtfTestSupport.h"
+
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReader.h"
@@ -62,17 +64,12 @@ QString firstDifference(const QString& a, const QString& b)
         .arg(i).arg(a.mid(qMax<qsizetype>(0, i - 20), 60), b.mid(qMax<qsizetype>(0, i - 20), 60));
 }
 
-// Files where the oracle and this reader differ for a reason, with that reason.
+// Files where the oracle and this codec differ for a reason, with that reason.
 struct Exception { const char* file; const char* reason; };
-const Exception kReaderExceptions[] = {
-    {"striprtf/issue_63.rtf",
-     "the paragraph names list \\\\ls23 but the file has no list table; the oracle then drops the "
-     "label, we keep the paragraph as a list item of an undefined list (shown with a bullet)"},
-};
-const Exception kExtractorExceptions[] = {
+const Exception kExceptions[] = {
     {"striprtf/issue_63.rtf",
      "the paragraph names list \\ls23 but the file has no list table; the oracle then drops the "
-     "label, we keep the writer's own \\listtext fallback \"10.\""},
+     "label, we show the writer's own \\listtext fallback \"10.\" as readers without lists do"},
 };
 
 } // namespace
@@ -119,7 +116,7 @@ void TestRtfCorpus::extractor()
     const QString got = normalized(rtfToPlainText(data));
     QVERIFY2(t.elapsed() < 5000, "extraction too slow");
     const QString want = normalized(QString::fromUtf8(ex.readAll()));
-    for (const Exception& e : kExtractorExceptions)
+    for (const Exception& e : kExceptions)
         QEXPECT_FAIL(e.file, e.reason, Continue);
     QVERIFY2(got == want, qPrintable(firstDifference(got, want)));
 }
@@ -146,9 +143,10 @@ void TestRtfCorpus::reader()
     readRtf(written, &again);
     const QString gotAgain = normalized(documentText(again));
     QVERIFY2(gotAgain == got, qPrintable("write-then-read: " + firstDifference(gotAgain, got)));
+    FOLIAN_COMPARE_DUMPS(test::dumpDocument(again), test::dumpDocument(doc));
     QCOMPARE(writeRtf(again), written);
 
-    for (const Exception& e : kReaderExceptions)
+    for (const Exception& e : kExceptions)
         QEXPECT_FAIL(e.file, e.reason, Continue);
     QVERIFY2(got == want, qPrintable(firstDifference(got, want)));
 }

@@ -148,9 +148,12 @@ private Q_SLOTS:
         a.CreateArchive(catalogArchivePath(cat));
         a.AddFiles(files);
         a.CloseArchive();
+        const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QFile::setPermissions(catalogArchivePath(cat), perms);
 
         PackCatalog(cat, 1);
         QCOMPARE(entryNames(catalogArchivePath(cat)), QStringList{"e.doc"} + kEntries);
+        QCOMPARE(QFile::permissions(catalogArchivePath(cat)) & ~QFileDevice::Permissions(0x0700), perms);
         compareWithWork(cat, unpack(catalogArchivePath(cat)));
     }
 

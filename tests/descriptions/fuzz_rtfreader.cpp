@@ -1,0 +1,48 @@
+// Fuzzes the RTF reader, the writer on what it read, and the plain-text
+// extractor.  Whatever the input, reading ends, and what the writer makes of
+// the document reads back with the same text.
+#include "descriptions/RtfFormat.h"
+#include "descriptions/RtfPlainText.h"
+#include "descriptions/RtfReader.h"
+#include "descriptions/RtfWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Documents need the font database, which needs an application object.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_rtfreader";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ensureApplication();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    (void)folian::rtfToPlainText(bytes);
+
+    QTextDocument doc;
+    folian::readRtf(bytes, &doc);
+    const QByteArray written = folian::writeRtf(doc);
+    if (folian::writeRtf(doc) != written)
+        std::abort();
+    QTextDocument again;
+    folian::readRtf(written, &again);
+    if (folian::documentText(again) != folian::documentText(doc))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,351 @@
+// The RTF reader feature by feature, each on a small committed fixture.
+#include "RtfTestSupport.h"
+
+#include "descriptions/RtfFormat.h"
+#include "descriptions/RtfPlainText.h"
+#include "descriptions/RtfReader.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+using namespace folian;
+using folian::test::rtfFixture;
+
+namespace {
+
+// The format of the fragment holding `text` (the first one).
+QTextCharFormat formatOf(const QTextDocument& doc, const QString& text)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+        }
+    }
+    qWarning("no fragment holds \"%s\"", qPrintable(text));
+    return {};
+}
+
+QTextBlock blockOf(const QTextDocument& doc, const QString& text)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(text))
+            return b;
+    }
+    qWarning("no block holds \"%s\"", qPrintable(text));
+    return {};
+}
+
+QList<QTextImageFormat> images(const QTextDocument& doc)
+{
+    QList<QTextImageFormat> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            for (int k = 0; f.isImageFormat() && k < it.fragment().length(); ++k)
+                out << f.toImageFormat();
+        }
+    }
+    return out;
+}
+
+QTextTable* tableOf(const QTextBlock& b)
+{
+    return QTextCursor(b).currentTable();
+}
+
+} // namespace
+
+class TestRtfReader : public QObject {
+    Q_OBJECT
+
+    QTextDocument doc;
+    void read(const char* fixture) { readRtf(rtfFixture(QString::fromLatin1(fixture)), &doc); }
+
+private Q_SLOTS:
+    void destinationsAreSkippedOrUsed()
+    {
+        read("destinations.rtf");
+        QCOMPARE(documentText(doc), QString::fromUtf8("Body red Пр"));
+        QCOMPARE(formatOf(doc, "Body").fontFamilies().toStringList(), QStringList{"Arial"});
+        QCOMPARE(formatOf(doc, "red").foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(formatOf(doc, QString::fromUtf8("Пр")).fontFamilies().toStringList(), QStringList{"Times New Roman"});
+    }
+
+    void unicodeAndFallbacks()
+    {
+        read("unicode.rtf");
+        QCOMPARE(documentText(doc), QString::fromUtf8("AЖB\nCЖDЖE\n\uF0B7F\n💩G\nあH\nЖIJ"));
+    }
+
+    void codePagesFollowTheFont()
+    {
+        read("charsets.rtf");
+        QCOMPARE(documentText(doc), QString::fromUtf8("café é\nПривет Пр\nžčí\nあい あ\n•\nП\nα"));
+        QCOMPARE(formatOf(doc, QString::fromUtf8("Привет")).intProperty(RtfProperty::CharFontCharset), 204);
+        // The extractor decodes the same way.
+        QCOMPARE(rtfToPlainText(rtfFixture("charsets.rtf")), documentText(doc));
+    }
+
+    void underlineKinds()
+    {
+        read("underline.rtf");
+        const struct { const char* text; QTextCharFormat::UnderlineStyle style; const char* word; } cases[] = {
+            {"single", QTextCharFormat::SingleUnderline, ""},
+            {"dotted", QTextCharFormat::DotLine, ""},
+            {"dashdotdot", QTextCharFormat::DashDotDotLine, ""},
+            {"dashdot", QTextCharFormat::DashDotLine, ""},
+            {"dash", QTextCharFormat::DashUnderline, ""},
+            {"wave", QTextCharFormat::WaveUnderline, ""},
+            {"thick", QTextCharFormat::SingleUnderline, "ulth"},
+            {"double", QTextCharFormat::SingleUnderline, "uldb"},
+            {"x", QTextCharFormat::NoUnderline, ""},
+            {"y", QTextCharFormat::NoUnderline, ""},
+        };
+        for (const auto& c : cases) {
+            const QTextCharFormat f = formatOf(doc, QString::fromLatin1(c.text));
+            QVERIFY2(f.underlineStyle() == c.style, c.text);
+            QCOMPARE(f.stringProperty(RtfProperty::CharUnderlineWord), QString::fromLatin1(c.word));
+        }
+        QVERIFY(isThickUnderline(formatOf(doc, "thick")));
+    }
+
+    void characterFormats()
+    {
+        read("charformats.rtf");
+        QCOMPARE(formatOf(doc, "times").fontFamilies().toStringList(), QStringList{"Times New Roman"});
+        QCOMPARE(formatOf(doc, "big").fontPointSize(), 18.0);
+        QCOMPARE(formatOf(doc, "italic").fontPointSize(), 12.0);
+        QCOMPARE(formatOf(doc, "bold").fontWeight(), int(QFont::Bold));
+        QVERIFY(formatOf(doc, "italic").fontItalic());
+        QVERIFY(formatOf(doc, "strike").fontStrikeOut());
+        QCOMPARE(formatOf(doc, "sup").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatOf(doc, "sub").verticalAlignment(), QTextCharFormat::AlignSubScript);
+        QCOMPARE(formatOf(doc, "red").foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(formatOf(doc, "hl").background().color(), QColor(255, 255, 0));
+        QVERIFY(!formatOf(doc, "hl").hasProperty(RtfProperty::CharBackgroundWord));
+        QCOMPARE(formatOf(doc, "cb").background().color(), QColor(0, 128, 0));
+        QCOMPARE(formatOf(doc, "cb").stringProperty(RtfProperty::CharBackgroundWord), QString("cb"));
+        QVERIFY(formatOf(doc, "hidden").boolProperty(RtfProperty::CharHidden));
+        QVERIFY(!formatOf(doc, "red").boolProperty(RtfProperty::CharHidden));
+        const QTextCharFormat both = formatOf(doc, "both"), plain = formatOf(doc, "plain");
+        QVERIFY(both.fontItalic() && both.fontWeight() == QFont::Bold && both.foreground().style() != Qt::NoBrush);
+        QVERIFY(!plain.fontItalic() && plain.fontWeight() != QFont::Bold && plain.foreground().style() == Qt::NoBrush);
+        QCOMPARE(plain.fontFamilies().toStringList(), QStringList{"Arial"});
+    }
+
+    void propertiesWithoutQtEquivalentAreKept()
+    {
+        read("extraformats.rtf");
+        QCOMPARE(formatOf(doc, "outline").stringProperty(RtfProperty::CharExtraWords), QString("\\outl"));
+        QCOMPARE(formatOf(doc, "shadow").stringProperty(RtfProperty::CharExtraWords), QString("\\shad"));
+        QCOMPARE(formatOf(doc, "spaced").stringProperty(RtfProperty::CharExtraWords), QString("\\expndtw20"));
+        QCOMPARE(formatOf(doc, "wide").stringProperty(RtfProperty::CharExtraWords), QString("\\charscalex150"));
+        QCOMPARE(formatOf(doc, "both").stringProperty(RtfProperty::CharExtraWords), QString("\\embo\\impr"));
+        QCOMPARE(formatOf(doc, "off").stringProperty(RtfProperty::CharExtraWords), QString("\\embo\\impr"));
+        QCOMPARE(formatOf(doc, "caps").fontCapitalization(), QFont::AllUppercase);
+        QCOMPARE(formatOf(doc, "small").fontCapitalization(), QFont::SmallCaps);
+        QCOMPARE(blockOf(doc, "outline").blockFormat().stringProperty(RtfProperty::BlockExtraWords), QString("\\keepn"));
+        QVERIFY(!blockOf(doc, "next").blockFormat().hasProperty(RtfProperty::BlockExtraWords));
+    }
+
+    void paragraphFormats()
+    {
+        read("paragraphs.rtf");
+        QCOMPARE(blockOf(doc, "left").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(blockOf(doc, "centre").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(blockOf(doc, "right").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(blockOf(doc, "justified").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+        for (const char* text : {"indents", "kept"}) {   // \par keeps the properties
+            const QTextBlockFormat bf = blockOf(doc, text).blockFormat();
+            QCOMPARE(bf.leftMargin(), 48.0);
+            QCOMPARE(bf.rightMargin(), 24.0);
+            QCOMPARE(bf.textIndent(), -24.0);
+        }
+        const QTextBlockFormat spacing = blockOf(doc, "spacing").blockFormat();
+        QCOMPARE(spacing.topMargin(), 16.0);
+        QCOMPARE(spacing.bottomMargin(), 8.0);
+        QCOMPARE(spacing.leftMargin(), 0.0);   // \pard reset the indents
+        const struct { const char* text; int type; qreal height; } lines[] = {
+            {"onehalf", QTextBlockFormat::ProportionalHeight, 150},
+            {"atleast", QTextBlockFormat::MinimumHeight, 20},
+            {"exactly", QTextBlockFormat::FixedHeight, 20},
+            {"single", QTextBlockFormat::SingleHeight, 0},
+            {"reset", QTextBlockFormat::SingleHeight, 0},
+        };
+        for (const auto& l : lines) {
+            const QTextBlockFormat bf = blockOf(doc, l.text).blockFormat();
+            QCOMPARE(bf.lineHeightType(), l.type);
+            QCOMPARE(bf.lineHeight(), l.height);
+        }
+    }
+
+    void listsFromTheListTable()
+    {
+        read("lists-new.rtf");
+        // Labels come from the list definitions; the \listtext fallbacks are not repeated.
+        QCOMPARE(documentText(doc), QString::fromUtf8("•\tfirst bullet\n•\tsecond bullet\n◦\tsub bullet\n"
+                                                      "3.\tthree\n4.\tfour\na)\tsub a\nplain"));
+        QCOMPARE(blockOf(doc, "first").textList(), blockOf(doc, "second").textList());
+        QCOMPARE(blockOf(doc, "sub bullet").textList()->format().indent(), 2);
+        QCOMPARE(blockOf(doc, "three").textList(), blockOf(doc, "four").textList());
+        QCOMPARE(blockOf(doc, "three").blockFormat().intProperty(RtfProperty::BlockListLeftTwips), 720);
+        QVERIFY(!blockOf(doc, "plain").textList());
+    }
+
+    void listsOldStyle()
+    {
+        read("lists-old.rtf");
+        QCOMPARE(documentText(doc), QString::fromUtf8("•\tbullet one\n•\tbullet two\n1.\tnumber one\n"
+                                                      "2.\tnumber two\n(a)\tletter\nafter"));
+        QCOMPARE(blockOf(doc, "bullet one").textList(), blockOf(doc, "bullet two").textList());
+        QVERIFY(!blockOf(doc, "after").textList());
+    }
+
+    void undefinedListShowsItsFallbackLabel()
+    {
+        readRtf("{\\rtf1{\\listtext 10.\\tab}\\pard\\ls23\\ilvl0 receivables\\par}", &doc);
+        QCOMPARE(documentText(doc), QString("10.\treceivables"));
+        QVERIFY(!doc.begin().textList());
+    }
+
+    void tables()
+    {
+        read("tables.rtf");
+        QTextTable* t = tableOf(blockOf(doc, "a1"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), 3);
+        QCOMPARE(t->columns(), 3);
+        QCOMPARE(t->cellAt(1, 1).firstCursorPosition().block().text(), QString("b2"));
+        QCOMPARE(t->cellAt(1, 1).lastCursorPosition().block().text(), QString("second line"));
+        QCOMPARE(t->cellAt(1, 2).firstCursorPosition().block().text(), QString("c2"));   // row inherits \trowd
+        QCOMPARE(t->cellAt(2, 1).firstCursorPosition().block().text(), QString("y"));
+        const QList<QTextLength> widths = t->format().columnWidthConstraints();
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(widths[0].rawValue(), 2000 / 15.0);
+        QCOMPARE(widths[1].type(), QTextLength::PercentageLength);
+        QCOMPARE(widths[1].rawValue(), 30.0);
+        QCOMPARE(t->cellAt(1, 0).format().background().color(), QColor(0, 255, 0));
+        QCOMPARE(t->cellAt(2, 0).format().background().style(), Qt::NoBrush);
+        QVERIFY(!tableOf(blockOf(doc, "before")));
+        QVERIFY(!tableOf(blockOf(doc, "after")));
+        QCOMPARE(t->format().border(), 1.0);
+    }
+
+    void tableWithoutFinalRow()
+    {
+        read("table-unterminated.rtf");
+        QTextTable* t = tableOf(blockOf(doc, "a"));
+        QVERIFY(t);
+        QCOMPARE(t->columns(), 2);
+        QCOMPARE(t->cellAt(0, 1).firstCursorPosition().block().text(), QString("b"));
+    }
+
+    void nestedTables()
+    {
+        read("table-nested.rtf");
+        QTextTable* outer = tableOf(blockOf(doc, "outer1"));
+        QTextTable* inner = tableOf(blockOf(doc, "in1"));
+        QVERIFY(outer && inner && outer != inner);
+        QCOMPARE(inner->parentFrame(), outer);
+        QCOMPARE(outer->rows(), 1);
+        QCOMPARE(outer->columns(), 2);
+        QCOMPARE(inner->rows(), 2);
+        QCOMPARE(inner->columns(), 2);
+        QCOMPARE(inner->cellAt(1, 1).firstCursorPosition().block().text(), QString("in4"));
+        QCOMPARE(outer->cellAt(blockOf(doc, "in4").position()).column(), 1);
+        QCOMPARE(tableOf(blockOf(doc, "tail")), outer);
+        QCOMPARE(outer->cellAt(blockOf(doc, "tail").position()).column(), 1);
+        QVERIFY(!tableOf(blockOf(doc, "after")));
+    }
+
+    void pictures()
+    {
+        read("pictures.rtf");
+        const QList<QTextImageFormat> imgs = images(doc);
+        QCOMPARE(imgs.size(), 6);
+        const char* types[] = {"png", "png", "jpeg", "dib", "wmf", "png"};
+        for (int k = 0; k < imgs.size(); ++k)
+            QCOMPARE(imgs[k].stringProperty(RtfProperty::ImagePictureType), QString::fromLatin1(types[k]));
+        // Drawable kinds load; the metafile is kept as it came.
+        for (int k : {0, 1, 2, 3, 5}) {
+            const QImage im = QImage::fromData(doc.resource(QTextDocument::ImageResource, QUrl(imgs[k].name())).toByteArray());
+            QCOMPARE(im.size(), QSize(4, 3));
+        }
+        const QByteArray wmf = doc.resource(QTextDocument::ImageResource, QUrl(imgs[4].name())).toByteArray();
+        QVERIFY(wmf.startsWith("\xd7\xcd\xc6\x9a"));
+        QCOMPARE(imgs[4].intProperty(RtfProperty::ImageMetafileMapMode), 8);
+        QCOMPARE(imgs[4].width(), 96.0);   // \picwgoal1440
+        QCOMPARE(imgs[0].width(), 40.0);   // \picwgoal600
+        QCOMPARE(imgs[2].width(), 4.0);    // pixels
+        // The text around them is intact and \nonshppict gave no second picture.
+        QCOMPARE(documentText(doc), QString("png \nbin \njpeg \ndib \nwmf \nshape "));
+    }
+
+    void hyperlinks()
+    {
+        read("hyperlink.rtf");
+        QCOMPARE(documentText(doc), QString("see example and inner and branch and 7."));
+        QCOMPARE(formatOf(doc, "example").anchorHref(), QString("http://example.com/a b"));
+        QVERIFY(formatOf(doc, "example").isAnchor());
+        QCOMPARE(formatOf(doc, "example").foreground().color(), QColor(0, 0, 255));
+        QCOMPARE(formatOf(doc, "inner").anchorHref(), QString("#anchor"));
+        QCOMPARE(formatOf(doc, "branch").anchorHref(), QString("gopher:(12;)"));
+        QVERIFY(!formatOf(doc, "7").isAnchor());
+        QCOMPARE(formatOf(doc, "7").stringProperty(RtfProperty::CharFieldInstruction), QString("PAGE"));
+        QVERIFY(!formatOf(doc, "see").isAnchor());
+    }
+
+    void backgroundGroup()
+    {
+        read("background.rtf");
+        QCOMPARE(documentText(doc), QString("text"));
+        QCOMPARE(documentBackground(doc), std::optional<QColor>(QColor(255, 242, 230)));
+        QCOMPARE(doc.rootFrame()->frameFormat().background().color(), QColor(255, 242, 230));
+    }
+
+    void controlCharactersAreDropped()
+    {
+        readRtf("{\\rtf1 a\\'00\\'01b\\'0dc\\tab d}", &doc);
+        QCOMPARE(documentText(doc), QString("abc\td"));
+    }
+
+    void plainTextInput()
+    {
+        readRtf(QString::fromUtf8("Grüße\nzweite").toUtf8(), &doc);
+        QCOMPARE(documentText(doc), QString::fromUtf8("Grüße\nzweite"));
+        QVERIFY(!doc.isModified());
+        QVERIFY(!doc.isUndoAvailable());
+    }
+
+    void hostileInput_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("deep") << "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}";
+        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 a}}}}b");
+        QTest::newRow("truncated word") << QByteArray("{\\rtf1 a\\");
+        QTest::newRow("bin past end") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin999999 xx");
+        QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999 a\\li-99999999999 b\\cellx99999999999\\u99999999 c}");
+        QTest::newRow("cells without table") << QByteArray("{\\rtf1 a\\cell b\\row\\nestcell\\nestrow c\\par}");
+        QTest::newRow("itap jump") << QByteArray("{\\rtf1\\pard\\intbl\\itap60 x\\nestcell\\nestrow\\pard y}");
+        QTest::newRow("list refs") << QByteArray("{\\rtf1\\ls-5\\ilvl99 a\\par\\ls999999 b\\par}");
+        QTest::newRow("empty picture") << QByteArray("{\\rtf1{\\pict}{\\pict\\dibitmap0 00}{\\pict\\jpegblip zz}x}");
+        QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}");
+    }
+
+    void hostileInput()
+    {
+        QFETCH(QByteArray, rtf);
+        readRtf(rtf, &doc);
+        QVERIFY(doc.characterCount() >= 1);
+    }
+};
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtfreader.moc"

@@ -1,0 +1,241 @@
+// The RTF writer: what it writes reads back with the same text and formats,
+// writing is deterministic, and the stored forms other code edits as bytes
+// (the background group, fields) are written literally.
+#include "RtfTestSupport.h"
+
+#include "descriptions/RtfFormat.h"
+#include "descriptions/RtfPlainText.h"
+#include "descriptions/RtfReader.h"
+#include "descriptions/RtfTextEdits.h"
+#include "descriptions/RtfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+using namespace folian;
+using folian::test::dumpDocument;
+using folian::test::rtfFixture;
+
+namespace {
+
+QByteArray pngBytes()
+{
+    QImage im(5, 2, QImage::Format_RGB32);
+    im.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    im.save(&buf, "PNG");
+    return bytes;
+}
+
+// A document made the way the editor makes one: through a cursor, with
+// every format the codec carries.
+void buildEveryFormat(QTextDocument& doc)
+{
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(11);
+    c.setCharFormat(f);
+    auto run = [&](const QString& text, auto change) {
+        QTextCharFormat g = f;
+        change(g);
+        c.insertText(text, g);
+    };
+    run(QString::fromUtf8("plain Жук — ü "), [](QTextCharFormat&) {});
+    run("bold ", [](QTextCharFormat& g) { g.setFontWeight(QFont::Bold); });
+    run("italic ", [](QTextCharFormat& g) { g.setFontItalic(true); });
+    run("strike ", [](QTextCharFormat& g) { g.setFontStrikeOut(true); });
+    run("times ", [](QTextCharFormat& g) { g.setFontFamilies({QStringLiteral("Times New Roman")}); g.setFontPointSize(15.5); });
+    for (auto style : {QTextCharFormat::SingleUnderline, QTextCharFormat::DotLine, QTextCharFormat::DashUnderline,
+                       QTextCharFormat::DashDotLine, QTextCharFormat::DashDotDotLine, QTextCharFormat::WaveUnderline})
+        run(QStringLiteral("u%1 ").arg(int(style)), [&](QTextCharFormat& g) { g.setUnderlineStyle(style); });
+    run("thick ", [](QTextCharFormat& g) { setThickUnderline(g, true); });
+    run("sup", [](QTextCharFormat& g) { g.setVerticalAlignment(QTextCharFormat::AlignSuperScript); });
+    run("sub ", [](QTextCharFormat& g) { g.setVerticalAlignment(QTextCharFormat::AlignSubScript); });
+    run("red ", [](QTextCharFormat& g) { g.setForeground(QColor(200, 10, 20)); });
+    run("marked ", [](QTextCharFormat& g) { g.setBackground(QColor(255, 255, 0)); });
+    run("hidden ", [](QTextCharFormat& g) { g.setProperty(RtfProperty::CharHidden, true); });
+    run("link", [](QTextCharFormat& g) { g.setAnchor(true); g.setAnchorHref(QStringLiteral("gopher:(12;)")); });
+    run(" {braces} \\ back\ttab", [](QTextCharFormat&) {});
+    c.insertText(QString(QChar::LineSeparator) + "after line break", f);
+
+    QTextBlockFormat b;
+    b.setAlignment(Qt::AlignHCenter);
+    b.setTopMargin(8);
+    b.setBottomMargin(4);
+    b.setLineHeight(20, QTextBlockFormat::MinimumHeight);
+    c.insertBlock(b, f);
+    c.insertText("centred with spacing", f);
+    b = QTextBlockFormat();
+    b.setAlignment(Qt::AlignRight);
+    b.setLeftMargin(48);
+    b.setRightMargin(24);
+    b.setTextIndent(-12);
+    b.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    c.insertBlock(b, f);
+    c.insertText("right with indents", f);
+
+    for (auto style : {QTextListFormat::ListDisc, QTextListFormat::ListDecimal}) {
+        c.insertBlock(QTextBlockFormat(), f);
+        QTextListFormat lf;
+        lf.setStyle(style);
+        c.createList(lf);
+        c.insertText(QStringLiteral("item one of %1").arg(int(style)), f);
+        c.insertBlock();
+        c.insertText(QStringLiteral("item two of %1").arg(int(style)), f);
+    }
+
+    c.insertBlock(QTextBlockFormat(), f);
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 60)});
+    QTextTable* t = c.insertTable(2, 2, tf);
+    const char* cells[] = {"a1", "b1", "a2", "b2"};
+    for (int k = 0; k < 4; ++k) {
+        QTextCursor cc = t->cellAt(k / 2, k % 2).firstCursorPosition();
+        cc.insertText(QString::fromLatin1(cells[k]), f);
+    }
+    QTextTableCell shaded = t->cellAt(0, 1);
+    QTextCharFormat shade = shaded.format();
+    shade.setBackground(QColor(0, 0, 128));
+    shaded.setFormat(shade);
+    QTextCursor inner = t->cellAt(1, 1).lastCursorPosition();
+    QTextTable* nested = inner.insertTable(1, 2);
+    nested->cellAt(0, 0).firstCursorPosition().insertText("n1", f);
+    nested->cellAt(0, 1).firstCursorPosition().insertText("n2", f);
+
+    c.movePosition(QTextCursor::End);
+    c.insertBlock(QTextBlockFormat(), f);
+    doc.addResource(QTextDocument::ImageResource, QUrl("pasted.png"), pngBytes());
+    QTextImageFormat img;
+    img.setName("pasted.png");
+    img.setWidth(50);
+    img.setHeight(20);
+    c.insertText("image ", f);
+    c.insertImage(img);
+    setDocumentBackground(doc, QColor(255, 242, 230));
+}
+
+} // namespace
+
+class TestRtfWriter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fixturesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString& n : test::rtfFixtureNames())
+            QTest::newRow(qPrintable(n)) << n;
+    }
+
+    // read -> write -> read gives the same document; writing is a fixed point.
+    void fixturesRoundTrip()
+    {
+        QFETCH(QString, name);
+        QTextDocument first;
+        readRtf(rtfFixture(name), &first);
+        const QByteArray written = writeRtf(first);
+        QCOMPARE(writeRtf(first), written);
+        QTextDocument second;
+        readRtf(written, &second);
+        FOLIAN_COMPARE_DUMPS(dumpDocument(second), dumpDocument(first));
+        QCOMPARE(documentText(second), documentText(first));
+        QCOMPARE(writeRtf(second), written);
+    }
+
+    void editorDocumentRoundTrip()
+    {
+        QTextDocument doc;
+        buildEveryFormat(doc);
+        const QByteArray written = writeRtf(doc);
+        QCOMPARE(writeRtf(doc), written);
+        QTextDocument back;
+        readRtf(written, &back);
+        QCOMPARE(documentText(back), documentText(doc));
+        // A pasted image gets its name and kind from the reader; its size and
+        // bytes stay.
+        const QRegularExpression imageDetails(QStringLiteral("\\[image \\S+ (\\S+) .* (bytes=\\S+)\\]"));
+        FOLIAN_COMPARE_DUMPS(dumpDocument(back).replace(imageDetails, "[\\1 \\2]"),
+                             dumpDocument(doc).replace(imageDetails, "[\\1 \\2]"));
+        QTextDocument again;
+        readRtf(writeRtf(back), &again);
+        QCOMPARE(writeRtf(again), writeRtf(back));
+    }
+
+    void writesPlainAsciiRtf()
+    {
+        QTextDocument doc;
+        buildEveryFormat(doc);
+        const QByteArray rtf = writeRtf(doc);
+        QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+        QVERIFY(rtf.endsWith('}'));
+        for (char ch : rtf)
+            QVERIFY(static_cast<unsigned char>(ch) < 0x80);
+        QVERIFY(rtf.contains("{\\fonttbl"));
+        QVERIFY(rtf.contains("{\\colortbl;"));
+        QVERIFY(rtf.contains("\\u1046?"));
+        QVERIFY(rtf.contains("\\ulth"));
+        QVERIFY(rtf.contains("\\v"));
+        QVERIFY(rtf.contains("{\\field{\\*\\fldinst{HYPERLINK \"gopher:(12;)\"}}{\\fldrslt"));
+        QVERIFY(rtf.contains("\\pngblip"));
+        QVERIFY(rtf.contains("\\listtable"));
+        QVERIFY(rtf.contains("\\nestcell"));
+        // The extractor sees the same words as the document (it lays table
+        // cells out in rows, the document one per line).
+        QCOMPARE(rtfToPlainText(rtf).simplified(), documentText(doc).simplified());
+    }
+
+    // The individual background is written exactly as the byte edits on
+    // stored descriptions expect it: just before the final brace.
+    void backgroundGroupLiteral()
+    {
+        QTextDocument doc;
+        doc.setPlainText("text");
+        setDocumentBackground(doc, QColor(255, 242, 230));
+        const QByteArray rtf = writeRtf(doc);
+        QVERIFY(rtf.endsWith(QByteArray(rtfedit::kGroupStart) + "15135487" + rtfedit::kGroupEnd + "}"));
+        QCOMPARE(rtfedit::individualBackground(rtf), std::optional<quint32>(15135487));
+        const auto recoloured = rtfedit::setIndividualBackground(rtf, 255);
+        QTextDocument red;
+        readRtf(*recoloured, &red);
+        QCOMPARE(documentBackground(red), std::optional<QColor>(QColor(255, 0, 0)));
+        const auto removed = rtfedit::removeIndividualBackground(rtf);
+        QTextDocument none;
+        readRtf(*removed, &none);
+        QCOMPARE(documentBackground(none), std::nullopt);
+        QCOMPARE(documentText(none), QString("text"));
+        setDocumentBackground(doc, std::nullopt);
+        QVERIFY(!writeRtf(doc).contains("background"));
+    }
+
+    void emptyDocument()
+    {
+        QTextDocument doc;
+        const QByteArray rtf = writeRtf(doc);
+        QTextDocument back;
+        readRtf(rtf, &back);
+        QCOMPARE(documentText(back), QString());
+        QCOMPARE(back.blockCount(), 1);
+    }
+
+    void plainTextRtfReadsBack()
+    {
+        QTextDocument doc;
+        readRtf(plainTextToRtf(QString::fromUtf8("one\ntwo\tЖ")), &doc);
+        QCOMPARE(documentText(doc), QString::fromUtf8("one\ntwo\tЖ"));
+        QCOMPARE(doc.begin().charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
+    }
+};
+
+QTEST_MAIN(TestRtfWriter)
+#include "tst_rtfwriter.moc"
