@@ -1,6 +1,7 @@
 #include "descriptions/RtfReader.h"
 
 #include "descriptions/RtfFormat.h"
+#include "descriptions/RtfListTable.h"
 #include "descriptions/RtfParser.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReaderParts.h"
@@ -69,17 +70,6 @@ struct Run {
     QTextCharFormat fmt;
 };
 
-struct ListLevel {
-    int nfc = 0;
-    int start = 1;
-    QString text;    // \leveltext: first character is the length
-};
-
-struct ListDef {
-    int id = 0;
-    std::vector<ListLevel> levels;
-};
-
 struct TableCtx {
     QTextTable* table = nullptr;
     int row = 0;
@@ -135,7 +125,7 @@ protected:
         if (closed.dest == Dest::Picture && state().dest != Dest::Picture)
             finishPicture();
         if (closed.dest == Dest::ListLevelText && state().dest != Dest::ListLevelText)
-            levelTextDone();
+            listTable_.levelTextDone();
         if (closed.dest == Dest::ParaNumberText && state().dest == Dest::ParaNumbering) {
             (pnTextBefore_ ? pn_.before : pn_.after) = pnText_;
             pnText_.clear();
@@ -163,7 +153,7 @@ protected:
             }
             break;
         case Dest::ListLevelText:
-            levelText_ += text;
+            listTable_.levelText(text);
             break;
         case Dest::ParaNumberText:
             pnText_ += text;
@@ -182,8 +172,8 @@ protected:
         switch (dest) {
         case Dest::Body: body(kw, hasParam, param); break;
         case Dest::ColorTable: colourTable(kw, param); break;
-        case Dest::ListTable: listTable(kw, param); break;
-        case Dest::ListOverrides: listOverrides(kw, param); break;
+        case Dest::ListTable: listTable_.listControl(kw, param); break;
+        case Dest::ListOverrides: listTable_.overrideControl(kw, param); break;
         case Dest::Picture: picture(kw, hasParam, param); break;
         case Dest::ParaNumbering: case Dest::ParaNumberText: paraNumbering(kw, hasParam, param); break;
         case Dest::TableProps: tableProps(kw, param); break;
@@ -348,7 +338,7 @@ private:
         case Kw::sl: p.sl = param; return;
         case Kw::slmult: p.slmult = param; return;
         case Kw::intbl: p.intbl = true; return;
-        case Kw::itap: p.itap = std::clamp(param, 0, 64); return;
+        case Kw::itap: p.itap = std::clamp(param, 0, kMaxTableNesting); return;
         case Kw::ls: p.ls = param; return;
         case Kw::ilvl: p.ilvl = std::clamp(param, 0, 8); return;
         case Kw::keep: p.block.setNonBreakableLines(on); return;
@@ -414,6 +404,10 @@ private:
         if (closeTablesTo(level) && level > 0 && int(tables_.size()) == level)
             return;   // right behind the nested table, inside the same cell
         while (int(tables_.size()) < level) {
+            if (tablesOpened_ >= kMaxTables) {
+                level = int(tables_.size());   // the rest is read as text of the table it is in
+                break;
+            }
             if (!tables_.empty())
                 enterCurrentCell();
             openTable();
@@ -439,6 +433,7 @@ private:
 
     void openTable()
     {
+        ++tablesOpened_;
         // A nested table's row definition comes at the end of its row
         // (\nesttableprops), so what is known now is the outer one.
         const bool nested = !tables_.empty();
@@ -598,18 +593,11 @@ private:
     }
 
     // --- lists ---------------------------------------------------------------
-    bool listDefined(int ls) const
-    {
-        auto ov = overrides_.find(ls);
-        return ov != overrides_.end()
-            && std::any_of(listDefs_.begin(), listDefs_.end(), [&](const ListDef& d) { return d.id == ov->second; });
-    }
-
     // Makes the current block a list item when its paragraph is one; false
     // when it is not (or names a list the file does not define).
     bool applyList(const ParaState& p)
     {
-        if (p.ls > 0 && listDefined(p.ls)) {
+        if (p.ls > 0 && listTable_.defines(p.ls)) {
             const auto key = std::make_pair(p.ls, p.ilvl);
             // An item of a higher level ends the deeper levels' numbering.
             lists_.erase(lists_.upper_bound(std::make_pair(p.ls, p.ilvl)),
@@ -618,7 +606,7 @@ private:
             if (it != lists_.end() && it->second) {
                 it->second->add(cur_.block());
             } else {
-                QTextListFormat lf = listFormatFor(p.ls, p.ilvl);
+                QTextListFormat lf = listTable_.format(p.ls, p.ilvl);
                 lists_[key] = cur_.createList(lf);
             }
             markListIndents(p);
@@ -665,98 +653,6 @@ private:
     static QTextListFormat::Style bulletStyle(const QString& text)
     {
         return styleForNfc(23, QStringLiteral(" ") + text);
-    }
-
-    QTextListFormat listFormatFor(int ls, int ilvl) const
-    {
-        QTextListFormat lf;
-        lf.setIndent(ilvl + 1);
-        lf.setStyle(QTextListFormat::ListDisc);
-        auto ov = overrides_.find(ls);
-        if (ov == overrides_.end())
-            return lf;
-        for (const ListDef& d : listDefs_) {
-            if (d.id != ov->second || ilvl >= int(d.levels.size()))
-                continue;
-            const ListLevel& lv = d.levels[std::size_t(ilvl)];
-            lf.setStyle(styleForNfc(lv.nfc, lv.text));
-            if (lv.nfc >= 0 && lv.nfc <= 4) {
-                lf.setProperty(RtfProperty::ListStart, lv.start);
-                // \leveltext is "<len>prefix<\'0N>suffix"; keep what follows
-                // this level's number as the suffix and what precedes the
-                // first placeholder as the prefix.
-                const QString t = lv.text.mid(1);
-                qsizetype firstPh = -1, lastPh = -1;
-                for (qsizetype k = 0; k < t.size(); ++k) {
-                    if (t[k].unicode() < 9) {
-                        if (firstPh < 0)
-                            firstPh = k;
-                        lastPh = k;
-                    }
-                }
-                if (lastPh >= 0) {
-                    lf.setNumberPrefix(t.left(firstPh));
-                    lf.setNumberSuffix(t.mid(lastPh + 1));
-                }
-            }
-            break;
-        }
-        return lf;
-    }
-
-    void listTable(Kw kw, int param)
-    {
-        switch (kw) {
-        case Kw::list:
-            listDefs_.emplace_back();
-            inLevel_ = false;
-            break;
-        case Kw::listid:
-            if (!listDefs_.empty())
-                listDefs_.back().id = param;
-            break;
-        case Kw::listlevel:
-            if (!listDefs_.empty() && listDefs_.back().levels.size() < 9) {
-                listDefs_.back().levels.emplace_back();
-                inLevel_ = true;
-            } else {
-                inLevel_ = false;
-            }
-            break;
-        case Kw::levelnfc: case Kw::levelnfcn:
-            if (inLevel_)
-                listDefs_.back().levels.back().nfc = param;
-            break;
-        case Kw::levelstartat:
-            if (inLevel_)
-                listDefs_.back().levels.back().start = param;
-            break;
-        default:
-            break;
-        }
-    }
-
-    void levelTextDone()
-    {
-        if (inLevel_ && !listDefs_.empty() && !listDefs_.back().levels.empty()) {
-            // The first character is the length; the ';' after the text ends it.
-            QString t = levelText_;
-            if (!t.isEmpty())
-                t.truncate(1 + std::min<qsizetype>(t.at(0).unicode(), t.size() - 1));
-            listDefs_.back().levels.back().text = t;
-        }
-        levelText_.clear();
-    }
-
-    void listOverrides(Kw kw, int param)
-    {
-        if (kw == Kw::listoverride) {
-            ovListId_ = 0;
-        } else if (kw == Kw::listid) {
-            ovListId_ = param;
-        } else if (kw == Kw::ls) {
-            overrides_[param] = ovListId_;
-        }
     }
 
     void paraNumbering(Kw kw, bool hasParam, int param)
@@ -935,12 +831,8 @@ private:
     int r_ = 0, g_ = 0, b_ = 0;
     bool colourSet_ = false;
 
-    std::vector<ListDef> listDefs_;
-    std::map<int, int> overrides_;                         // \ls -> \listid
+    ListTable listTable_;
     std::map<std::pair<int, int>, QTextList*> lists_;      // (\ls, \ilvl) -> list
-    bool inLevel_ = false;
-    QString levelText_;
-    int ovListId_ = 0;
     PnState pn_;
     QTextList* pnList_ = nullptr;
     int pnLevel_ = 0;
@@ -957,6 +849,12 @@ private:
     bool picBinary_ = false;
     int picw_ = 0, pich_ = 0, goalw_ = 0, goalh_ = 0, scalex_ = 100, scaley_ = 100, mapMode_ = 0;
     int pictures_ = 0;
+
+    // Limits that keep hostile input from building documents of millions of
+    // tables; real descriptions stay far below them.
+    static constexpr int kMaxTableNesting = 16;
+    static constexpr int kMaxTables = 10000;
+    int tablesOpened_ = 0;
 
     std::optional<int> background_;
 };

@@ -265,6 +265,16 @@ private Q_SLOTS:
         QVERIFY(!tableOf(blockOf(doc, "after")));
     }
 
+    void tableNestingIsCapped()
+    {
+        readRtf("{\\rtf1\\pard\\intbl\\itap64 deep\\nestcell\\pard after\\par}", &doc);
+        int depth = 0;
+        for (QTextFrame* f = QTextCursor(blockOf(doc, "deep")).currentFrame(); f != doc.rootFrame(); f = f->parentFrame())
+            depth += qobject_cast<QTextTable*>(f) ? 1 : 0;
+        QCOMPARE(depth, 16);
+        QVERIFY(!tableOf(blockOf(doc, "after")));
+    }
+
     void pictures()
     {
         read("pictures.rtf");
@@ -291,7 +301,7 @@ private Q_SLOTS:
     void hyperlinks()
     {
         read("hyperlink.rtf");
-        QCOMPARE(documentText(doc), QString("see example and inner and branch and 7."));
+        QCOMPARE(documentText(doc), QString("see example and inner and branch and 7.\nChapter\t3\nfirst\nsecond after"));
         QCOMPARE(formatOf(doc, "example").anchorHref(), QString("http://example.com/a b"));
         QVERIFY(formatOf(doc, "example").isAnchor());
         QCOMPARE(formatOf(doc, "example").foreground().color(), QColor(0, 0, 255));
@@ -300,6 +310,12 @@ private Q_SLOTS:
         QVERIFY(!formatOf(doc, "7").isAnchor());
         QCOMPARE(formatOf(doc, "7").stringProperty(RtfProperty::CharFieldInstruction), QString("PAGE"));
         QVERIFY(!formatOf(doc, "see").isAnchor());
+        // A field nested in a link's result stays part of the link.
+        QCOMPARE(formatOf(doc, "Chapter").anchorHref(), QString("#_Toc1"));
+        QCOMPARE(formatOf(doc, "3").anchorHref(), QString("#_Toc1"));
+        // A link's result may span paragraphs.
+        QCOMPARE(formatOf(doc, "second").anchorHref(), QString("http://a"));
+        QVERIFY(!formatOf(doc, "after").isAnchor());
     }
 
     void backgroundGroup()
