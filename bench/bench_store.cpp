@@ -1,7 +1,7 @@
 // Store and tree model benchmark: generates catalogues of 1,000, 10,000 and
 // 99,999 branches with descriptions of about 1 KB and prints how long the
 // main operations take.  Usage: bench_store [count...]
-#include "descriptions/RtfPlainText.h"
+#include "GeneratedCatalogue.h"
 #include "store/Catalog.h"
 #include "store/FileSet.h"
 #include "tree/CatalogueCheck.h"
@@ -24,18 +24,6 @@
 using namespace folian;
 
 namespace {
-
-QString description(QRandomGenerator& rng)
-{
-    static const char* const words[] = {"catalogue", "branch", "record", "lent", "returned", "shelf", "volume",
-                                        "note", "address", "telephone", "tree", "archive", "date"};
-    QString text;
-    while (text.size() < 920) { // about 1 KB once written as RTF
-        text += QLatin1String(words[rng.bounded(int(std::size(words)))]);
-        text += rng.bounded(12) == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
-    }
-    return text;
-}
 
 double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
@@ -60,30 +48,12 @@ void shuffleChildren(CatalogueTree& tree, TreeNode* parent, std::mt19937& gen)
 
 void run(int count, const QString& folder)
 {
-    QRandomGenerator rng(static_cast<quint32>(count));
     const QString path = folder + QStringLiteral("/bench%1.fln").arg(count);
     std::printf("%6d branches\n", count);
 
     QElapsedTimer t;
     t.start();
-    {
-        TCatalog cat;
-        CreateNewCatalogue(cat, path, false, QString());
-        CatalogueTree tree;
-        std::vector<TreeNode*> path;
-        CatalogTable::Transaction tx(*cat.Table);
-        for (int i = 0; i < count; ++i) {
-            // A shape with depth up to 6 and a few hundred top-level branches.
-            int level = path.empty() ? 0 : static_cast<int>(rng.bounded(std::min<int>(static_cast<int>(path.size()) + 1, 6)));
-            path.resize(static_cast<size_t>(level));
-            TreeNode* node = tree.insertChild(level ? path.back() : nullptr, -1, QStringLiteral("Branch %1").arg(i));
-            AddBranchRecord(cat, node, plainTextToRtf(description(rng)));
-            path.push_back(node);
-        }
-        tx.commit();
-        WriteCatalogueFiles(cat, tree);
-        DiscardWorkingCopy(cat);
-    }
+    bench::generateCatalogue(path, count);
     const double create = ms(t);
     qint64 bytes = 0;
     for (const QString& ext : kSetExtensions)
@@ -158,11 +128,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     setWorkingFolder(dir.filePath(QStringLiteral("work")));
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
-    if (counts.empty())
-        counts = {1000, 10000, 99999};
+    const std::vector<int> counts = bench::countsFromArguments(argc, argv, {1000, 10000, 99999});
     for (int c : counts) {
         try {
             run(c, dir.path());

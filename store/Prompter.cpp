@@ -24,6 +24,11 @@ Prompter* current = &defaultPrompter;
 
 } // namespace
 
+std::optional<QString> Prompter::askText(const QString&, const QString&, const QString& defaultText)
+{
+    return defaultText;
+}
+
 Prompter& prompter() { return *current; }
 
 Prompter* setPrompter(Prompter* p)

@@ -20,6 +20,10 @@ public:
     virtual void message(const QString& text, Severity severity) = 0;
     // A password or other masked text; nullopt when the user cancels.
     virtual std::optional<QString> askPassword(const QString& text) = 0;
+    // A line of plain text, preset with defaultText; nullopt when the user
+    // cancels.  Without a window the default text is the answer.
+    virtual std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                           const QString& defaultText);
 };
 
 // The process-wide prompter.  Never null: until one is installed, questions

@@ -1,5 +1,6 @@
 #include "CatalogueSession.h"
 
+#include "BranchEditing.h"
 #include "BranchPassword.h"
 #include "CatalogueSave.h"
 #include "descriptions/RtfPlainText.h"
@@ -178,18 +179,7 @@ void CreateNewCatalogue(TCatalog& catalog, const QString& path, bool encrypted, 
 
 qint64 AddBranchRecord(TCatalog& catalog, TreeNode* node, const QByteArray& opisRtf)
 {
-    BranchRecord r;
-    r.ItemID = catalog.RecordCount;
-    r.NN = CatalogueTree::nnOf(node);
-    CatalogTable::Transaction tx(*catalog.Table);
-    const qint64 cid = catalog.Table->insert(r);
-    if (!opisRtf.isNull())
-        catalog.Table->setOpis(cid, opisRtf);
-    tx.commit();
-    node->itemId = r.ItemID;
-    ++catalog.RecordCount;
-    catalog.setChanged(ChangeFlag::ChangedTree);
-    return cid;
+    return AddNewBranchRecord(catalog, node, NewBranch{-1, opisRtf, {}});
 }
 
 void BuildFromImport(TCatalog& catalog, CatalogueTree& tree, const TextImportResult& imported)

@@ -23,6 +23,10 @@ public:
     void resetToBuiltIn();
 
     static QImage builtIn(int index);
+    // The 16x16 notes picture of branches made from lines of text.
+    static QImage notesPicture();
+    // A badge bitmap as stored in a record's Badge field (a BMP stream).
+    static QByteArray storedForm(const QImage& bitmap);
 
 private:
     QList<QIcon> icons_;

@@ -141,15 +141,24 @@ void CatalogTree::focusInEvent(QFocusEvent* e)
 
 void CatalogTree::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
-        Q_EMIT deleteKey();
-        return;
-    }
     // The view's own "expand everything below" key would open closed
     // branches too; expanding is the expand commands' job.
     if (e->key() == Qt::Key_Asterisk)
         return;
     QTreeView::keyPressEvent(e);
+}
+
+void CatalogTree::setFocusFollowsMouse(std::function<bool()> enabled)
+{
+    focusFollowsMouse_ = std::move(enabled);
+    viewport()->setMouseTracking(true);
+}
+
+void CatalogTree::mouseMoveEvent(QMouseEvent* e)
+{
+    if (focusFollowsMouse_ && focusFollowsMouse_() && !batch && !hasFocus() && window()->isActiveWindow())
+        setFocus(Qt::MouseFocusReason);
+    QTreeView::mouseMoveEvent(e);
 }
 
 void CatalogTree::mousePressEvent(QMouseEvent* e)

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QTreeView>
 
+#include <functional>
+
 namespace folian {
 
 class CatalogueTreeModel;
@@ -40,19 +42,21 @@ public:
     // Starts in-place editing of the node's caption (when the model allows).
     void startRename(TreeNode* node);
 
-    // Set while several nodes are built at once: expanding then selects nothing.
+    // Set while several nodes are built at once: expanding then selects
+    // nothing and the mouse takes no focus.
     bool batch = false;
+    // The focus follows the mouse into the tree while this says so.
+    void setFocusFollowsMouse(std::function<bool()> enabled);
 
 Q_SIGNALS:
     void currentNodeChanged(folian::TreeNode* now);
     void gotFocus(int tag);
-    // Delete key pressed in the tree (not while renaming).
-    void deleteKey();
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -61,6 +65,7 @@ private:
     int tag_;
     Colours colours_;
     CatalogueTreeModel* model_ = nullptr;
+    std::function<bool()> focusFollowsMouse_;
 };
 
 } // namespace folian

@@ -49,8 +49,6 @@ bool isOldVersion(const QString& major, const QString& minor)
 
 } // namespace
 
-QString newBranchName() { return QStringLiteral("New branch"); }
-
 CataloguePanel::CataloguePanel(int tag, CatalogTree* tree, QTextEdit* description, TfrmFolianMain* window)
     : QObject(nullptr), tag_(tag), tree_(tree), description_(description), window_(window)
 {
@@ -215,6 +213,9 @@ bool CataloguePanel::loadTree()
     loading_ = false;
     model_->setEditable(!cat_.ReviewOnly);
     applyAccess();
+    // No branch is current in an empty tree, so the first one inserted is
+    // a change of branch.
+    cat_.CurrentBranch = -1;
     if (!nodes_.isEmpty()) {
         tree_->setCurrentNode(nodes_.nodeAt(0));
         cat_.CurrentBranch = nodes_.nodeAt(0)->itemId;
@@ -274,10 +275,10 @@ CataloguePanel::OpenResult CataloguePanel::openNew()
     cat_.Folder = QStringLiteral("?");
     model_->setEditable(true);
     applyAccess();
+    cat_.CurrentBranch = -1;
     previousBranch_ = -1;
     record_->setOpeningComplete(true);
     Q_EMIT stateChanged();
-    insertBranch(InsertWhere::Before);
     return OpenResult::Opened;
 }
 
@@ -389,43 +390,24 @@ bool CataloguePanel::selectItemId(int itemId)
     return true;
 }
 
-TreeNode* CataloguePanel::insertBranch(InsertWhere where)
+TreeNode* CataloguePanel::insertBranch(InsertPlace place, const QString& name, const NewBranch& branch,
+                                       bool select)
 {
     if (!isOpen() || cat_.ReviewOnly)
         return nullptr;
-    TreeNode* sel = currentNode();
-    TreeNode* parent = nodes_.root();
-    int position = -1;
-    if (sel) {
-        switch (where) {
-        case InsertWhere::Before:
-            parent = sel->parent();
-            position = sel->indexInParent();
-            break;
-        case InsertWhere::AtEndOfLevel:
-            parent = sel->parent();
-            break;
-        case InsertWhere::FirstChild:
-            if (sel->protection & ProtectedView)
-                return nullptr;
-            parent = sel;
-            position = 0;
-            break;
-        }
-    }
-    TreeNode* node = model_->insertNode(parent, position, newBranchName(), -1);
+    const InsertPoint at = insertPointFor(nodes_, currentNode(), place);
+    TreeNode* node = model_->insertNode(at.parent, at.position, name, -1);
     try {
-        AddBranchRecord(cat_, node);
+        AddNewBranchRecord(cat_, node, branch);
     } catch (const StoreError& e) {
         model_->removeNode(node);
         prompter().message(e.message(), Severity::Error);
         return nullptr;
     }
-    node->protection = 0;
-    tree_->setCurrentNode(node);
+    model_->setImageIndex(node, branch.imageIndex);
+    if (select)
+        tree_->setCurrentNode(node);
     markModified(ChangeFlag::ChangedTree);
-    Q_EMIT stateChanged();
-    tree_->startRename(node);
     return node;
 }
 
@@ -433,27 +415,50 @@ void CataloguePanel::deleteNode(TreeNode* node)
 {
     if (!node || !cat_.isOpen())
         return;
-    // Every node of the subtree deletes its record.
-    std::vector<const TreeNode*> stack{node};
+    bool holdsCurrent = false;
+    for (const TreeNode* n = currentNode(); n && !holdsCurrent; n = n->parent())
+        holdsCurrent = n == node;
+    // The shown description goes into its record before the record goes.
+    if (holdsCurrent)
+        record_->leave();
     try {
-        CatalogTable::Transaction tx(*cat_.Table);
-        while (!stack.empty()) {
-            const TreeNode* n = stack.back();
-            stack.pop_back();
-            if (!cat_.Table->removeByItemId(n->itemId))
-                prompter().message(
-                    QStringLiteral("Ошибка. Ветвь удалена, а соответствующая запись в БД не найдена !"),
-                    Severity::Error);
-            for (const auto& c : n->children())
-                stack.push_back(c.get());
-        }
-        tx.commit();
+        const std::vector<qint32> missing = RemoveSubtreeRecords(cat_, node);
+        for (size_t i = 0; i < missing.size(); ++i)
+            prompter().message(
+                QStringLiteral("Ошибка. Ветвь удалена, а соответствующая запись в БД не найдена !"),
+                Severity::Error);
     } catch (const StoreError& e) {
+        if (holdsCurrent)
+            showCurrentRecord();
         prompter().message(e.message(), Severity::Error);
         return;
     }
     model_->removeNode(node);
+    // The view moves the selection to a neighbour (and shows its record);
+    // an emptied tree shows none.
+    TreeNode* now = currentNode();
+    if (!now) {
+        cat_.CurrentBranch = -1;
+        showCurrentRecord();
+    } else if (holdsCurrent && now->itemId != cat_.CurrentBranch) {
+        trCatChange(now);
+    }
+    applyAccess();
     markModified(ChangeFlag::ChangedTree);
+    Q_EMIT stateChanged();
+}
+
+void CataloguePanel::liftPasswords(const QString& typed)
+{
+    if (!cat_.isOpen())
+        return;
+    try {
+        for (TreeNode* n : LiftPasswords(cat_, nodes_, typed))
+            model_->nodeChanged(n);
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+    }
+    applyAccess();
     Q_EMIT stateChanged();
 }
 

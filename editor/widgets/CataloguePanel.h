@@ -5,6 +5,7 @@
 // catalogue panel.  Opening, loading and the tree events of one panel live
 // here; the window decides which panel a command acts on.
 #include "store/Catalog.h"
+#include "tree/BranchEditing.h"
 #include "tree/CatalogueTree.h"
 
 #include <QObject>
@@ -83,11 +84,19 @@ public:
 
     // Selects the node of the record with this ItemID (nothing when none).
     bool selectItemId(int itemId);
-    // The branch commands (insert before / add to end) as used by New.
-    enum class InsertWhere { Before, AtEndOfLevel, FirstChild };
-    TreeNode* insertBranch(InsertWhere where);
+    // Adds a branch named `name` at place (relative to the selected node)
+    // with its record, selects it and marks the tree changed.  nullptr when
+    // nothing was added (no catalogue, review only, a store failure, which
+    // is shown).
+    TreeNode* insertBranch(InsertPlace place, const QString& name, const NewBranch& branch,
+                           bool select = true);
     // Deletes a node with its descendants and their records.
     void deleteNode(TreeNode* node);
+    // Lifts the protection of every branch closed with this password.
+    void liftPasswords(const QString& typed);
+    // The description editor and the tree follow the access of the catalogue
+    // and of the selected branch again.
+    void applyAccess();
 
     // Shows the record of the selected node in the description area.
     void showCurrentRecord();
@@ -105,7 +114,6 @@ private:
     OpenResult openNew();
     bool loadTree();
     void restoreLastBranch();
-    void applyAccess();
     int badgeImageFor(const BranchRecord& r);
     void clearTree();
 
@@ -120,8 +128,5 @@ private:
     int previousBranch_ = -1;
     bool loading_ = false;
 };
-
-// The default name of a new branch.
-QString newBranchName();
 
 } // namespace folian

@@ -86,4 +86,15 @@ std::optional<QString> MessageBoxPrompter::askPassword(const QString& text)
     return value;
 }
 
+std::optional<QString> MessageBoxPrompter::askText(const QString& caption, const QString& prompt,
+                                                  const QString& defaultText)
+{
+    bool ok = false;
+    const QString value =
+        QInputDialog::getText(parentFor(parent_), caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace folian

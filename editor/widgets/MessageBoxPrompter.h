@@ -15,6 +15,7 @@ public:
     Answer ask(const QString& text, Buttons buttons, Answer defaultAnswer) override;
     void message(const QString& text, Severity severity) override;
     std::optional<QString> askPassword(const QString& text) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& defaultText) override;
 
 private:
     QWidget* parent_ = nullptr;

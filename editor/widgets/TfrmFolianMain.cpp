@@ -1,7 +1,9 @@
 #include "TfrmFolianMain.h"
 
 #include "ArchiveProgressBar.h"
+#include "BranchCommands.h"
 #include "CatalogTree.h"
+#include "CommandIcons.h"
 #include "CataloguePanel.h"
 #include "FileCommands.h"
 #include "FileDialogs.h"
@@ -168,10 +170,15 @@ void TfrmFolianMain::buildToolBars()
                   Cmd::Setup})
         actions_->addButton(cbMainPanel_, c);
 
-    // Branch commands sit above the tree.
+    // Branch commands sit above the tree, as pictures so that all of them
+    // fit; the menu items show the same pictures.
+    pnlContentsOp_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (Cmd c : {Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild, Cmd::DelCat, Cmd::ExpandNode, Cmd::CollapseNode,
-                  Cmd::SortNode, Cmd::Pswrd})
+                  Cmd::SortNode, Cmd::Pswrd}) {
+        for (QAction* a : actions_->all(c))
+            a->setIcon(commandIcon(c));
         actions_->addButton(pnlContentsOp_, c);
+    }
 
     connect(actions_->action(Cmd::ViewMainPanel), &QAction::toggled, cbMainPanel_, &QToolBar::setVisible);
 }
@@ -244,6 +251,12 @@ void TfrmFolianMain::buildPanels()
                 [this, t](const QPoint& pos) { showTreeContextMenu(t->tag(), pos); });
         connect(p.get(), &CataloguePanel::stateChanged, this, &TfrmFolianMain::updateCommandState);
         static_cast<DescriptionEdit*>(p->description())->bind(p->record());
+    }
+    trCat->setFocusFollowsMouse([this] { return settings_.boolean(K::MouseFocus); });
+    branches_ = new BranchCommands(*this);
+    for (auto& p : panels_) {
+        branches_->watchKeys(p->tree());
+        branches_->watchKeys(p->description());
     }
     DescriptionContext* ctx = tools_->context();
     ctx->setTree(1, trCat);
@@ -419,11 +432,7 @@ bool TfrmFolianMain::panelCheck() { return tools_->context()->panelCheck(); }
 void TfrmFolianMain::updateCommandState()
 {
     CataloguePanel& p = panel(activePanel_);
-    const bool open = p.isOpen();
-    const bool editable = open && !p.reviewOnly();
-    const bool nodes = open && p.hasNodes();
-    const bool selected = nodes && p.currentNode();
-    const bool closedSel = p.currentClosed();
+    const bool nodes = p.isOpen() && p.hasNodes();
 
     // Always available.
     for (Cmd c : {Cmd::Open, Cmd::New, Cmd::About, Cmd::Exit, Cmd::TrayAbout, Cmd::TrayExit, Cmd::ViewMainPanel,
@@ -437,8 +446,6 @@ void TfrmFolianMain::updateCommandState()
     const bool sw = nodes;
     actions_->setEnabled(Cmd::ContentsFont, sw);
     actions_->setEnabled(Cmd::TreeView, sw || panel(1).isOpen());
-    // The context-menu state: commands on the selected branch need it open.
-    actions_->setEnabled(Cmd::RenameCat, sw && editable && selected && !closedSel);
     actions_->setEnabled(Cmd::PrevBranch, sw && p.previousBranch() >= 0);
     actions_->setEnabled(Cmd::Half, secondPanelOpen());
     actions_->setEnabled(Cmd::CloseSecondCat, secondPanelOpen());
@@ -446,12 +453,12 @@ void TfrmFolianMain::updateCommandState()
     fileCommands_->updateState();
 
     // Commands of later stages: present, not working yet.
-    for (Cmd c : {Cmd::NewFromFile, Cmd::Setup, Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild,
-                  Cmd::DelCat, Cmd::MakeAutoChildren, Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll,
+    for (Cmd c : {Cmd::NewFromFile, Cmd::Setup, Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll,
                   Cmd::CollapseNode, Cmd::SortAll, Cmd::SortNode, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
                   Cmd::FindNode, Cmd::ContExport, Cmd::CopyNode, Cmd::PasteNode, Cmd::SetLevelBadge, Cmd::Prosr,
                   Cmd::Scan, Cmd::FindDescr, Cmd::ExportNote, Cmd::ImportNote, Cmd::Print})
         actions_->setEnabled(c, false);
+    branches_->updateState();
 }
 
 void TfrmFolianMain::updateCaption()
@@ -520,7 +527,7 @@ void TfrmFolianMain::onCommand(Cmd c, QAction* source)
         optDelObsoleteClick();
         break;
     case Cmd::TreeView:
-        spbTreeViewClick(source != actions_->action(Cmd::TreeView) || true);
+        spbTreeViewClick(source != actions_->action(Cmd::TreeView));
         break;
     case Cmd::ContentsFont:
         poptContentsFontClick();
@@ -533,9 +540,6 @@ void TfrmFolianMain::onCommand(Cmd c, QAction* source)
         break;
     case Cmd::PrevBranch:
         spbPrevBranchClick();
-        break;
-    case Cmd::RenameCat:
-        optRenameCatClick();
         break;
     case Cmd::About:
     case Cmd::TrayAbout:
@@ -626,15 +630,6 @@ void TfrmFolianMain::spbPrevBranchClick()
     p.tree()->setCurrentNode(p.nodes().nodeAt(idx));
 }
 
-void TfrmFolianMain::optRenameCatClick()
-{
-    CataloguePanel& p = panel(activePanel_);
-    if (!p.isOpen() || p.reviewOnly())
-        return;
-    if (!p.currentClosed())
-        p.tree()->startRename(p.currentNode());
-}
-
 void TfrmFolianMain::optAboutClick()
 {
     prompter().message(QStringLiteral("Folian %1\nEditor of tree-structured catalogues.")
@@ -657,7 +652,8 @@ void TfrmFolianMain::minimiseToTray()
     QString title = QStringLiteral("Folian - ") + panel(1).baseName() + panel(1).ext();
     if (secondPanelOpen())
         title += QStringLiteral("; ") + panel(2).baseName() + panel(2).ext();
-    QApplication::setApplicationDisplayName(QString());
+    // The minimised window (and the tray icon) show the short title.
+    setWindowTitle(title);
     tray_->setToolTip(title);
     // Hiding the window removes its task-bar entry; that is only safe when a
     // tray exists to bring it back.
@@ -673,6 +669,7 @@ void TfrmFolianMain::minimiseToTray()
 void TfrmFolianMain::restoreFromTray()
 {
     minimised_ = false;
+    updateCaption();
     if (settings_.boolean(K::MinimizeToTray)) {
         if (width() <= 0 || height() <= 0)
             showMaximized();
@@ -713,6 +710,7 @@ void TfrmFolianMain::changeEvent(QEvent* e)
         minimiseToTray();
     else if (!isMin && wasMin && minimised_) {
         minimised_ = false;
+        updateCaption();
         actions_->setEnabled(Cmd::MainWindow, false);
     }
 }
@@ -785,6 +783,9 @@ void TfrmFolianMain::OpenCatalog(const QString& folder, const QString& fileName,
     const CataloguePanel::OpenResult r = p.open(folder, fileName);
     if (panelNo == 1 && r == CataloguePanel::OpenResult::Opened)
         setActivePanel(1);
+    // A new catalogue starts with one branch, inserted as Insert before does.
+    if (r == CataloguePanel::OpenResult::Opened && p.isNew())
+        branches_->spbInsBeforeClick(actions_->action(Cmd::InsBefore));
     rebuildRecentMenu();
     updateCaption();
     updatePanelsVisibility();

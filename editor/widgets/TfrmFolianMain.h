@@ -27,6 +27,7 @@ class QToolBar;
 
 namespace folian {
 
+class BranchCommands;
 class CatalogTree;
 class CataloguePanel;
 class DescriptionTools;
@@ -59,6 +60,7 @@ public:
     DescriptionTools* descriptionTools() const { return tools_; }
     // Save, close and the other catalogue-file commands.
     FileCommands& fileCommands() const { return *fileCommands_; }
+    BranchCommands* branchCommands() const { return branches_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -105,7 +107,6 @@ public:
     void optClearFilesListClick();
     void optDelObsoleteClick();
     void spbPrevBranchClick();
-    void optRenameCatClick();
     void optAboutClick();
 
 protected:
@@ -132,6 +133,7 @@ private:
     Actions* actions_ = nullptr;
     DescriptionTools* tools_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
+    BranchCommands* branches_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
     int activePanel_ = 1;

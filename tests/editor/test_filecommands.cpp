@@ -3,7 +3,7 @@
 // as onto the same name, the review-only round trip, Cancel all changes,
 // Delete of the open catalogue, Optimize, autosave touching only the working
 // copy, and a program exit that cannot save, followed by recovery.
-#include "WindowTest.h"
+#include "EditorWindow.h"
 #include "editor/Settings.h"
 #include "editor/widgets/CatalogTree.h"
 #include "editor/widgets/CatalogueTreeModel.h"
@@ -28,7 +28,7 @@
 using namespace folian;
 using K = Settings::Key;
 
-class TestFileCommands : public test::WindowTest {
+class TestFileCommands : public QObject, public test::EditorWindow {
     Q_OBJECT
 
     QString folderOf(const QString& path) const { return QFileInfo(path).absolutePath(); }
@@ -67,12 +67,12 @@ class TestFileCommands : public test::WindowTest {
     }
 
 private Q_SLOTS:
-    void initTestCase() { startWindowTests(); }
-    void init() { startWindowTest(); }
+    void initTestCase() { setUpCase(); }
+    void init() { setUp(); }
     void cleanup()
     {
         fileops::setFaultHook({});
-        endWindowTest();
+        tearDown();
     }
 
     void closeAsksWhenModified_data()

@@ -2,8 +2,7 @@
 // opening catalogues of each version, review-only, missing and write-
 // protected files, the already-open cases, the second panel, the last branch,
 // new catalogues, the command switch, the tree behaviour and the tray rules.
-#include "EditorFixture.h"
-#include "WindowTest.h"
+#include "EditorWindow.h"
 #include "editor/Settings.h"
 #include "editor/widgets/CatalogTree.h"
 #include "editor/widgets/CatalogueTreeModel.h"
@@ -18,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,16 +26,33 @@
 using namespace folian;
 using K = Settings::Key;
 
-class TestMainWindow : public test::WindowTest {
+namespace {
+
+// Notes whether a widget of the given name was shown.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(const char* name) : name_(QString::fromLatin1(name)) {}
+    bool shown = false;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == name_)
+            shown = true;
+        return false;
+    }
+
+private:
+    QString name_;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject, public test::EditorWindow {
     Q_OBJECT
 
-    CatalogTree* trCat() const { return win_->findChild<CatalogTree*>("trCat"); }
-    CatalogTree* trCat2() const { return win_->findChild<CatalogTree*>("trCat2"); }
-
 private Q_SLOTS:
-    void initTestCase() { startWindowTests(); }
-    void init() { startWindowTest(); }
-    void cleanup() { endWindowTest(); }
+    void initTestCase() { setUpCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void windowHasItsParts()
     {
@@ -122,6 +139,50 @@ private Q_SLOTS:
             QCOMPARE(win_->windowTitle(), QString("Folian - None"));
             QVERIFY(!win_->findChild<QWidget*>("pnlCat")->isVisible());
         }
+    }
+
+    // Older tables: the conversion strip shows (except for 6.3), plain
+    // passwords become stored passwords and close their branches.
+    void conversion_data()
+    {
+        QTest::addColumn<QString>("minor");
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("6.3") << "3" << false;
+        QTest::newRow("6.1") << "1" << true;
+    }
+    void conversion()
+    {
+        QFETCH(QString, minor);
+        QFETCH(bool, strip);
+        const QString path = fresh();
+        {
+            // an old catalogue kept the password of "Sonnets" in the clear
+            TCatalog cat;
+            OpenCatalogueFiles(cat, path, "builtin1");
+            cat.openTables();
+            BranchRecord r = *cat.Table->findByItemId(5);
+            r.p = minor == "3" ? BranchPassword::make("old", QByteArray(16, 's')) : QString("old");
+            r.V = minor == "3";
+            cat.Table->post(r);
+            cat.closeTables();
+            CopySetFromWork(workingFolder(), cat.WorkName, cat.Folder, cat.BaseName, cat.Key);
+            DiscardWorkingCopy(cat);
+        }
+        test::setHeader(path, "6", minor);
+        ShowWatch watch("frmConvers");
+        qApp->installEventFilter(&watch);
+        open(path);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.shown, strip);
+        QVERIFY(!win_->findChild<QWidget*>("frmConvers"));
+        CataloguePanel& p = win_->panel(1);
+        QVERIFY(p.isOpen());
+        QVERIFY(p.catalog().MustSave);
+        QCOMPARE(p.catalog().workHeader().userMinor, QString("4"));
+        QCOMPARE(p.nodes().nodeAt(5)->protection, int(ProtectedView));
+        const BranchRecord r = *p.catalog().Table->findByItemId(5);
+        QVERIFY(BranchPassword::verify("old", r.p));
+        QVERIFY(r.V);
     }
 
     void reviewOnly()
@@ -309,6 +370,7 @@ private Q_SLOTS:
         QCOMPARE(p.catalog().Table->recordCount(), 1);
         QCOMPARE(p.currentNode()->text, QString("New branch"));
         QVERIFY(trCat()->isEditing());
+        QVERIFY(!win_->description(1)->isReadOnly());
         QVERIFY(win_->windowTitle().startsWith("Folian - New"));
         // never saved: closing asks Yes/No/Cancel; No discards it
         prompts_->answers.enqueue(Answer::No);
@@ -509,6 +571,34 @@ private Q_SLOTS:
         trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(2));
         QTest::qWait(200);
         QVERIFY(win_->grab().save(target));
+    }
+
+    void minimisedTitle()
+    {
+        const QString path = fresh();
+        open(path);
+        win_->minimiseToTray();
+        QCOMPARE(win_->windowTitle(), "Folian - " + QFileInfo(path).fileName());
+        QCOMPARE(win_->trayIcon()->toolTip(), win_->windowTitle());
+        win_->restoreFromTray();
+        QCOMPARE(win_->windowTitle(), "Folian - " + QDir::toNativeSeparators(path));
+    }
+
+    void focusFollowsTheMouseIntoTheMainTree()
+    {
+        open(fresh());
+        win_->activateWindow();
+        if (!QTest::qWaitForWindowActive(win_.get()))
+            QSKIP("no window activation on this platform");
+        for (bool on : {false, true}) {
+            settings_->setBoolean(K::MouseFocus, on);
+            win_->description(1)->setFocus();
+            QVERIFY(!trCat()->hasFocus());
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), trCat()->viewport()->mapToGlobal(QPointF(5, 5)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(trCat()->viewport(), &move);
+            QCOMPARE(trCat()->hasFocus(), on);
+        }
     }
 
     void trayRules()

@@ -15,7 +15,8 @@ public:
 
     QQueue<Answer> answers;             // next answers to questions
     QQueue<std::optional<QString>> passwords; // next answers to password prompts
-    QStringList questions, messages, passwordPrompts;
+    QQueue<std::optional<QString>> texts;     // next answers to text prompts
+    QStringList questions, messages, passwordPrompts, textPrompts;
 
     Answer ask(const QString& text, Buttons, Answer defaultAnswer) override
     {
@@ -27,6 +28,11 @@ public:
     {
         passwordPrompts << text;
         return passwords.isEmpty() ? std::nullopt : passwords.dequeue();
+    }
+    std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& def) override
+    {
+        textPrompts << caption + QLatin1Char('\n') + prompt;
+        return texts.isEmpty() ? std::optional<QString>(def) : texts.dequeue();
     }
 
 private:

@@ -1,9 +1,9 @@
 #pragma once
-// A base for tests that drive the editor's main window: throwaway settings
-// and catalogues, scripted prompts and file dialogs, the window started with
-// "/nocat", and the catalogues it has open closed without saving afterwards.
+// A main window over throwaway settings and catalogues for the window tests:
+// questions answered by a ScriptedPrompter, actions found by object name.
 #include "EditorFixture.h"
 #include "editor/Settings.h"
+#include "editor/widgets/CatalogTree.h"
 #include "editor/widgets/FileDialogs.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "support/ScriptedPrompter.h"
@@ -11,26 +11,38 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QObject>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace folian::test {
 
-class WindowTest : public QObject {
+class EditorWindow {
 protected:
     QTemporaryDir dir_;
     int counter_ = 0;
     std::unique_ptr<ScriptedPrompter> prompts_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<TfrmFolianMain> win_;
+    QHash<QString, QString> made_; // catalogue shape -> the catalogue made for it
 
     QString cats() const { return dir_.filePath("cats"); }
-    // A new catalogue file with the given branches.
+    // A new catalogue file made by the store.  Writing a catalogue flushes
+    // every file to disk, so each shape is made once and copied after that.
     QString fresh(const std::vector<BranchSpec>& b = threeLevels())
     {
-        return makeCatalogue(cats(), QStringLiteral("c%1").arg(++counter_), b);
+        QString key;
+        for (const BranchSpec& s : b)
+            key += QStringLiteral("%1|%2|%3|%4|%5\n").arg(s.level).arg(s.name).arg(s.imageInd).arg(s.protection).arg(s.text);
+        QString& made = made_[key];
+        if (made.isEmpty())
+            made = makeCatalogue(dir_.filePath("made"), QStringLiteral("m%1").arg(made_.size()), b);
+        const QString base = QStringLiteral("c%1").arg(++counter_);
+        QDir().mkpath(cats());
+        for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+            QFile::copy(made.chopped(4) + QLatin1String(ext), QDir(cats()).filePath(base + QLatin1String(ext)));
+        return QDir(cats()).filePath(base + QStringLiteral(".fln"));
     }
     QAction* act(const char* name) const
     {
@@ -39,6 +51,8 @@ protected:
             qWarning("no action %s", name);
         return a;
     }
+    CatalogTree* trCat() const { return win_->findChild<CatalogTree*>("trCat"); }
+    CatalogTree* trCat2() const { return win_->findChild<CatalogTree*>("trCat2"); }
     void open(const QString& path, int panel = 1)
     {
         const QFileInfo fi(path);
@@ -53,14 +67,14 @@ protected:
         win_->show();
     }
 
-    // From initTestCase().
-    void startWindowTests()
+    // initTestCase
+    void setUpCase()
     {
         useTestCatalogues(dir_);
         Settings::setBuiltInCatalogPassword("builtin1");
     }
-    // From init(): settings written once (later starts are no first run).
-    void startWindowTest()
+    // init: fresh settings (not a first run) and a window without catalogue
+    void setUp()
     {
         prompts_ = std::make_unique<ScriptedPrompter>();
         FileDialogs::clearQueuedAnswers();
@@ -71,8 +85,8 @@ protected:
         settings_->read();
         makeWindow();
     }
-    // From cleanup(): "No" to any save question when the window closes.
-    void endWindowTest()
+    // cleanup: "No" to any save question when the window closes
+    void tearDown()
     {
         for (int i = 0; i < 4; ++i)
             prompts_->answers.enqueue(Answer::No);

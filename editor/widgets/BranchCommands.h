@@ -1,0 +1,64 @@
+#pragma once
+// The branch commands of the active panel: insert before, add to end, add
+// child, delete, rename and children from the selected lines of the
+// description; their enabled state (the command switch and the context-menu
+// state); and the keyboard of both trees and both description editors
+// (trCatKeyDown).  Every command does nothing in a review-only catalogue and
+// marks the catalogue modified otherwise.
+#include "Actions.h"
+#include "tree/BranchEditing.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace folian {
+
+class CataloguePanel;
+class TfrmFolianMain;
+
+class BranchCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit BranchCommands(TfrmFolianMain& window);
+
+    // The badge new branches get: the pressed quick badge (an image index),
+    // -1 when none is pressed.  Without a source no badge is given.
+    void setQuickBadge(std::function<int()> source) { quickBadge_ = std::move(source); }
+    int quickBadge() const { return quickBadge_ ? quickBadge_() : -1; }
+
+    // Handlers.  spbInsBeforeClick inserts before the selected branch when
+    // the sender is the insert-before button or one of its items, and adds
+    // at the end of the selected branch's level for any other sender.
+    void spbInsBeforeClick(QAction* sender);
+    void spbAddChildClick();
+    void spbDelCatClick();
+    void optRenameCatClick();
+    void optMakeAutoChildrenClick();
+
+    // Handles the keys of a tree or description editor of either panel.
+    void watchKeys(QWidget* widget);
+
+    // Enabled states of the branch commands from the active panel.
+    void updateState();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onCommand(Cmd c, QAction* source);
+    CataloguePanel& active() const;
+    TreeNode* addBranch(CataloguePanel& panel, InsertPlace place);
+    void applyNewBranchFont(CataloguePanel& panel);
+    // The edit-protection check before the key table: false ends the
+    // handler (the key keeps its ordinary effect).
+    bool editCheck(CataloguePanel& panel, const QKeyEvent* e);
+    void trCatKeyDown(QWidget* widget, CataloguePanel& panel, const QKeyEvent* e);
+
+    TfrmFolianMain& win_;
+    std::function<int()> quickBadge_;
+};
+
+} // namespace folian
