@@ -95,8 +95,8 @@ QTextListFormat ListTable::format(int ls, int ilvl) const
         }
     }
     if (lastPh >= 0) {
-        lf.setNumberPrefix(t.left(firstPh));
-        lf.setNumberSuffix(t.mid(lastPh + 1));
+        lf.setNumberPrefix(withoutControls(t.left(firstPh)));
+        lf.setNumberSuffix(withoutControls(t.mid(lastPh + 1)));
     }
     return lf;
 }

@@ -127,7 +127,7 @@ protected:
         if (closed.dest == Dest::ListLevelText && state().dest != Dest::ListLevelText)
             listTable_.levelTextDone();
         if (closed.dest == Dest::ParaNumberText && state().dest == Dest::ParaNumbering) {
-            (pnTextBefore_ ? pn_.before : pn_.after) = pnText_;
+            (pnTextBefore_ ? pn_.before : pn_.after) = withoutControls(pnText_);
             pnText_.clear();
         }
         if (closed.dest == Dest::ParaNumbering && state().dest != Dest::ParaNumbering
@@ -160,7 +160,7 @@ protected:
             break;
         case Dest::ListText:
             // Kept aside: shown only when the paragraph's list is not defined.
-            listText_.push_back({text.toString(), effectiveFormat()});
+            listText_.push_back({withoutControls(text.toString()), effectiveFormat()});
             break;
         default:
             break;
@@ -256,13 +256,9 @@ private:
 
     void addText(QStringView text)
     {
-        // Control characters other than the tab (\'00, \'0d, ...) carry no
-        // text and would only show as boxes.
-        const auto isControl = [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; };
         QString filtered;
-        if (std::any_of(text.begin(), text.end(), isControl)) {
-            filtered = text.toString();
-            filtered.removeIf(isControl);
+        if (std::any_of(text.begin(), text.end(), isTextControl)) {
+            filtered = withoutControls(text.toString());
             text = filtered;
             if (text.isEmpty())
                 return;

@@ -24,6 +24,16 @@ QTextListFormat::Style styleForNfc(int nfc, const QString& levelText);
 // nullopt when the instruction is another field.
 std::optional<QString> hyperlinkTarget(const QString& instruction);
 
+// Control characters other than the tab carry no text (they would show as
+// boxes): true for them.
+inline bool isTextControl(QChar c) { return c.unicode() < 0x20 && c != u'\t'; }
+// `text` without them.
+inline QString withoutControls(QString text)
+{
+    text.removeIf(isTextControl);
+    return text;
+}
+
 // Hex digits (anything else ignored) to bytes.
 QByteArray hexToBytes(const QByteArray& hex);
 

@@ -16,6 +16,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -450,6 +451,30 @@ private:
         appendExtraWords(o, f.stringProperty(RtfProperty::CharExtraWords));
     }
 
+    // What a fragment's format writes, worked out once per format: the
+    // document shares formats between fragments. (The font and colour
+    // tables still fill in order of first use.)
+    struct CachedFormat {
+        QByteArray properties;
+        QString field;
+        bool image = false;
+    };
+
+    const CachedFormat& formatOf(const QTextFragment& frag)
+    {
+        auto it = formatCache_.find(frag.charFormatIndex());
+        if (it == formatCache_.end()) {
+            const QTextCharFormat f = frag.charFormat();
+            CachedFormat c;
+            c.field = fieldInstructionOf(f);
+            c.image = f.isImageFormat();
+            if (!c.image)
+                charProperties(c.properties, f);
+            it = formatCache_.emplace(frag.charFormatIndex(), std::move(c)).first;
+        }
+        return it->second;
+    }
+
     void writeBlock(const QTextBlock& block, int level, const char* end)
     {
         paragraphProperties(block, level);
@@ -460,8 +485,8 @@ private:
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())
                 continue;
-            const QTextCharFormat f = frag.charFormat();
-            const QString field = fieldInstructionOf(f);
+            const CachedFormat& cached = formatOf(frag);
+            const QString& field = cached.field;
             if (field != openField) {
                 if (!openField.isEmpty())
                     body_.append("}}");
@@ -473,16 +498,16 @@ private:
                 openField = field;
             }
             any = true;
-            if (f.isImageFormat()) {
+            if (cached.image) {
                 const QString text = frag.text();
                 for (QChar c : text) {
                     if (c == QChar::ObjectReplacementCharacter)
-                        writeImage(f.toImageFormat());
+                        writeImage(frag.charFormat().toImageFormat());
                 }
                 continue;
             }
             body_.append('{');
-            charProperties(body_, f);
+            body_.append(cached.properties);
             body_.append(' ');
             QString text = frag.text();
             text.remove(QChar::ObjectReplacementCharacter);
@@ -647,6 +672,7 @@ private:
     QHash<QRgb, int> colourIndex_;
     QList<QTextListFormat> lists_;
     QHash<QTextList*, int> listIndex_;
+    std::unordered_map<int, CachedFormat> formatCache_;
 };
 
 } // namespace

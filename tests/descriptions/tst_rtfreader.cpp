@@ -210,7 +210,7 @@ private Q_SLOTS:
 
     void undefinedListShowsItsFallbackLabel()
     {
-        readRtf("{\\rtf1{\\listtext 10.\\tab}\\pard\\ls23\\ilvl0 receivables\\par}", &doc);
+        readRtf("{\\rtf1{\\listtext 10.\\'01\\tab}\\pard\\ls23\\ilvl0 receivables\\par}", &doc);
         QCOMPARE(documentText(doc), QString("10.\treceivables"));
         QVERIFY(!doc.begin().textList());
     }
@@ -330,6 +330,8 @@ private Q_SLOTS:
     {
         readRtf("{\\rtf1 a\\'00\\'01b\\'0dc\\tab d}", &doc);
         QCOMPARE(documentText(doc), QString("abc\td"));
+        readRtf("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb \\'01(}{\\pntxta )\\'02}}x\\par}", &doc);
+        QCOMPARE(documentText(doc), QString("(1)\tx"));
     }
 
     void plainTextInput()

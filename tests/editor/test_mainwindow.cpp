@@ -9,6 +9,7 @@
 #include "editor/widgets/CataloguePanel.h"
 #include "editor/widgets/FileDialogs.h"
 #include "editor/widgets/TfrmFolianMain.h"
+#include "editor/widgets/TfrmSplash.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -571,6 +572,18 @@ private Q_SLOTS:
         trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(2));
         QTest::qWait(200);
         QVERIFY(win_->grab().save(target));
+    }
+
+    void splashSaysWhileTheFirstCatalogueOpens()
+    {
+        const QString path = fresh();
+        TfrmSplash splash("1.0");
+        QCOMPARE(splash.text(), QString("Loading..."));
+        win_.reset();
+        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({path}), &splash);
+        win_->formCreate();
+        QVERIFY(win_->panel(1).isOpen());
+        QCOMPARE(splash.text(), QString("Catalogue opening...       "));
     }
 
     void minimisedTitle()
