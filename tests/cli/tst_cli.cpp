@@ -136,6 +136,12 @@ private Q_SLOTS:
         const Run wrong = cli({"tree", path("enc.fln"), "--password", "wrong"});
         QCOMPARE(wrong.code, 1);
         QVERIFY(wrong.err.contains("password"));
+        // Edited, it stays encrypted with its password.
+        QCOMPARE(cli({"add", path("enc.fln"), "--name", "Secret", "--password", "sesame"}).code, 0);
+        QVERIFY(cli({"tree", path("enc.fln"), "--password", "sesame"}).out.contains("Secret\t"));
+        QVERIFY(!test::readAll(path("enc.fln")).contains("Secret"));
+        QCOMPARE(cli({"check", path("enc.fln"), "--password", "sesame"}).code, 0);
+        QCOMPARE(cli({"add", path("enc.fln"), "--name", "x", "--password", "wrong"}).code, 1);
         // The built-in password is the default.
         QCOMPARE(cli({"new", path("enc2.fln"), "--encrypt"}).code, 0);
         QCOMPARE(cli({"tree", path("enc2.fln")}).code, 0);

@@ -102,6 +102,7 @@ class TstSave : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     int counter = 0;
+    QString file_ = QStringLiteral("cat.fln"); // the catalogue saveWithHook edits
 
     QString makeCatalogue(const std::vector<TreeLine>& lines, bool encrypted = false, const QString& folder = {})
     {
@@ -150,7 +151,7 @@ class TstSave : public QObject {
                       QMap<QString, QByteArray>* workBefore = nullptr, QMap<QString, QByteArray>* workAfter = nullptr)
     {
         copyFolder(pristine, folder);
-        const QString path = QDir(folder).filePath(QStringLiteral("cat.fln"));
+        const QString path = QDir(folder).filePath(file_);
         TCatalog cat;
         OpenCatalogueFiles(cat, path, QStringLiteral("pw"));
         CatalogueTree tree;
@@ -337,8 +338,11 @@ private Q_SLOTS:
     void interruptedAtEveryStep_data()
     {
         QTest::addColumn<bool>("encrypted");
-        QTest::newRow("plain") << false;
-        QTest::newRow("encrypted") << true;
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << false << "cat.fln";
+        QTest::newRow("encrypted") << true << "cat.fln";
+        QTest::newRow("compressed") << false << "cat.flz";
+        QTest::newRow("compressed, encrypted") << true << "cat.flz";
     }
 
     void interruptedAtEveryStep()
@@ -347,20 +351,32 @@ private Q_SLOTS:
         // version before or the version after, never a mix; once the new
         // version is in place, the previous one is the ".~" set.
         QFETCH(bool, encrypted);
+        QFETCH(QString, file);
         const QString pristine = dir.filePath(QStringLiteral("pristine%1").arg(++counter));
-        const QString path0 = makeCatalogue(sampleLines(), encrypted, pristine);
+        QString path0 = makeCatalogue(sampleLines(), encrypted, pristine);
+        if (file.endsWith(".flz")) {
+            TCatalog cat;
+            OpenCatalogueFiles(cat, path0, QStringLiteral("pw"));
+            CatalogueTree tree;
+            LoadCatalogueTree(cat, tree);
+            cat.Ext = QStringLiteral(".flz");
+            SaveCatalogue(cat, tree, SaveSettings{false});
+            DiscardWorkingCopy(cat);
+            path0 = QDir(pristine).filePath(file);
+        }
+        file_ = file;
         const Snapshot before = readBack(path0, "pw");
         int total = 0;
         const QString full = dir.filePath(QStringLiteral("full%1").arg(counter));
         QVERIFY(!saveWithHook(pristine, full, 1 << 30, false, &total));
-        const Snapshot after = readBack(QDir(full).filePath("cat.fln"), "pw");
+        const Snapshot after = readBack(QDir(full).filePath(file), "pw");
         QVERIFY(after != before);
         QVERIFY(total > 20);
         int sawBefore = 0, sawAfter = 0;
         for (int k = 0; k < total; ++k) {
             const QString folder = dir.filePath(QStringLiteral("cut%1_%2").arg(counter).arg(k));
             QVERIFY(saveWithHook(pristine, folder, k, false, nullptr));
-            const QString path = QDir(folder).filePath("cat.fln");
+            const QString path = QDir(folder).filePath(file);
             const Snapshot got = readBack(path, "pw"); // the opening repairs
             QVERIFY2(got == before || got == after, qPrintable(QStringLiteral("step %1").arg(k)));
             (got == before ? sawBefore : sawAfter)++;
@@ -372,14 +388,15 @@ private Q_SLOTS:
                          qPrintable(name));
             if (got == after) {
                 // The previous version is whole under the ".~" names.
-                for (const char* e : {"fln", "idx", "blb", "txt"})
-                    QFile::copy(QDir(folder).filePath(QStringLiteral("cat.~%1").arg(e)),
-                                QDir(folder).filePath(QStringLiteral("prev.%1").arg(e)));
-                QCOMPARE(readBack(QDir(folder).filePath("prev.fln"), "pw"), before);
+                const QStringList exts = file.endsWith(".flz") ? QStringList{"flz"} : QStringList{"fln", "idx", "blb", "txt"};
+                for (const QString& e : exts)
+                    QFile::copy(QDir(folder).filePath(QStringLiteral("cat.~") + e), QDir(folder).filePath("prev." + e));
+                QCOMPARE(readBack(QDir(folder).filePath("prev." + exts.first()), "pw"), before);
             }
         }
         QVERIFY(sawBefore > 0);
         QVERIFY(sawAfter > 0);
+        file_ = QStringLiteral("cat.fln");
     }
 
     void failedWriteKeepsEverything()
