@@ -436,6 +436,35 @@ private Q_SLOTS:
         Q_UNUSED(before);
     }
 
+    void plantedCommitNoteTouchesNothingElse_data()
+    {
+        QTest::addColumn<QByteArray>("note");
+        QTest::newRow("rename of another file") << QByteArray("FolianCommit=1\nRename=other.txt.new~\tother.txt\n");
+        QTest::newRow("delete of another file") << QByteArray("FolianCommit=1\nRemove=other.txt\n");
+        QTest::newRow("path outside the folder") << QByteArray("FolianCommit=1\nRemove=../cat.fln\n");
+        QTest::newRow("staged name that is no staged file")
+            << QByteArray("FolianCommit=1\nRename=other.txt\tcat.fln\n");
+        QTest::newRow("no header") << QByteArray("Remove=cat.~fln\n");
+    }
+
+    void plantedCommitNoteTouchesNothingElse()
+    {
+        // The note lies in the user's folder: a damaged or planted one is
+        // refused (the catalogue does not open) and nothing is renamed or
+        // deleted.
+        QFETCH(QByteArray, note);
+        const QString path = makeCatalogue(sampleLines());
+        const QString folder = QFileInfo(path).absolutePath();
+        test::writeAll(QDir(folder).filePath("other.txt"), "keep me");
+        test::writeAll(QDir(folder).filePath("other.txt.new~"), "planted");
+        test::writeAll(QDir(folder).filePath(QStringLiteral("cat") + kCommitNoteExt), note);
+        const auto digest = test::folderDigest(folder);
+        QVERIFY_THROWS_EXCEPTION(StoreError, RecoverFileSet(folder, QStringLiteral("cat")));
+        TCatalog cat;
+        QVERIFY_THROWS_EXCEPTION(StoreError, OpenCatalogueFiles(cat, path, QString()));
+        QCOMPARE(test::folderDigest(folder), digest);
+    }
+
     void formSwitch()
     {
         // Saving uncompressed removes an archive of the same name; saving
