@@ -4,6 +4,7 @@
 // random edits.
 #include "support/ScriptedPrompter.h"
 #include "support/StoreFixture.h"
+#include "support/TreeFixture.h"
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
 #include "store/FileLayer.h"
@@ -108,20 +109,8 @@ class TstSave : public QObject {
     {
         const QString f = folder.isEmpty() ? dir.filePath(QStringLiteral("f%1").arg(++counter)) : folder;
         QDir().mkpath(f);
-        const QString path = QDir(f).filePath(QStringLiteral("cat.fln"));
-        TCatalog cat;
-        CreateNewCatalogue(cat, path, encrypted, QStringLiteral("pw"));
-        CatalogueTree tree;
-        std::vector<TreeNode*> parents;
-        for (const TreeLine& l : lines) {
-            parents.resize(static_cast<size_t>(l.level));
-            TreeNode* n = tree.insertChild(l.level ? parents.back() : nullptr, -1, l.name);
-            AddBranchRecord(cat, n, plainTextToRtf(QStringLiteral("about ") + l.name));
-            parents.push_back(n);
-        }
-        WriteCatalogueFiles(cat, tree);
-        DiscardWorkingCopy(cat);
-        return path;
+        return test::makeLinesCatalogue(QDir(f).filePath(QStringLiteral("cat.fln")), lines, encrypted,
+                                        QStringLiteral("pw"));
     }
 
     // The same edit every time: a rename, a reorder, an insert, a delete and
