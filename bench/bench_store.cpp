@@ -5,6 +5,7 @@
 #include "store/Catalog.h"
 #include "store/FileSet.h"
 #include "tree/CatalogueCheck.h"
+#include "tree/CatalogueSave.h"
 #include "tree/CatalogueSession.h"
 #include "tree/CatalogueTree.h"
 
@@ -18,11 +19,22 @@
 #include <cstdio>
 #include <random>
 
+#include <sys/resource.h>
+
 using namespace folian;
 
 namespace {
 
 double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// Processor time of the process in ms (user + system): on a busy machine
+// the wall clock also counts the time spent waiting for a processor.
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 void shuffleChildren(CatalogueTree& tree, TreeNode* parent, std::mt19937& gen)
 {
@@ -59,6 +71,35 @@ void run(int count, const QString& folder)
     std::printf("  CopySetToWork                       %9.1f ms\n", copy);
     std::printf("  LoadCatalogueTree (model)           %9.1f ms\n", load);
     std::printf("  open total                          %9.1f ms\n", copy + load);
+
+    // Saving (the previous version kept as ".~" files, as by default).
+    {
+        SaveSettings keep;
+        const qint64 cid = cat.Table->findByItemId(tree.nodeAt(count / 2)->itemId)->cID;
+        cat.Table->setOpis(cid, plainTextToRtf(QStringLiteral("One changed description.")));
+        t.restart();
+        double cpu = cpuMs();
+        SaveCatalogue(cat, tree, keep);
+        std::printf("  save after one description changed %9.1f ms   (processor %.1f ms)\n", ms(t), cpuMs() - cpu);
+        std::mt19937 order(11);
+        for (TreeNode* n : std::vector<TreeNode*>(tree.nodes()))
+            if (n->childCount() > 1)
+                shuffleChildren(tree, n, order);
+        shuffleChildren(tree, tree.root(), order);
+        t.restart();
+        cpu = cpuMs();
+        SaveCatalogue(cat, tree, keep);
+        std::printf("  save after the whole tree reordered %9.1f ms   (processor %.1f ms)\n", ms(t), cpuMs() - cpu);
+        const CheckResult saved = CheckCatalogue(path, QString());
+        std::printf("  check of the saved catalogue         %s\n", saved.ok() ? "OK" : qPrintable(saved.problems.first()));
+        cat.Ext = QStringLiteral(".flz");
+        t.restart();
+        cpu = cpuMs();
+        SaveCatalogue(cat, tree, keep);
+        std::printf("  save compressed (level 2)           %9.1f ms   (processor %.1f ms)\n", ms(t), cpuMs() - cpu);
+        cat.Ext = QStringLiteral(".fln");
+        SaveCatalogue(cat, tree, keep);
+    }
 
     std::mt19937 gen(7);
     for (TreeNode* n : std::vector<TreeNode*>(tree.nodes()))

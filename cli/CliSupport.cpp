@@ -1,5 +1,8 @@
 #include "CliSupport.h"
 
+#include "store/StoreError.h"
+#include "tree/BranchPassword.h"
+#include "tree/CatalogueSave.h"
 #include "tree/TextScrambler.h"
 
 #include <cstdio>
@@ -74,6 +77,51 @@ OpenedCatalogue::OpenedCatalogue(const QString& path, const QString& password)
 }
 
 OpenedCatalogue::~OpenedCatalogue() { DiscardWorkingCopy(catalog); }
+
+EditedCatalogue::EditedCatalogue(const QString& path, const QString& password)
+{
+    OpenCatalogueFiles(catalog, path, password, OpenPurpose::Edit);
+    try {
+        if (catalog.ReviewOnly)
+            throw StoreError(QStringLiteral("The catalogue %1 is review only; it cannot be changed.").arg(catalog.catalogPath()));
+        LoadCatalogueTree(catalog, tree);
+    } catch (...) {
+        DiscardWorkingCopy(catalog);
+        throw;
+    }
+}
+
+EditedCatalogue::~EditedCatalogue() { DiscardWorkingCopy(catalog); }
+
+bool EditedCatalogue::save()
+{
+    CloseOptions options;
+    options.force = true;
+    options.close = true;
+    return CloseCatalog(catalog, tree, options) == CloseResult::Done;
+}
+
+TreeNode* EditedCatalogue::branch(const QString& path) const
+{
+    TreeNode* node = findByPath(tree, path);
+    if (!node)
+        throw StoreError(QStringLiteral("No branch has the path \"%1\".").arg(path));
+    return node;
+}
+
+void EditedCatalogue::requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const
+{
+    for (const TreeNode* n = node; n && n->parent(); n = n->parent()) {
+        const int wanted = n == node ? (bits | ProtectedView) : ProtectedView;
+        if (!(n->protection & wanted))
+            continue;
+        const auto r = catalog.Table->findByItemId(n->itemId);
+        if (r && BranchPassword::verify(typedPassword, r->p))
+            continue;
+        throw StoreError(QStringLiteral("The branch \"%1\" is protected; give its password with --branch-password.")
+                             .arg(pathOf(n)));
+    }
+}
 
 namespace {
 

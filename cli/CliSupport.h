@@ -52,6 +52,26 @@ public:
     TreeLoadResult load;
 };
 
+// A catalogue opened to be changed: the working copy and the loaded tree.
+// save() writes it through the closing routine (forced save, then close); a
+// catalogue that is never saved is dropped unchanged when this goes out of
+// scope.  A review-only catalogue is refused at opening.
+class EditedCatalogue {
+public:
+    EditedCatalogue(const QString& path, const QString& password);
+    ~EditedCatalogue();
+    // Saves and closes; false when the save failed (the message is out).
+    bool save();
+    // The branch at path, or StoreError naming the path.
+    TreeNode* branch(const QString& path) const;
+    // Refuses (StoreError) an edit of node unless every protection in the way
+    // (closed branches above it or the node itself, and the node's own bits in
+    // `bits`) is opened by typedPassword.
+    void requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const;
+    TCatalog catalog;
+    CatalogueTree tree;
+};
+
 // The node named by a path of captions "A/B/C" ("\/" stands for a '/' inside
 // a caption, "\\" for a backslash); nullptr when there is none.
 TreeNode* findByPath(const CatalogueTree& tree, const QString& path);

@@ -7,6 +7,10 @@ extern const Command cmdNew;
 extern const Command cmdTree;
 extern const Command cmdShow;
 extern const Command cmdCheck;
+extern const Command cmdAdd;
+extern const Command cmdRename;
+extern const Command cmdDelete;
+extern const Command cmdSetDescription;
 extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
@@ -19,6 +23,10 @@ const std::vector<Command>& commands()
         cmdTree,
         cmdShow,
         cmdCheck,
+        cmdAdd,
+        cmdRename,
+        cmdDelete,
+        cmdSetDescription,
         cmdPack,
         cmdUnpack,
         cmdArchive,

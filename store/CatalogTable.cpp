@@ -125,7 +125,11 @@ void CatalogTable::open(const QString& basePath, Mode mode)
     try {
         validateSchema();
         if (!readOnly_)
-            db_.exec("PRAGMA main.synchronous=NORMAL; PRAGMA blb.synchronous=NORMAL;");
+            // Tables are only opened on working copies, which (like every
+            // working file) are not flushed to the disk: the catalogue's own
+            // files, replaced durably by a save, are what a power loss falls
+            // back to.  A crash of the program itself loses nothing.
+            db_.exec("PRAGMA main.synchronous=OFF; PRAGMA blb.synchronous=OFF;");
         db_.exec("PRAGMA cache_size=-16000; PRAGMA blb.cache_size=-16000;");
         prepare();
     } catch (...) {

@@ -47,17 +47,25 @@ void step(FileStep s, const QString& path)
         hook()(s, path);
 }
 
+bool& diskFlushes()
+{
+    static bool on = true;
+    return on;
+}
+
 QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 void syncFile(QFileDevice& f, const QString& path)
 {
     if (!f.flush())
         throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
-    if (::fsync(f.handle()) != 0)
+    if (diskFlushes() && ::fsync(f.handle()) != 0)
         throw StoreError(QStringLiteral("Cannot flush \"%1\" to disk: %2").arg(path, sysError()));
 }
 
 } // namespace
+
+void setDiskFlushes(bool on) { diskFlushes() = on; }
 
 FaultHook setFaultHook(FaultHook h)
 {
@@ -152,6 +160,25 @@ void copyAtomic(const QString& src, const QString& dst, Sync sync)
     }, sync);
 }
 
+void linkOrCopy(const QString& src, const QString& dst, Sync sync)
+{
+    const QString part = dst + QLatin1String(kPartSuffix);
+    QFile::remove(part);
+    step(FileStep::Create, part);
+    if (::link(QFile::encodeName(src).constData(), QFile::encodeName(part).constData()) == 0) {
+        try {
+            renameReplace(part, dst, sync);
+        } catch (const InjectedFault&) {
+            throw;
+        } catch (...) {
+            QFile::remove(part);
+            throw;
+        }
+        return;
+    }
+    copyAtomic(src, dst, sync);
+}
+
 void renameReplace(const QString& from, const QString& to, Sync sync)
 {
     step(FileStep::Rename, to);
@@ -174,6 +201,8 @@ bool removeFile(const QString& path)
 void syncDir(const QString& folder)
 {
     step(FileStep::SyncDir, folder);
+    if (!diskFlushes())
+        return;
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return; // nothing to flush (or a file system without folder handles)

@@ -45,6 +45,10 @@ using FaultHook = std::function<void(FileStep step, const QString& path)>;
 // Installs the hook (empty function to remove it); returns the previous one.
 FaultHook setFaultHook(FaultHook hook);
 
+// Tests that interrupt saves through the hook by the hundred switch the
+// flushes to the disk off (every step and its hook call stay the same).
+void setDiskFlushes(bool on);
+
 // Whether a write is flushed to the disk before the rename.  Working copies
 // (which the catalogue's own files back up) skip the flush; a catalogue's
 // own files never do.
@@ -65,6 +69,10 @@ void copyAtomic(const QString& src, const QString& dst, Sync sync = Sync::Durabl
 
 // Streams all of in into out; throws StoreError when a write fails.
 void pump(QIODevice& in, QIODevice& out, const QString& what);
+
+// Makes dst a second name of src (a hard link), or an atomic copy where the
+// file system cannot link.  An existing dst is replaced.
+void linkOrCopy(const QString& src, const QString& dst, Sync sync = Sync::Durable);
 
 // Renames from over to (replacing to) and flushes the folder.  Throws
 // StoreError on failure.

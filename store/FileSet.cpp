@@ -10,7 +10,6 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include <unistd.h>
 
 namespace folian {
 
@@ -61,19 +60,6 @@ bool removeAllCases(const QString& folder, const QString& fileName)
         if (e.compare(fileName, Qt::CaseInsensitive) == 0)
             ok = fileops::removeFile(dir.filePath(e)) && ok;
     return ok;
-}
-
-// Makes `backup` a second name of `file` (hard link), or a copy when the file
-// system cannot link; atomic in both cases.
-void preserveAs(const QString& file, const QString& backup)
-{
-    const QString part = backup + QLatin1String(fileops::kPartSuffix);
-    QFile::remove(part);
-    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(part).constData()) == 0) {
-        fileops::renameReplace(part, backup);
-        return;
-    }
-    fileops::copyAtomic(file, backup);
 }
 
 } // namespace
@@ -211,6 +197,9 @@ bool DeleteWorkSet(const QString& workFolder, const QString& workName)
         fileops::removeFile(f + QLatin1String(fileops::kPartSuffix));
         fileops::removeFile(f + QLatin1String("-journal"));
     }
+    // The note that offers the working copy for recovery goes with it.
+    fileops::removeFile(setFilePath(workFolder, workName, QStringLiteral(".rcv")));
+    fileops::removeFile(setFilePath(workFolder, workName, QStringLiteral(".lck")));
     return ok;
 }
 
@@ -220,7 +209,7 @@ void BackupFileSet(const TCatalog& catalog)
     if (file.isEmpty())
         return;
     const QString ext = catalog.Ext.mid(1).toLower();
-    preserveAs(file, setFilePath(catalog.Folder, catalog.BaseName, QLatin1String(".~") + ext));
+    fileops::linkOrCopy(file, setFilePath(catalog.Folder, catalog.BaseName, QLatin1String(".~") + ext));
     if (ext != QLatin1String("fln"))
         return;
     for (const char* e : {"txt", "idx", "blb"}) {
@@ -229,7 +218,7 @@ void BackupFileSet(const TCatalog& catalog)
         if (own.isEmpty())
             fileops::removeFile(backup);
         else
-            preserveAs(own, backup);
+            fileops::linkOrCopy(own, backup);
     }
 }
 

@@ -57,7 +57,8 @@ void CopySetFromWork(const QString& workFolder, const QString& workName, const Q
 bool DeleteFileSet(const QString& folder, const QString& name);
 // Deletes name.flz and name.~flz, each if present.
 bool DeleteArchiveSet(const QString& folder, const QString& name);
-// Deletes the working copy (the four files and any ".part~" leftovers).
+// Deletes the working copy (the four files, any ".part~" leftovers and its
+// recovery note and lock).
 bool DeleteWorkSet(const QString& workFolder, const QString& workName);
 
 // Keeps the previously saved version of the catalogue: Folder/BaseName+Ext

@@ -4,6 +4,7 @@
 #include "CatalogueSession.h"
 #include "store/Catalog.h"
 #include "store/FileSet.h"
+#include "store/SetCommit.h"
 #include "store/StoreError.h"
 #include "store/TextLimits.h"
 
@@ -32,6 +33,12 @@ CheckResult CheckCatalogue(const QString& path, const QString& password)
     CheckResult result;
     QStringList& problems = result.problems;
     const bool compressed = !sp.ext.isEmpty() && sp.ext != QLatin1String(".fln");
+    // Checking changes nothing, so a save that was cut off is reported
+    // rather than finished (opening finishes it).
+    if (!findFileNoCase(sp.folder, sp.base + QLatin1String(kCommitNoteExt)).isEmpty()) {
+        problems << QStringLiteral("a save of this catalogue was interrupted; opening the catalogue completes it");
+        return result;
+    }
     if (!compressed) {
         for (const QString& ext : kSetExtensions)
             if (findFileNoCase(sp.folder, sp.base + ext).isEmpty())

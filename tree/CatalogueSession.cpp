@@ -2,11 +2,13 @@
 
 #include "BranchEditing.h"
 #include "BranchPassword.h"
+#include "CatalogueSave.h"
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
 #include "store/CatalogArchive.h"
 #include "store/FileLayer.h"
 #include "store/FileSet.h"
+#include "store/SetCommit.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -83,6 +85,9 @@ void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& p
     if (sp.base.isEmpty())
         throw StoreError(QStringLiteral("No catalogue file was given."));
     catalog.reset();
+    // A save that was interrupted is finished (or undone) before anything
+    // reads the files.
+    RecoverFileSet(sp.folder, sp.base);
     catalog.Folder = sp.folder;
     catalog.BaseName = sp.base;
     catalog.Ext = sp.ext.isEmpty() ? QStringLiteral(".fln") : sp.ext;
@@ -210,20 +215,9 @@ void BuildFromImport(TCatalog& catalog, CatalogueTree& tree, const TextImportRes
 
 void WriteCatalogueFiles(TCatalog& catalog, const CatalogueTree& tree)
 {
-    if (!catalog.isOpen())
-        throw StoreError(QStringLiteral("The catalogue is not open."));
-    if (catalog.BaseName.isEmpty() || catalog.isNew())
-        throw StoreError(QStringLiteral("The catalogue has no file name yet."));
-    tree.writeFile(catalog.workBase() + QLatin1String(".txt"));
-    RenumberBranches(catalog, tree);
-    catalog.closeTables();
-    try {
-        CopySetFromWork(workingFolder(), catalog.WorkName, catalog.Folder, catalog.BaseName, catalog.Key);
-    } catch (...) {
-        catalog.openTables();
-        throw;
-    }
-    catalog.openTables();
+    SaveSettings settings;
+    settings.keepPreviousVersion = false;
+    SaveCatalogue(catalog, tree, settings);
 }
 
 } // namespace folian

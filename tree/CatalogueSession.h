@@ -51,10 +51,8 @@ qint64 AddBranchRecord(TCatalog& catalog, TreeNode* node, const QByteArray& opis
 // renames the first node of tree when there is one.
 void BuildFromImport(TCatalog& catalog, CatalogueTree& tree, const TextImportResult& imported);
 
-// Writes the catalogue's own files from the working copy: the tree file
-// from tree, the records renumbered into tree order (RenumberBranches), the
-// four files copied to Folder/BaseName (.fln form).  The working copy keeps
-// the new numbering; load the tree again before using it with the table.
+// Writes the catalogue's own files from the working copy and tree without
+// keeping a previous version (SaveCatalogue).
 void WriteCatalogueFiles(TCatalog& catalog, const CatalogueTree& tree);
 
 // Splits a path into folder (with trailing '/'), base name and lower-case

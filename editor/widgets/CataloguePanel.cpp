@@ -1,7 +1,9 @@
 #include "CataloguePanel.h"
 
+#include "BusyCursor.h"
 #include "CatalogTree.h"
 #include "CatalogueTreeModel.h"
+#include "FileCommands.h"
 #include "TfrmFolianMain.h"
 #include "TableDescriptionRecord.h"
 #include "TfrmSplash.h"
@@ -9,8 +11,10 @@
 #include "store/FileSet.h"
 #include "store/Prompter.h"
 #include "store/StoreError.h"
+#include "tree/CatalogueSave.h"
 #include "tree/CatalogueSession.h"
 #include "tree/TreeFile.h"
+#include "tree/WorkRecovery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,13 +28,6 @@ namespace folian {
 namespace {
 
 using K = Settings::Key;
-
-// Shows the busy cursor while a store operation runs.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString withSlash(const QString& folder)
 {
@@ -80,12 +77,7 @@ bool CataloguePanel::currentClosed() const
 
 bool CataloguePanel::hasChanges() const
 {
-    for (ChangeFlag f : {ChangeFlag::Opis, ChangeFlag::KomuUKogo, ChangeFlag::Kogda, ChangeFlag::ZabrOtd,
-                         ChangeFlag::ImageInd, ChangeFlag::p, ChangeFlag::NN, ChangeFlag::c, ChangeFlag::HRef,
-                         ChangeFlag::Badge, ChangeFlag::cID, ChangeFlag::ChangedTree})
-        if (cat_.changed(f))
-            return true;
-    return false;
+    return TestModified(cat_, false, false, false) != Modification::None;
 }
 
 void CataloguePanel::markModified(ChangeFlag flag)
@@ -308,62 +300,40 @@ void CataloguePanel::discard()
     Q_EMIT stateChanged();
 }
 
-bool CataloguePanel::close(bool force)
+bool CataloguePanel::close(bool force) { return window_->fileCommands().closeCatalog(*this, force, true); }
+
+CataloguePanel::OpenResult CataloguePanel::adopt(const RecoveryNote& note)
 {
-    if (!isOpen())
-        return true;
-    // Pending edits of the description go into the record first.
-    Q_EMIT record_->aboutToPost();
-    Settings& settings = window_->settings();
-    // The last branch is kept before, and whatever, the question.
-    if (!isNew()) {
-        Settings::LastBranch last;
-        if (settings.boolean(K::RememberPos)) {
-            if (const TreeNode* n = currentNode())
-                if (const auto rec = cat_.Table->findByItemId(n->itemId)) {
-                    last.cID = int(rec->cID);
-                    last.caret = description_->textCursor().position();
-                }
-        }
-        settings.setLastBranch(path(), last);
+    if (isOpen() && !close(false))
+        return OpenResult::Cancelled;
+    try {
+        BusyCursor busy;
+        PrepareRecoveredWorkingCopy(note);
+        AdoptWorkingCopy(cat_, note, window_->settings().catalogPassword());
+    } catch (const PasswordCancelled&) {
+        cat_.reset();
+        return OpenResult::Failed;
+    } catch (const StoreError& e) {
+        cat_.reset();
+        prompter().message(e.message(), Severity::Warning);
+        return OpenResult::Failed;
     }
-    const bool modified = (!cat_.ReviewOnly && (hasChanges() || force)) || cat_.MustSave;
-    if (modified && !isNew()) {
-        const Answer a =
-            cat_.MustSave || force
-                ? Answer::Yes
-                : prompter().ask(catalogueQuestion(path(), QStringLiteral("Save the changes?")), Buttons::YesNoCancel,
-                                 Answer::Yes);
-        if (a == Answer::Cancel)
-            return false;
-        if (a == Answer::Yes) {
-            try {
-                BusyCursor busy;
-                if (settings.boolean(K::PrsrvCopy) && QFileInfo::exists(path()))
-                    BackupFileSet(cat_);
-                WriteCatalogueFiles(cat_, nodes_);
-            } catch (const StoreError& e) {
-                // The working copy stays; nothing is lost.
-                prompter().message(e.message(), Severity::Error);
-                return false;
-            }
-        }
-    } else if (modified && isNew()) {
-        const Answer a = prompter().ask(QStringLiteral("Save the new catalogue?"), Buttons::YesNoCancel, Answer::Yes);
-        if (a == Answer::Cancel || a == Answer::Yes) {
-            // Choosing a place for a new catalogue comes with Save as.
-            if (a == Answer::Yes)
-                prompter().message(QStringLiteral("Use Save as to give the new catalogue a file first."),
-                                   Severity::Information);
-            return false;
-        }
-    }
-    const QString closedPath = path();
-    const bool wasNew = isNew();
-    discard();
-    if (tag_ == 1 && !wasNew)
-        settings.addRecentFile(closedPath);
-    return true;
+    if (!loadTree())
+        return OpenResult::Failed;
+    record_->setOpeningComplete(true);
+    cat_.clearChanges();
+    // Recovered changes are unsaved changes.
+    markModified(ChangeFlag::ChangedTree);
+    Q_EMIT stateChanged();
+    return OpenResult::Opened;
+}
+
+void CataloguePanel::setReviewOnly(bool on)
+{
+    cat_.ReviewOnly = on;
+    model_->setEditable(!on);
+    applyAccess();
+    Q_EMIT stateChanged();
 }
 
 // ---------------------------------------------------------------- tree events

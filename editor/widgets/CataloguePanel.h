@@ -16,6 +16,10 @@
 class QTextEdit;
 
 namespace folian {
+struct RecoveryNote;
+}
+
+namespace folian {
 
 class CatalogTree;
 class CatalogueTreeModel;
@@ -67,9 +71,14 @@ public:
     // fileName may carry an extension; "?" for both makes a new catalogue.
     OpenResult open(const QString& folder, const QString& fileName);
 
-    // Closes the catalogue (CloseCatalog).  Returns false when the user
-    // cancelled.  force saves without asking.
+    // Closes the catalogue (CloseCatalog, FileCommands).  Returns false when
+    // the user cancelled or the save failed.  force saves without asking.
     bool close(bool force);
+    // Takes up a working copy an earlier run left unsaved (recovery): the
+    // catalogue opens from it, marked modified.
+    OpenResult adopt(const RecoveryNote& note);
+    // Save as "review only": the catalogue becomes read-only here.
+    void setReviewOnly(bool on);
     // Closes the tables, deletes the working copy and empties the panel.
     void discard();
 

@@ -5,6 +5,7 @@
 #include "CatalogTree.h"
 #include "CommandIcons.h"
 #include "CataloguePanel.h"
+#include "FileCommands.h"
 #include "FileDialogs.h"
 #include "TableDescriptionRecord.h"
 #include "TfrmSplash.h"
@@ -48,6 +49,7 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
     setWindowTitle(QStringLiteral("Folian - %1").arg(QLatin1String(kNone)));
     setWindowIcon(badges_.icon(21));
     buildActions();
+    fileCommands_ = new FileCommands(*this);
     buildPanels();
     buildMenus();
     buildToolBars();
@@ -329,6 +331,12 @@ void TfrmFolianMain::formCreate()
     rebuildRecentMenu();
     updateCommandState();
 
+    // Changes an earlier run could not save come first.
+    if (fileCommands_->offerRecovery()) {
+        updatePanelsVisibility();
+        return;
+    }
+
     const FirstCatalogue first =
         chooseFirstCatalogue(settings_.firstRun(), cmd_, tutorialPath(), settings_.string(K::LastOpenPath),
                              settings_.string(K::LastOpenName), QDir::currentPath());
@@ -442,9 +450,10 @@ void TfrmFolianMain::updateCommandState()
     actions_->setEnabled(Cmd::Half, secondPanelOpen());
     actions_->setEnabled(Cmd::CloseSecondCat, secondPanelOpen());
 
+    fileCommands_->updateState();
+
     // Commands of later stages: present, not working yet.
-    for (Cmd c : {Cmd::NewFromFile, Cmd::Save, Cmd::SaveAs, Cmd::SaveAsRO, Cmd::CloseCatalog, Cmd::CloseNoSave,
-                  Cmd::DelCatalog, Cmd::Optimize, Cmd::Setup, Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll,
+    for (Cmd c : {Cmd::NewFromFile, Cmd::Setup, Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll,
                   Cmd::CollapseNode, Cmd::SortAll, Cmd::SortNode, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
                   Cmd::FindNode, Cmd::ContExport, Cmd::CopyNode, Cmd::PasteNode, Cmd::SetLevelBadge, Cmd::Prosr,
                   Cmd::Scan, Cmd::FindDescr, Cmd::ExportNote, Cmd::ImportNote, Cmd::Print})
@@ -499,7 +508,8 @@ void TfrmFolianMain::runCommand(Cmd c, QAction* source)
 
 void TfrmFolianMain::onCommand(Cmd c, QAction* source)
 {
-    Q_UNUSED(source);
+    if (fileCommands_->handle(c, source))
+        return;
     switch (c) {
     case Cmd::Open:
         spbOpenClick();
@@ -727,12 +737,9 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
     // The window's own values first (the last catalogue is the one open now).
     storeWindowSettings();
     // Each open catalogue is closed (saved when the user says so).  One that
-    // is not saved keeps its working copy; the program still ends.
-    for (int n : {2, 1})
-        if (panel(n).isOpen() && !panel(n).close(false))
-            prompter().message(QStringLiteral("The working copy of %1 stays in %2.")
-                                   .arg(panel(n).path(), settings_.tempDir()),
-                               Severity::Warning);
+    // cannot be saved keeps its working copy for the next start; the program
+    // still ends.
+    fileCommands_->closeAtExit();
     if (!settings_.write(QCoreApplication::applicationVersion()))
         prompter().message(QStringLiteral("The settings could not be written."), Severity::Warning);
     tray_->hide();

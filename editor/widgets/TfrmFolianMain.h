@@ -31,6 +31,7 @@ class BranchCommands;
 class CatalogTree;
 class CataloguePanel;
 class DescriptionTools;
+class FileCommands;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow {
@@ -57,6 +58,8 @@ public:
     QWidget* contentsPanelWidget() const { return pnlCat_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     DescriptionTools* descriptionTools() const { return tools_; }
+    // Save, close and the other catalogue-file commands.
+    FileCommands& fileCommands() const { return *fileCommands_; }
     BranchCommands* branchCommands() const { return branches_; }
 
     QString programFolder() const;
@@ -129,6 +132,7 @@ private:
     QPointer<TfrmSplash> splash_;
     Actions* actions_ = nullptr;
     DescriptionTools* tools_ = nullptr;
+    FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;

@@ -1,5 +1,9 @@
 // folian-cli as a script sees it: output, errors on stderr, exit codes.
 #include "support/StoreFixture.h"
+#include "store/CatalogHeader.h"
+#include "tree/BranchPassword.h"
+#include "tree/CatalogueSession.h"
+#include "tree/CatalogueTree.h"
 
 #include <QProcess>
 #include <QTest>
@@ -32,8 +36,25 @@ class TstCli : public QObject {
                 QString::fromUtf8(p.readAllStandardError())};
     }
     QString path(const QString& name) { return dir.filePath(name); }
+    QString folderOf(const QString& name) { return QDir(dir.filePath(name)).absolutePath(); }
+    QString treeOf(const QString& file) { return cli({"tree", path(file)}).out; }
+    // A catalogue in its own folder, from marked-up text.
+    QString made(const QString& name, const QByteArray& text)
+    {
+        QDir().mkpath(path(name));
+        test::writeAll(path(name + "/in.txt"), text);
+        const Run r = cli({"new", path(name + "/cat.fln"), "--from-text", path(name + "/in.txt")});
+        QFile::remove(path(name + "/in.txt"));
+        return r.code == 0 ? name + "/cat.fln" : QString();
+    }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        test::useTestStore(dir);
+        BranchPassword::setNewLimits(1, 8 * 1024);
+    }
+
     void help()
     {
         const Run r = cli({"--help"});
@@ -115,9 +136,126 @@ private Q_SLOTS:
         const Run wrong = cli({"tree", path("enc.fln"), "--password", "wrong"});
         QCOMPARE(wrong.code, 1);
         QVERIFY(wrong.err.contains("password"));
+        // Edited, it stays encrypted with its password.
+        QCOMPARE(cli({"add", path("enc.fln"), "--name", "Secret", "--password", "sesame"}).code, 0);
+        QVERIFY(cli({"tree", path("enc.fln"), "--password", "sesame"}).out.contains("Secret\t"));
+        QVERIFY(!test::readAll(path("enc.fln")).contains("Secret"));
+        QCOMPARE(cli({"check", path("enc.fln"), "--password", "sesame"}).code, 0);
+        QCOMPARE(cli({"add", path("enc.fln"), "--name", "x", "--password", "wrong"}).code, 1);
         // The built-in password is the default.
         QCOMPARE(cli({"new", path("enc2.fln"), "--encrypt"}).code, 0);
         QCOMPARE(cli({"tree", path("enc2.fln")}).code, 0);
+    }
+
+    void editVerbs()
+    {
+        const QString cat = made("edit", "#A\r\n##B\r\n#C\r\n");
+        QVERIFY(!cat.isEmpty());
+        test::writeAll(path("edit-desc.txt"), "first line\nsecond line\n");
+        const Run top = cli({"add", path(cat), "--name", "D"});
+        QCOMPARE(top.code, 0);
+        QCOMPARE(top.out, QStringLiteral("D\n"));
+        QCOMPARE(cli({"add", path(cat), "--parent", "A", "--name", "E/F", "--text-file", path("edit-desc.txt")}).out,
+                 QStringLiteral("A/E\\/F\n"));
+        QCOMPARE(cli({"rename", path(cat), "A/B", "Bee"}).code, 0);
+        QCOMPARE(cli({"set-description", path(cat), "C", "--text", path("edit-desc.txt")}).code, 0);
+        test::writeAll(path("edit-desc.rtf"), "{\\rtf1\\ansi Rich {\\b bold}\\par}");
+        QCOMPARE(cli({"set-description", path(cat), "D", "--rtf", path("edit-desc.rtf")}).code, 0);
+        QCOMPARE(treeOf(cat), QStringLiteral("A\t1\t0\t0\n\tBee\t2\t1\t0\n\tE/F\t5\t2\t0\nC\t3\t3\t0\nD\t4\t4\t0\n"));
+        QVERIFY(cli({"show", path(cat), "--path", "A/E\\/F"}).out.endsWith("Description:\nfirst line\nsecond line\n"));
+        QVERIFY(cli({"show", path(cat), "--path", "C"}).out.endsWith("Description:\nfirst line\nsecond line\n"));
+        QVERIFY(cli({"show", path(cat), "--path", "D"}).out.endsWith("Description:\nRich bold\n"));
+        QCOMPARE(cli({"delete", path(cat), "A"}).code, 0);
+        QCOMPARE(treeOf(cat), QStringLiteral("C\t3\t0\t0\nD\t4\t1\t0\n"));
+        QCOMPARE(cli({"check", path(cat)}).code, 0);
+        // Each edit kept the version it replaced.
+        QVERIFY(QFileInfo::exists(path("edit/cat.~fln")));
+    }
+
+    void refusedEditsLeaveCatalogueUntouched_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no such parent") << QStringList{"add", "@", "--parent", "Nope", "--name", "x"} << 1 << "Nope";
+        QTest::newRow("no name") << QStringList{"add", "@"} << 2 << "--name";
+        QTest::newRow("rename no such branch") << QStringList{"rename", "@", "A/Z", "x"} << 1 << "A/Z";
+        QTest::newRow("rename to nothing") << QStringList{"rename", "@", "A", "  "} << 2 << "empty";
+        QTest::newRow("delete no such branch") << QStringList{"delete", "@", "Q"} << 1 << "Q";
+        QTest::newRow("description from nothing") << QStringList{"set-description", "@", "A", "--text", "/nonexistent/x"}
+                                                   << 1 << "nonexistent";
+        QTest::newRow("description not rtf") << QStringList{"set-description", "@", "A", "--rtf", "@in"} << 1 << "RTF";
+        QTest::newRow("both description forms") << QStringList{"set-description", "@", "A", "--rtf", "x", "--text", "y"}
+                                                 << 2 << "either";
+        QTest::newRow("protected from editing") << QStringList{"rename", "@", "Locked", "x"} << 1 << "password";
+        QTest::newRow("wrong branch password")
+            << QStringList{"set-description", "@", "Locked", "--text", "@in", "--branch-password", "nope"} << 1
+            << "password";
+        QTest::newRow("inside a closed branch") << QStringList{"add", "@", "--parent", "Closed/Inner", "--name", "x"}
+                                                << 1 << "Closed";
+        QTest::newRow("delete protected") << QStringList{"delete", "@", "Locked"} << 1 << "password";
+        QTest::newRow("review only") << QStringList{"rename", "@review", "A", "x"} << 1 << "review only";
+        QTest::newRow("last branch") << QStringList{"delete", "@single", "Only"} << 1 << "last branch";
+        QTest::newRow("missing catalogue") << QStringList{"add", "@missing", "--name", "x"} << 1 << "not found";
+    }
+
+    void refusedEditsLeaveCatalogueUntouched()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, error);
+        static int n = 0;
+        const QString name = QStringLiteral("refuse%1").arg(++n);
+        const QString cat = made(name, "#A\r\n#Locked\r\n#Closed\r\n##Inner\r\n");
+        QVERIFY(!cat.isEmpty());
+        {
+            // Protect two branches through the store.
+            TCatalog c;
+            OpenCatalogueFiles(c, path(cat), QString());
+            CatalogueTree tree;
+            LoadCatalogueTree(c, tree);
+            const QByteArray salt = c.workHeader().branchSalt;
+            for (int i : {1, 2}) {
+                BranchRecord r = *c.Table->findByItemId(i);
+                r.p = BranchPassword::make(QStringLiteral("pw"), salt);
+                (i == 1 ? r.E : r.V) = true;
+                r.D = i == 1;
+                c.Table->post(r);
+            }
+            WriteCatalogueFiles(c, tree);
+            DiscardWorkingCopy(c);
+        }
+        const QString review = made(name + "r", "#A\r\n");
+        CatalogHeader h = CatalogHeader::read(path(name + "r/cat.idx"));
+        h.setReviewOnly(true);
+        h.write(path(name + "r/cat.idx"));
+        const QString single = made(name + "s", "#Only\r\n");
+        test::writeAll(path(name + "/in.txt"), "plain words");
+        for (QString& a : args) {
+            if (a == "@")
+                a = path(cat);
+            else if (a == "@review")
+                a = path(review);
+            else if (a == "@single")
+                a = path(single);
+            else if (a == "@missing")
+                a = path(name + "/none.fln");
+            else if (a == "@in")
+                a = path(name + "/in.txt");
+        }
+        const auto digests = QList{test::folderDigest(folderOf(name)), test::folderDigest(folderOf(name + "r")),
+                                   test::folderDigest(folderOf(name + "s"))};
+        const Run r = cli(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(error), qPrintable(r.err));
+        QCOMPARE((QList{test::folderDigest(folderOf(name)), test::folderDigest(folderOf(name + "r")),
+                        test::folderDigest(folderOf(name + "s"))}),
+                 digests);
+        // The right password opens the way.
+        if (QTest::currentDataTag() == QLatin1String("protected from editing")) {
+            QCOMPARE(cli(args + QStringList{"--branch-password", "pw"}).code, 0);
+            QVERIFY(treeOf(cat).contains("\nx\t"));
+        }
     }
 
     // Descriptions between RTF, text and HTML, through the editor's codec.

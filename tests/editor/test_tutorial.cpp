@@ -134,8 +134,6 @@ private Q_SLOTS:
     // its archive.
     void closingAChangedArchiveWritesTheArchive()
     {
-        if (!qEnvironmentVariableIsSet("FOLIAN_SAVE_FLZ"))
-            QSKIP("Enabled when saving writes compressed catalogues back (PackCatalog).");
         const QString program = dir_.filePath("edited");
         copyTutorialTo(program);
         startFirstRun(program);

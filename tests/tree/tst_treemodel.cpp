@@ -2,6 +2,7 @@
 // copy, renumbering and the window-free opening and writing of catalogues.
 #include "support/ScriptedPrompter.h"
 #include "support/StoreFixture.h"
+#include "support/TreeFixture.h"
 #include "store/Catalog.h"
 #include "store/StoreError.h"
 #include "store/TextLimits.h"
@@ -45,20 +46,7 @@ class TstTreeModel : public QObject {
     // A catalogue on disk made through the session functions; returns its path.
     QString makeCatalogue(const std::vector<TreeLine>& lines)
     {
-        const QString path = dir.filePath(QStringLiteral("c%1.fln").arg(++counter));
-        TCatalog cat;
-        CreateNewCatalogue(cat, path, false, QString());
-        CatalogueTree tree;
-        std::vector<TreeNode*> parents;
-        for (const TreeLine& l : lines) {
-            parents.resize(static_cast<size_t>(l.level));
-            TreeNode* n = tree.insertChild(l.level ? parents.back() : nullptr, -1, l.name);
-            AddBranchRecord(cat, n, plainTextToRtf(QStringLiteral("about ") + l.name));
-            parents.push_back(n);
-        }
-        WriteCatalogueFiles(cat, tree);
-        DiscardWorkingCopy(cat);
-        return path;
+        return test::makeLinesCatalogue(dir.filePath(QStringLiteral("c%1.fln").arg(++counter)), lines);
     }
 
 private Q_SLOTS:

@@ -1,0 +1,343 @@
+// The catalogue-file commands driven through the main window's actions:
+// the modified test at closing, Save (the tree in memory stays valid), Save
+// as onto the same name, the review-only round trip, Cancel all changes,
+// Delete of the open catalogue, Optimize, autosave touching only the working
+// copy, and a program exit that cannot save, followed by recovery.
+#include "EditorWindow.h"
+#include "editor/Settings.h"
+#include "editor/widgets/CatalogTree.h"
+#include "editor/widgets/CatalogueTreeModel.h"
+#include "editor/widgets/CataloguePanel.h"
+#include "editor/widgets/FileCommands.h"
+#include "editor/widgets/FileDialogs.h"
+#include "editor/widgets/TfrmFolianMain.h"
+#include "store/FileLayer.h"
+#include "store/StoreError.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StoreFixture.h"
+#include "tree/CatalogueCheck.h"
+#include "tree/TreeFile.h"
+#include "descriptions/RtfPlainText.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace folian;
+using K = Settings::Key;
+
+class TestFileCommands : public QObject, public test::EditorWindow {
+    Q_OBJECT
+
+    QString folderOf(const QString& path) const { return QFileInfo(path).absolutePath(); }
+    void trigger(const char* name)
+    {
+        QAction* a = act(name);
+        QVERIFY2(a && a->isEnabled(), name);
+        a->trigger();
+    }
+    CataloguePanel& main() const { return win_->panel(1); }
+    // Types at the end of the current branch's description.
+    void type(const QString& text)
+    {
+        QTextEdit* e = win_->description(1);
+        e->setFocus();
+        QTextCursor c = e->textCursor();
+        c.movePosition(QTextCursor::End);
+        e->setTextCursor(c);
+        QTest::keyClicks(e, text);
+    }
+    QString descriptionOf(const QString& path, int itemId)
+    {
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QString(), OpenPurpose::Inspect);
+        cat.openTables();
+        const QString text = rtfToPlainText(cat.Table->opis(cat.Table->findByItemId(itemId)->cID));
+        DiscardWorkingCopy(cat);
+        return text;
+    }
+    QStringList linesOf(const QString& path)
+    {
+        QStringList out;
+        for (const TreeLine& l : readTreeFile(path.chopped(4) + ".txt"))
+            out << QString(l.level, '\t') + l.name;
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpCase(); }
+    void init() { setUp(); }
+    void cleanup()
+    {
+        fileops::setFaultHook({});
+        tearDown();
+    }
+
+    void closeAsksWhenModified_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("question"); // empty: no question
+        QTest::newRow("nothing") << "" << "";
+        QTest::newRow("description typed") << "type" << "Save the changes?";
+        QTest::newRow("caption renamed") << "rename" << "Save the changes?";
+        QTest::newRow("password lifted only") << "lift" << "";
+        QTest::newRow("review only, typed") << "review" << "";
+        QTest::newRow("auto optimize, unchanged") << "optimize" << "Save the changes?";
+        QTest::newRow("bookmark only, button down") << "bookmark" << "Save the bookmarks?";
+    }
+
+    void closeAsksWhenModified()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, question);
+        const QString path = fresh();
+        if (change == "review")
+            test::setHeader(path, "6", "4", true);
+        settings_->setBoolean(K::AutoOptimize, change == "optimize");
+        settings_->setBoolean(K::Bookmarks, change == "bookmark");
+        open(path);
+        CataloguePanel& p = main();
+        const auto digest = test::folderDigest(folderOf(path));
+        if (change == "type" || change == "review")
+            type("x");
+        else if (change == "rename")
+            p.model()->setData(p.model()->index(0, 0), "Renamed", Qt::EditRole);
+        else if (change == "lift")
+            p.catalog().setChanged(ChangeFlag::sp);
+        else if (change == "bookmark")
+            p.catalog().setChanged(ChangeFlag::BM);
+        QCOMPARE(act("optSave")->isEnabled(), !question.isEmpty() && change != "optimize" && change != "bookmark");
+        prompts_->answers.enqueue(Answer::No);
+        trigger("optCloseCatalog");
+        QVERIFY(!p.isOpen());
+        if (question.isEmpty()) {
+            QVERIFY(prompts_->questions.isEmpty());
+        } else {
+            QCOMPARE(prompts_->questions.size(), 1);
+            QCOMPARE(prompts_->questions[0], path + "\n\r\n\r" + question);
+        }
+        QCOMPARE(test::folderDigest(folderOf(path)), digest); // "No" wrote nothing
+        QCOMPARE(settings_->recentFiles().value(0), path);
+        QCOMPARE(win_->windowTitle(), QString("Folian - None"));
+    }
+
+    void saveKeepsTheTreeInMemory()
+    {
+        const QString path = fresh();
+        open(path);
+        CataloguePanel& p = main();
+        // Records moves to the top with its children; then a description edit.
+        p.model()->beginReset();
+        p.nodes().move(p.nodes().nodeAt(8), p.nodes().root(), 0);
+        p.model()->endReset();
+        p.markModified(ChangeFlag::ChangedTree);
+        win_->tree(1)->setCurrentNode(p.nodes().nodeAt(0));
+        type(" saved");
+        QVERIFY(act("optSave")->isEnabled());
+        trigger("optSave");
+        QVERIFY(prompts_->questions.isEmpty());
+        QVERIFY(!act("optSave")->isEnabled());
+        QCOMPARE(linesOf(path).mid(0, 3), QStringList({"Records", "\tVinyl", "\tOverdue"}));
+        QVERIFY(CheckCatalogue(path, "builtin1").ok());
+        QVERIFY(descriptionOf(path, 0).endsWith(" saved"));
+        QVERIFY(QFileInfo::exists(path.chopped(4) + ".~fln"));
+        // The working copy kept its numbering: the next edit still lands on
+        // the branch shown.
+        win_->tree(1)->setCurrentNode(p.nodes().nodeAt(3));
+        QCOMPARE(p.nodes().nodeAt(3)->text, QString("Books"));
+        type(" again");
+        trigger("optSave");
+        QVERIFY(descriptionOf(path, 3).endsWith(" again"));
+        QVERIFY(descriptionOf(path, 0).endsWith(" saved"));
+        QVERIFY(CheckCatalogue(path, "builtin1").ok());
+    }
+
+    void saveAsOntoTheSameNameDoesNothing()
+    {
+        const QString path = fresh();
+        open(path);
+        for (const char* cmd : {"optSaveAs", "optSaveAsRO"}) {
+            FileDialogs::setNextFileName(path.toUpper().replace(".FLN", ".fln"), 0);
+            trigger(cmd);
+            QVERIFY(!win_->fileCommands().saveAsPending(1));
+            QVERIFY(!main().reviewOnly());
+            QVERIFY(!act("optSave")->isEnabled());
+            QCOMPARE(main().path(), path);
+        }
+        QVERIFY(prompts_->questions.isEmpty());
+    }
+
+    void reviewOnlyRoundTrip()
+    {
+        const QString path = fresh();
+        const auto digest = test::folderDigest(folderOf(path));
+        open(path);
+        const QString copy = QDir(cats()).filePath(QStringLiteral("ro%1.fln").arg(counter_));
+        FileDialogs::setNextFileName(copy, 0);
+        trigger("optSaveAsRO");
+        CataloguePanel& p = main();
+        QVERIFY(p.reviewOnly());
+        QVERIFY(win_->description(1)->isReadOnly());
+        QVERIFY(win_->windowTitle().endsWith("(review only)"));
+        QVERIFY(!QFileInfo::exists(copy)); // nothing written before the save
+        prompts_->answers.enqueue(Answer::No); // not encrypted
+        trigger("optSave");
+        QCOMPARE(prompts_->questions.size(), 1);
+        QVERIFY(prompts_->questions[0].endsWith("Encrypt the catalogue?"));
+        QVERIFY(CatalogHeader::read(copy.chopped(4) + ".idx").reviewOnly());
+        QCOMPARE(test::folderDigest(folderOf(path)).value(QFileInfo(path).fileName()),
+                 digest.value(QFileInfo(path).fileName()));
+        // Written once; closes without a question afterwards.
+        trigger("optCloseCatalog");
+        QCOMPARE(prompts_->questions.size(), 1);
+        open(copy);
+        QVERIFY(main().reviewOnly());
+        trigger("optCloseCatalog");
+        QCOMPARE(prompts_->questions.size(), 1);
+        QVERIFY(CheckCatalogue(copy, "builtin1").ok());
+    }
+
+    void cancelAllChangesReopensTheFiles()
+    {
+        const QString path = fresh();
+        open(path);
+        type(" gone");
+        prompts_->answers.enqueue(Answer::Yes);
+        trigger("optCloseNoSave");
+        QVERIFY(main().isOpen());
+        QCOMPARE(main().path(), path);
+        QVERIFY(!win_->description(1)->toPlainText().contains("gone"));
+        QVERIFY(!act("optSave")->isEnabled());
+    }
+
+    void deleteTheOpenCatalogue()
+    {
+        const QString path = fresh();
+        open(path);
+        type(" changed");
+        FileDialogs::setNextFileName(path, 0);
+        prompts_->answers.enqueue(Answer::Yes); // close and delete it
+        prompts_->answers.enqueue(Answer::No);  // do not save it first
+        trigger("optDelCatalog");
+        QCOMPARE(prompts_->questions.size(), 2);
+        QVERIFY(prompts_->questions[0].endsWith("The catalogue is open. Close and delete it?"));
+        QVERIFY(prompts_->questions[1].endsWith("Save the changes?"));
+        QVERIFY(!main().isOpen());
+        for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+            QVERIFY(!QFileInfo::exists(path.chopped(4) + ext));
+        QVERIFY(!settings_->recentFiles().contains(path));
+        // A catalogue that is not open: one confirmation.
+        const QString other = fresh();
+        FileDialogs::setNextFileName(other, 0);
+        prompts_->answers.enqueue(Answer::Yes);
+        trigger("optDelCatalog");
+        QVERIFY(!QFileInfo::exists(other));
+    }
+
+    void optimizeMarksModified()
+    {
+        open(fresh());
+        trigger("optOptimize");
+        QVERIFY(prompts_->messages.contains("Optimisation finished."));
+        QVERIFY(act("optSave")->isEnabled());
+    }
+
+    void autosaveTouchesOnlyTheWorkingCopy()
+    {
+        settings_->setBoolean(K::AutoSave, true);
+        settings_->setInteger(K::AutosaveEvery, 3);
+        QTimer* timer = win_->findChild<QTimer*>("Timer1");
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 3 * 60000);
+        const QString path = fresh();
+        open(path);
+        CataloguePanel& p = main();
+        p.model()->setData(p.model()->index(0, 0), "Autosaved name", Qt::EditRole);
+        type(" typed");
+        const auto digest = test::folderDigest(folderOf(path));
+        win_->fileCommands().Timer1Timer();
+        QCOMPARE(test::folderDigest(folderOf(path)), digest);
+        const QString work = p.catalog().workBase();
+        QVERIFY(QFileInfo::exists(work + ".rcv"));
+        QVERIFY(test::readAll(work + ".txt").startsWith("Autosaved name\r\n"));
+        QVERIFY(win_->findChild<QLabel*>("lblStatus")->text().endsWith("Autosaved"));
+        settings_->setBoolean(K::AutoSave, false);
+        QVERIFY(!timer->isActive());
+    }
+
+    void exitThatCannotSaveOffersRecovery()
+    {
+        const QString path = fresh();
+        const QString folder = folderOf(path);
+        open(path);
+        type(" unsaved work");
+        const auto digest = test::folderDigest(folder);
+        const QString work = main().catalog().workBase();
+        // Every write into the catalogue's folder fails (a full disk).
+        fileops::setFaultHook([folder](FileStep, const QString& p) {
+            if (p.startsWith(folder))
+                throw StoreError("No space left on device");
+        });
+        prompts_->answers.enqueue(Answer::Yes); // save the changes
+        win_->close();
+        win_.reset();
+        fileops::setFaultHook({});
+        QCOMPARE(test::folderDigest(folder), digest);
+        QVERIFY(prompts_->messages.join('\n').contains("No space left on device"));
+        QVERIFY(prompts_->messages.join('\n').contains("offered for recovery"));
+        QVERIFY(QFileInfo::exists(work + ".rcv"));
+
+        prompts_->questions.clear();
+        prompts_->answers.enqueue(Answer::Yes); // recover
+        makeWindow();
+        QCOMPARE(prompts_->questions.size(), 1);
+        QVERIFY(prompts_->questions[0].startsWith(path + "\n\r\n\r"));
+        QVERIFY(main().isOpen());
+        QCOMPARE(main().path(), path);
+        QVERIFY(win_->description(1)->toPlainText().contains("unsaved work"));
+        QVERIFY(act("optSave")->isEnabled());
+        trigger("optSave");
+        QVERIFY(descriptionOf(path, 0).contains("unsaved work"));
+        QVERIFY(CheckCatalogue(path, "builtin1").ok());
+        QVERIFY(!QFileInfo::exists(work + ".rcv"));
+    }
+
+    void newCatalogueSaveChoosesItsPlace()
+    {
+        prompts_->answers.enqueue(Answer::No); // not encrypted
+        trigger("optNew");
+        QVERIFY(main().isNew());
+        main().model()->setData(main().model()->index(0, 0), "First branch", Qt::EditRole);
+        QDir().mkpath(cats());
+        const QString target = QDir(cats()).filePath("brand-new.fln");
+        FileDialogs::setNextFileName(target, 1);
+        trigger("optSave");
+        QVERIFY(main().isOpen());
+        QCOMPARE(main().path(), target);
+        QVERIFY(CheckCatalogue(target, "builtin1").ok());
+        QCOMPARE(linesOf(target), QStringList{"First branch"});
+        QVERIFY(prompts_->messages.isEmpty());
+    }
+
+    void closingTheSecondPanelAsksForIt()
+    {
+        const QString first = fresh(), second = fresh();
+        open(first);
+        win_->OpenSecondCatalog(second);
+        QVERIFY(win_->secondPanelOpen());
+        CataloguePanel& p2 = win_->panel(2);
+        p2.model()->setData(p2.model()->index(0, 0), "Second renamed", Qt::EditRole);
+        prompts_->answers.enqueue(Answer::Yes);
+        trigger("spbCloseSecondCat");
+        QVERIFY(!win_->secondPanelOpen());
+        QCOMPARE(prompts_->questions.size(), 1);
+        QVERIFY(prompts_->questions[0].startsWith(second));
+        QCOMPARE(linesOf(second).value(0), QString("Second renamed"));
+        QVERIFY(main().isOpen());
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "test_filecommands.moc"

@@ -1,0 +1,615 @@
+// Saving and closing a catalogue: the modified test, the save that leaves the
+// working copy alone, interruption and failure at every step of the file
+// layer, the form switch between ".fln" and ".flz", and the invariant after
+// random edits.
+#include "support/ScriptedPrompter.h"
+#include "support/StoreFixture.h"
+#include "support/TreeFixture.h"
+#include "descriptions/RtfPlainText.h"
+#include "store/Catalog.h"
+#include "store/FileLayer.h"
+#include "store/SetCommit.h"
+#include "store/StoreError.h"
+#include "tree/BranchPassword.h"
+#include "tree/CatalogueCheck.h"
+#include "tree/CatalogueSave.h"
+#include "tree/CatalogueSession.h"
+#include "tree/CatalogueTree.h"
+#include "tree/WorkRecovery.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace folian;
+
+namespace {
+
+// What a saved catalogue holds, to tell versions apart.
+struct Snapshot {
+    QStringList lines;   // level + caption per tree line
+    QList<qint64> cids;  // cID of record i
+    QStringList texts;   // plain description of record i
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot readBack(const QString& path, const QString& password = QString())
+{
+    TCatalog cat;
+    OpenCatalogueFiles(cat, path, password, OpenPurpose::Inspect);
+    CatalogueTree tree;
+    LoadCatalogueTree(cat, tree);
+    Snapshot s;
+    for (const TreeNode* n : tree.nodes())
+        s.lines << QString::number(n->level()) + n->text;
+    for (const BranchRecord& r : cat.Table->recordsInOrder()) {
+        s.cids << r.cID;
+        s.texts << rtfToPlainText(cat.Table->opis(r.cID));
+    }
+    DiscardWorkingCopy(cat);
+    return s;
+}
+
+// Throws at the chosen step and at every step after it, as a process that
+// died does nothing more.
+class Interrupt {
+public:
+    Interrupt(int at, bool asFailure) : at_(at), failure_(asFailure)
+    {
+        fileops::setFaultHook([this](FileStep step, const QString& path) {
+            if (count_++ < at_)
+                return;
+            // Flushing a folder and deleting a file report nothing when they
+            // fail; everything else can fail with an error.
+            if (failure_ && (step == FileStep::SyncDir || step == FileStep::Remove))
+                return;
+            if (failure_)
+                throw StoreError(QStringLiteral("disk full at %1").arg(path));
+            throw InjectedFault(step, path);
+        });
+    }
+    ~Interrupt() { fileops::setFaultHook({}); }
+    int steps() const { return count_; }
+
+private:
+    int at_;
+    bool failure_;
+    int count_ = 0;
+};
+
+int subtreeSize(const TreeNode* node)
+{
+    int n = 1;
+    for (const auto& c : node->children())
+        n += subtreeSize(c.get());
+    return n;
+}
+
+void openForEdit(const QString& path, TCatalog& cat, CatalogueTree& tree)
+{
+    OpenCatalogueFiles(cat, path, QString());
+    LoadCatalogueTree(cat, tree);
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& e : QDir(from).entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(QDir(from).filePath(e), QDir(to).filePath(e));
+}
+
+} // namespace
+
+class TstSave : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int counter = 0;
+    QString file_ = QStringLiteral("cat.fln"); // the catalogue saveWithHook edits
+
+    QString makeCatalogue(const std::vector<TreeLine>& lines, bool encrypted = false, const QString& folder = {})
+    {
+        const QString f = folder.isEmpty() ? dir.filePath(QStringLiteral("f%1").arg(++counter)) : folder;
+        QDir().mkpath(f);
+        return test::makeLinesCatalogue(QDir(f).filePath(QStringLiteral("cat.fln")), lines, encrypted,
+                                        QStringLiteral("pw"));
+    }
+
+    // The same edit every time: a rename, a reorder, an insert, a delete and
+    // a changed description.
+    static void edit(TCatalog& cat, CatalogueTree& tree)
+    {
+        tree.nodeAt(0)->text = QStringLiteral("Renamed");
+        tree.move(tree.nodeAt(3), tree.root(), 0);
+        TreeNode* added = tree.insertChild(tree.nodeAt(1), -1, QStringLiteral("Added"));
+        AddBranchRecord(cat, added, plainTextToRtf(QStringLiteral("about Added")));
+        TreeNode* gone = tree.nodeAt(tree.count() - 1);
+        cat.Table->removeByItemId(gone->itemId);
+        tree.remove(gone);
+        const auto r = cat.Table->findByItemId(tree.nodeAt(2)->itemId);
+        cat.Table->setOpis(r->cID, plainTextToRtf(QStringLiteral("changed")));
+        cat.setChanged(ChangeFlag::ChangedTree);
+    }
+
+    static std::vector<TreeLine> sampleLines()
+    {
+        return {{0, "A"}, {1, "B"}, {2, "C"}, {1, "D"}, {0, "E"}, {1, "F"}};
+    }
+
+    // Runs the edit and a save of a copy of `pristine` with a hook at step k.
+    // Returns whether the save threw.
+    bool saveWithHook(const QString& pristine, const QString& folder, int k, bool asFailure, int* steps,
+                      QMap<QString, QByteArray>* workBefore = nullptr, QMap<QString, QByteArray>* workAfter = nullptr)
+    {
+        copyFolder(pristine, folder);
+        const QString path = QDir(folder).filePath(file_);
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QStringLiteral("pw"));
+        CatalogueTree tree;
+        LoadCatalogueTree(cat, tree);
+        edit(cat, tree);
+        if (workBefore)
+            *workBefore = workingCopyDigest(cat);
+        bool threw = false;
+        {
+            Interrupt hook(k, asFailure);
+            try {
+                SaveSettings s;
+                s.keepPreviousVersion = true;
+                SaveCatalogue(cat, tree, s);
+            } catch (const InjectedFault&) {
+                threw = true;
+            } catch (const StoreError&) {
+                threw = true;
+            }
+            if (steps)
+                *steps = hook.steps();
+        }
+        if (workAfter)
+            *workAfter = workingCopyDigest(cat);
+        DiscardWorkingCopy(cat);
+        return threw;
+    }
+
+    static QMap<QString, QByteArray> workingCopyDigest(const TCatalog& cat)
+    {
+        QMap<QString, QByteArray> m;
+        for (const QString& ext : kSetExtensions)
+            m.insert(ext, QCryptographicHash::hash(test::readAll(cat.workBase() + ext), QCryptographicHash::Sha256));
+        return m;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::useTestStore(dir);
+        fileops::setDiskFlushes(false);
+        BranchPassword::setNewLimits(1, 8 * 1024);
+    }
+
+    void modifiedTest_data()
+    {
+        QTest::addColumn<QList<int>>("flags");
+        QTest::addColumn<bool>("reviewOnly");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<bool>("saveAsPending");
+        QTest::addColumn<bool>("mustSave");
+        QTest::addColumn<bool>("bookmarks");
+        QTest::addColumn<int>("expected");
+        const int none = int(Modification::None), changes = int(Modification::Changes),
+                  bm = int(Modification::BookmarksOnly);
+        auto f = [](ChangeFlag c) { return int(c); };
+        QTest::newRow("nothing") << QList<int>{} << false << false << false << false << false << none;
+        for (ChangeFlag c : {ChangeFlag::Opis, ChangeFlag::KomuUKogo, ChangeFlag::Kogda, ChangeFlag::ZabrOtd,
+                             ChangeFlag::ImageInd, ChangeFlag::p, ChangeFlag::NN, ChangeFlag::c, ChangeFlag::HRef,
+                             ChangeFlag::Badge, ChangeFlag::cID, ChangeFlag::ChangedTree})
+            QTest::addRow("flag %d counts", f(c)) << QList<int>{f(c)} << false << false << false << false << false
+                                                  << changes;
+        for (ChangeFlag c : {ChangeFlag::ItemID, ChangeFlag::sp, ChangeFlag::BM, ChangeFlag::V, ChangeFlag::D,
+                             ChangeFlag::E})
+            QTest::addRow("flag %d does not count", f(c)) << QList<int>{f(c)} << false << false << false << false
+                                                          << false << none;
+        QTest::newRow("review only ignores changes") << QList<int>{f(ChangeFlag::Opis)} << true << false << false
+                                                      << false << false << none;
+        QTest::newRow("review only ignores force") << QList<int>{} << true << true << false << false << false << none;
+        QTest::newRow("force") << QList<int>{} << false << true << false << false << false << changes;
+        QTest::newRow("save as pending, review only") << QList<int>{} << true << false << true << false << false
+                                                       << changes;
+        QTest::newRow("must save, review only") << QList<int>{} << true << false << false << true << false << changes;
+        QTest::newRow("bookmarks button down") << QList<int>{f(ChangeFlag::BM)} << false << false << false << false
+                                                << true << bm;
+        QTest::newRow("bookmarks with changes") << QList<int>{f(ChangeFlag::BM), f(ChangeFlag::NN)} << false << false
+                                                 << false << false << true << changes;
+    }
+
+    void modifiedTest()
+    {
+        QFETCH(QList<int>, flags);
+        QFETCH(bool, reviewOnly);
+        QFETCH(bool, force);
+        QFETCH(bool, saveAsPending);
+        QFETCH(bool, mustSave);
+        QFETCH(bool, bookmarks);
+        QFETCH(int, expected);
+        TCatalog cat;
+        for (int fl : flags)
+            cat.Changes.set(size_t(fl));
+        cat.ReviewOnly = reviewOnly;
+        cat.MustSave = mustSave;
+        QCOMPARE(int(TestModified(cat, force, saveAsPending, bookmarks)), expected);
+    }
+
+    void saveKeepsWorkingCopyNumbering()
+    {
+        const QString path = makeCatalogue(sampleLines());
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        tree.move(tree.nodeAt(4), tree.root(), 0); // E with F goes first
+        cat.setChanged(ChangeFlag::ChangedTree);
+        const auto before = workingCopyDigest(cat);
+        test::ScriptedPrompter prompter;
+        CloseOptions o;
+        o.force = true;
+        o.close = false;
+        bool saved = false;
+        QCOMPARE(CloseCatalog(cat, tree, o, &saved), CloseResult::Done);
+        QVERIFY(saved);
+        QVERIFY(prompter.questions.isEmpty());
+        QCOMPARE(cat.Changes.count(), size_t(0));
+        // The working table kept its numbering: every node finds its record.
+        QCOMPARE(workingCopyDigest(cat).value(".fln"), before.value(".fln"));
+        for (const TreeNode* n : tree.nodes())
+            QCOMPARE(cat.Table->findByItemId(n->itemId)->NN, CatalogueTree::nnOf(n));
+        QVERIFY(CheckCatalogue(path, QString()).ok());
+        QCOMPARE(readBack(path).lines, QStringList({"0E", "1F", "0A", "1B", "2C", "1D"}));
+        // A second save in the same session writes the same again.
+        CloseCatalog(cat, tree, o);
+        QCOMPARE(readBack(path).lines, QStringList({"0E", "1F", "0A", "1B", "2C", "1D"}));
+        o.close = true;
+        CloseCatalog(cat, tree, o);
+        QVERIFY(!cat.isOpen());
+        QVERIFY(cat.BaseName.isEmpty());
+    }
+
+    void closeAsksAndNoKeepsFiles()
+    {
+        const QString path = makeCatalogue(sampleLines());
+        const auto digest = test::folderDigest(QFileInfo(path).absolutePath());
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        tree.nodeAt(0)->text = QStringLiteral("X");
+        cat.setChanged(ChangeFlag::NN);
+        test::ScriptedPrompter prompter;
+        prompter.answers.enqueue(Answer::No);
+        QCOMPARE(CloseCatalog(cat, tree, CloseOptions{}), CloseResult::Done);
+        QCOMPARE(prompter.questions.size(), 1);
+        QCOMPARE(prompter.questions[0], path + QStringLiteral("\n\r\n\rSave the changes?"));
+        QCOMPARE(test::folderDigest(QFileInfo(path).absolutePath()), digest);
+        QVERIFY(!cat.isOpen());
+    }
+
+    void liftedPasswordsGoBack()
+    {
+        const QString path = makeCatalogue(sampleLines());
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        BranchRecord r = *cat.Table->findByItemId(tree.nodeAt(1)->itemId);
+        r.sp = BranchPassword::make(QStringLiteral("secret"), cat.workHeader().branchSalt);
+        r.V = true;
+        cat.Table->post(r);
+        cat.setChanged(ChangeFlag::sp);
+        const auto digest = test::folderDigest(QFileInfo(path).absolutePath());
+        test::ScriptedPrompter prompter;
+        // Lifting a password alone changes nothing worth saving.
+        CloseOptions ask;
+        ask.close = false;
+        CloseCatalog(cat, tree, ask);
+        QVERIFY(prompter.questions.isEmpty());
+        QCOMPARE(test::folderDigest(QFileInfo(path).absolutePath()), digest);
+        CloseOptions force;
+        force.force = true;
+        force.close = false;
+        CloseCatalog(cat, tree, force);
+        // The written copy has it back in p; the working copy still has it lifted.
+        QVERIFY(cat.Table->findByCid(r.cID)->p.isEmpty());
+        QVERIFY(!cat.Table->findByCid(r.cID)->sp.isEmpty());
+        DiscardWorkingCopy(cat);
+        TCatalog again;
+        OpenCatalogueFiles(again, path, QString(), OpenPurpose::Inspect);
+        again.openTables();
+        QCOMPARE(again.Table->findByCid(r.cID)->p, r.sp);
+        QVERIFY(again.Table->findByCid(r.cID)->sp.isEmpty());
+        DiscardWorkingCopy(again);
+        QVERIFY(CheckCatalogue(path, QString()).ok());
+    }
+
+    void interruptedAtEveryStep_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << false << "cat.fln";
+        QTest::newRow("encrypted") << true << "cat.fln";
+        QTest::newRow("compressed") << false << "cat.flz";
+        QTest::newRow("compressed, encrypted") << true << "cat.flz";
+    }
+
+    void interruptedAtEveryStep()
+    {
+        // An interruption anywhere leaves a catalogue that opens as the
+        // version before or the version after, never a mix; once the new
+        // version is in place, the previous one is the ".~" set.
+        QFETCH(bool, encrypted);
+        QFETCH(QString, file);
+        const QString pristine = dir.filePath(QStringLiteral("pristine%1").arg(++counter));
+        QString path0 = makeCatalogue(sampleLines(), encrypted, pristine);
+        if (file.endsWith(".flz")) {
+            TCatalog cat;
+            OpenCatalogueFiles(cat, path0, QStringLiteral("pw"));
+            CatalogueTree tree;
+            LoadCatalogueTree(cat, tree);
+            cat.Ext = QStringLiteral(".flz");
+            SaveCatalogue(cat, tree, SaveSettings{false});
+            DiscardWorkingCopy(cat);
+            path0 = QDir(pristine).filePath(file);
+        }
+        file_ = file;
+        const Snapshot before = readBack(path0, "pw");
+        int total = 0;
+        const QString full = dir.filePath(QStringLiteral("full%1").arg(counter));
+        QVERIFY(!saveWithHook(pristine, full, 1 << 30, false, &total));
+        const Snapshot after = readBack(QDir(full).filePath(file), "pw");
+        QVERIFY(after != before);
+        QVERIFY(total > 20);
+        int sawBefore = 0, sawAfter = 0;
+        for (int k = 0; k < total; ++k) {
+            const QString folder = dir.filePath(QStringLiteral("cut%1_%2").arg(counter).arg(k));
+            QVERIFY(saveWithHook(pristine, folder, k, false, nullptr));
+            const QString path = QDir(folder).filePath(file);
+            const Snapshot got = readBack(path, "pw"); // the opening repairs
+            QVERIFY2(got == before || got == after, qPrintable(QStringLiteral("step %1").arg(k)));
+            (got == before ? sawBefore : sawAfter)++;
+            const CheckResult check = CheckCatalogue(path, "pw");
+            QVERIFY2(check.ok(), qPrintable(QStringLiteral("step %1: %2").arg(k).arg(check.problems.join("; "))));
+            const QStringList left = QDir(folder).entryList({"*~*"}, QDir::Files);
+            for (const QString& name : left)
+                QVERIFY2(!name.endsWith(kStagedSuffix) && !name.contains("commit") && !name.endsWith(".part~"),
+                         qPrintable(name));
+            if (got == after) {
+                // The previous version is whole under the ".~" names.
+                const QStringList exts = file.endsWith(".flz") ? QStringList{"flz"} : QStringList{"fln", "idx", "blb", "txt"};
+                for (const QString& e : exts)
+                    QFile::copy(QDir(folder).filePath(QStringLiteral("cat.~") + e), QDir(folder).filePath("prev." + e));
+                QCOMPARE(readBack(QDir(folder).filePath("prev." + exts.first()), "pw"), before);
+            }
+        }
+        QVERIFY(sawBefore > 0);
+        QVERIFY(sawAfter > 0);
+        file_ = QStringLiteral("cat.fln");
+    }
+
+    void failedWriteKeepsEverything()
+    {
+        // A write that fails (full disk) at any step shows the error and
+        // keeps the working copy and the catalogue's files as they were; a
+        // failure after the new version was decided is finished at opening.
+        const QString pristine = dir.filePath(QStringLiteral("pristine%1").arg(++counter));
+        const QString path0 = makeCatalogue(sampleLines(), false, pristine);
+        const Snapshot before = readBack(path0);
+        const auto pristineDigest = test::folderDigest(pristine);
+        int total = 0;
+        QVERIFY(!saveWithHook(pristine, dir.filePath(QStringLiteral("ok%1").arg(counter)), 1 << 30, false, &total));
+        const Snapshot after = readBack(dir.filePath(QStringLiteral("ok%1/cat.fln").arg(counter)));
+        int untouched = 0;
+        for (int k = 0; k < total; ++k) {
+            const QString folder = dir.filePath(QStringLiteral("fail%1_%2").arg(counter).arg(k));
+            QMap<QString, QByteArray> workBefore, workAfter;
+            const bool threw = saveWithHook(pristine, folder, k, true, nullptr, &workBefore, &workAfter);
+            QCOMPARE(workAfter, workBefore);
+            if (!threw) {
+                // Only the scratch snapshot could not be deleted: saved.
+                QCOMPARE(readBack(QDir(folder).filePath("cat.fln")), after);
+                continue;
+            }
+            if (test::folderDigest(folder) == pristineDigest) {
+                ++untouched;
+                continue;
+            }
+            QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("cat") + kCommitNoteExt)));
+            const auto cut = test::folderDigest(folder);
+            QVERIFY(!CheckCatalogue(QDir(folder).filePath("cat.fln"), QString()).ok()); // reported, not repaired
+            QCOMPARE(test::folderDigest(folder), cut);
+            QCOMPARE(readBack(QDir(folder).filePath("cat.fln")), after);
+        }
+        QVERIFY(untouched > 0);
+        Q_UNUSED(before);
+    }
+
+    void plantedCommitNoteTouchesNothingElse_data()
+    {
+        QTest::addColumn<QByteArray>("note");
+        QTest::newRow("rename of another file") << QByteArray("FolianCommit=1\nRename=other.txt.new~\tother.txt\n");
+        QTest::newRow("delete of another file") << QByteArray("FolianCommit=1\nRemove=other.txt\n");
+        QTest::newRow("path outside the folder") << QByteArray("FolianCommit=1\nRemove=../cat.fln\n");
+        QTest::newRow("staged name that is no staged file")
+            << QByteArray("FolianCommit=1\nRename=other.txt\tcat.fln\n");
+        QTest::newRow("no header") << QByteArray("Remove=cat.~fln\n");
+    }
+
+    void plantedCommitNoteTouchesNothingElse()
+    {
+        // The note lies in the user's folder: a damaged or planted one is
+        // refused (the catalogue does not open) and nothing is renamed or
+        // deleted.
+        QFETCH(QByteArray, note);
+        const QString path = makeCatalogue(sampleLines());
+        const QString folder = QFileInfo(path).absolutePath();
+        test::writeAll(QDir(folder).filePath("other.txt"), "keep me");
+        test::writeAll(QDir(folder).filePath("other.txt.new~"), "planted");
+        test::writeAll(QDir(folder).filePath(QStringLiteral("cat") + kCommitNoteExt), note);
+        const auto digest = test::folderDigest(folder);
+        QVERIFY_THROWS_EXCEPTION(StoreError, RecoverFileSet(folder, QStringLiteral("cat")));
+        TCatalog cat;
+        QVERIFY_THROWS_EXCEPTION(StoreError, OpenCatalogueFiles(cat, path, QString()));
+        QCOMPARE(test::folderDigest(folder), digest);
+    }
+
+    void formSwitch()
+    {
+        // Saving uncompressed removes an archive of the same name; saving
+        // compressed removes the uncompressed files and their backups.
+        const QString path = makeCatalogue(sampleLines());
+        const QString folder = QFileInfo(path).absolutePath();
+        test::writeAll(QDir(folder).filePath("cat.FLZ"), "old archive");
+        test::writeAll(QDir(folder).filePath("cat.~flz"), "older archive");
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        SaveSettings keep;
+        SaveCatalogue(cat, tree, keep);
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath("cat.FLZ")));
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath("cat.~flz")));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("cat.~fln")));
+
+        const ArchivePacker none;
+        setArchivePacker([](const QString& wf, const QString& wn, const QString& archive, int level) {
+            QByteArray all = QByteArray::number(level);
+            for (const QString& ext : kSetExtensions)
+                all += test::readAll(setFilePath(wf, wn, ext));
+            fileops::writeAtomic(archive, all);
+        });
+        cat.Ext = QStringLiteral(".flz");
+        keep.compressionLevel = 3;
+        SaveCatalogue(cat, tree, keep);
+        QCOMPARE(cat.Ext, QStringLiteral(".flz"));
+        QVERIFY(test::readAll(QDir(folder).filePath("cat.flz")).startsWith("3"));
+        for (const QString& ext : kSetExtensions + kBackupExtensions)
+            QVERIFY2(!QFileInfo::exists(QDir(folder).filePath("cat" + ext)), qPrintable(ext));
+        // A pack that fails changes nothing.
+        setArchivePacker([](const QString&, const QString&, const QString&, int) {
+            throw StoreError(QStringLiteral("pack failed"));
+        });
+        const auto digest = test::folderDigest(folder);
+        QVERIFY_THROWS_EXCEPTION(StoreError, SaveCatalogue(cat, tree, keep));
+        QCOMPARE(test::folderDigest(folder), digest);
+        // The real archive: it opens again as it was saved.
+        setArchivePacker(none);
+        QFile::remove(QDir(folder).filePath("cat.flz"));
+        QFile::remove(QDir(folder).filePath("cat.~flz"));
+        SaveCatalogue(cat, tree, keep);
+        tree.nodeAt(0)->text = QStringLiteral("Packed");
+        SaveCatalogue(cat, tree, keep);
+        DiscardWorkingCopy(cat);
+        QCOMPARE(readBack(QDir(folder).filePath("cat.flz")).lines.value(0), QStringLiteral("0Packed"));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath("cat.~flz")));
+        QVERIFY(CheckCatalogue(QDir(folder).filePath("cat.flz"), QString()).ok());
+    }
+
+    void workingCopyRecovery()
+    {
+        // A working copy left with a note loads again as it was left; what
+        // changed after the note (a branch added, one deleted) is kept too.
+        const QString path = makeCatalogue(sampleLines());
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        edit(cat, tree);
+        WriteRecoveryNote(cat, tree);
+        QStringList expected;
+        for (const TreeNode* n : tree.nodes())
+            expected << QString::number(n->level()) + n->text;
+        // After the note: a record without a line, a line without a record.
+        AddBranchRecord(cat, tree.insertChild(tree.root(), -1, QStringLiteral("Late")));
+        cat.Table->removeByItemId(tree.nodeAt(1)->itemId);
+        const QString workName = cat.WorkName;
+        cat.closeTables(); // the program ends without saving
+
+        const auto notes = FindRecoveryNotes();
+        const auto it = std::find_if(notes.begin(), notes.end(),
+                                     [&](const RecoveryNote& n) { return n.workName == workName; });
+        QVERIFY(it != notes.end());
+        QCOMPARE(it->catalogue, path);
+        PrepareRecoveredWorkingCopy(*it);
+        TCatalog back;
+        AdoptWorkingCopy(back, *it, QString());
+        QCOMPARE(back.catalogPath(), path);
+        CatalogueTree loaded;
+        const TreeLoadResult load = LoadCatalogueTree(back, loaded);
+        QCOMPARE(load.records, load.nodes);
+        expected << QStringLiteral("0Late");
+        QStringList got;
+        for (const TreeNode* n : loaded.nodes())
+            got << QString::number(n->level()) + n->text;
+        QCOMPARE(got, expected);
+        QCOMPARE(rtfToPlainText(back.Table->opis(back.Table->findByItemId(2)->cID)), QStringLiteral("changed"));
+        // Saved from there, the catalogue is whole.
+        CloseOptions o;
+        o.force = true;
+        QCOMPARE(CloseCatalog(back, loaded, o), CloseResult::Done);
+        QVERIFY(CheckCatalogue(path, QString()).ok());
+        const auto left = FindRecoveryNotes();
+        QVERIFY(std::none_of(left.begin(), left.end(), [&](const RecoveryNote& n) { return n.workName == workName; }));
+    }
+
+    void randomEditsThenSaveKeepInvariant()
+    {
+        // Random inserts, deletes, renames and moves, saved several times in
+        // one session (the working copy keeps its own numbering), reopened and
+        // checked: ItemID 0..n-1 in tree order, n lines, NN = line cut to 80,
+        // cIDs unchanged.
+        QRandomGenerator rng(20261213);
+        const QString path = makeCatalogue({{0, "root"}});
+        for (int session = 0; session < 3; ++session) {
+            TCatalog cat;
+            CatalogueTree tree;
+            openForEdit(path, cat, tree);
+            std::vector<qint64> cids;
+            for (int round = 0; round < 3; ++round) {
+                for (int op = 0; op < 30; ++op) {
+                    const int n = tree.count();
+                    TreeNode* node = tree.nodeAt(int(rng.bounded(n)));
+                    switch (rng.bounded(4)) {
+                    case 0:
+                        AddBranchRecord(cat, tree.insertChild(rng.bounded(2) ? node : node->parent(), -1,
+                                                              QStringLiteral("n%1 ").arg(op).repeated(1 + rng.bounded(15))));
+                        break;
+                    case 1:
+                        if (subtreeSize(node) < n) {
+                            std::vector<const TreeNode*> stack{node};
+                            while (!stack.empty()) {
+                                const TreeNode* x = stack.back();
+                                stack.pop_back();
+                                cat.Table->removeByItemId(x->itemId);
+                                for (const auto& c : x->children())
+                                    stack.push_back(c.get());
+                            }
+                            tree.remove(node);
+                        }
+                        break;
+                    case 2:
+                        node->text = QStringLiteral("\u00e9t\u00e9 %1 ").arg(op).repeated(1 + rng.bounded(10));
+                        break;
+                    case 3:
+                        tree.move(node, tree.nodeAt(int(rng.bounded(n))), int(rng.bounded(3)));
+                        break;
+                    }
+                }
+                cat.setChanged(ChangeFlag::ChangedTree);
+                cids.clear();
+                for (const TreeNode* node : tree.nodes())
+                    cids.push_back(cat.Table->findByItemId(node->itemId)->cID);
+                CloseOptions o;
+                o.force = true;
+                o.close = false;
+                QCOMPARE(CloseCatalog(cat, tree, o), CloseResult::Done);
+            }
+            DiscardWorkingCopy(cat);
+            const CheckResult check = CheckCatalogue(path, QString());
+            QVERIFY2(check.ok(), qPrintable(check.problems.join("; ")));
+            QCOMPARE(readBack(path).cids, QList<qint64>(cids.begin(), cids.end()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSave)
+#include "tst_save.moc"

@@ -1,0 +1,247 @@
+#include "CatalogueSave.h"
+
+#include "CatalogueSession.h"
+#include "store/Catalog.h"
+#include "store/CatalogArchive.h"
+#include "store/CatalogCrypto.h"
+#include "store/FileLayer.h"
+#include "store/FileSet.h"
+#include "store/Prompter.h"
+#include "store/SetCommit.h"
+#include "store/StoreError.h"
+
+#include <QFileInfo>
+
+namespace folian {
+namespace {
+
+ArchivePacker& installedPacker()
+{
+    static ArchivePacker p;
+    return p;
+}
+
+void pack(const QString& workFolder, const QString& workName, const QString& archivePath, int level)
+{
+    if (installedPacker())
+        installedPacker()(workFolder, workName, archivePath, level);
+    else
+        PackCatalogFiles(workFolder, workName, archivePath, level);
+}
+
+// One more than the generation of the version on disk (or of the working
+// copy, when that is newer or the files cannot be read).
+quint64 nextGeneration(const TCatalog& catalog, const CatalogHeader& work)
+{
+    quint64 g = work.generation;
+    const QString idx = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".idx"));
+    if (!idx.isEmpty()) {
+        try {
+            g = std::max(g, CatalogHeader::read(idx).generation);
+        } catch (const StoreError&) {
+            // A damaged index file is about to be replaced.
+        }
+    }
+    return g + 1;
+}
+
+// The snapshot is scratch: failing to delete it must not turn a good save
+// into an error.
+void dropSnapshot(const QString& work, const QString& snap)
+{
+    try {
+        DeleteWorkSet(work, snap);
+    } catch (const InjectedFault&) {
+        throw;
+    } catch (const StoreError&) {
+    }
+}
+
+bool isDataFile(const QString& ext) { return ext == QLatin1String(".fln") || ext == QLatin1String(".blb"); }
+
+// The working copy's records renumbered into tree order, with the tree file
+// and a header of the next generation, under a fresh working name.
+void makeSnapshot(const TCatalog& catalog, const CatalogueTree& tree, const QString& work, const QString& snap,
+                  CatalogHeader& header)
+{
+    const QString from = catalog.workBase();
+    const QString to = setFilePath(work, snap, QString());
+    fileops::copyAtomic(from + QLatin1String(".fln"), to + QLatin1String(".fln"), fileops::Sync::None);
+    // Renumbering writes only the record file: the blob file (descriptions,
+    // the bulk of a catalogue) is shared with the working copy, not copied.
+    fileops::linkOrCopy(from + QLatin1String(".blb"), to + QLatin1String(".blb"), fileops::Sync::None);
+    fileops::writeAtomic(to + QLatin1String(".txt"), serializeTree(tree.toLines()), fileops::Sync::None);
+    header = catalog.workHeader();
+    header.generation = nextGeneration(catalog, header);
+    fileops::writeAtomic(to + QLatin1String(".idx"), header.serialize(), fileops::Sync::None);
+    TCatalog snapshot;
+    snapshot.WorkName = snap;
+    snapshot.Table = std::make_unique<CatalogTable>();
+    snapshot.Table->open(to);
+    RenumberBranches(snapshot, tree);
+    snapshot.Table->close();
+}
+
+SetReplacement uncompressedForm(const TCatalog& catalog, const QString& snapBase, const CatalogHeader& header,
+                                const SaveSettings& settings)
+{
+    SetReplacement r;
+    for (const QString& ext : kSetExtensions) {
+        const QString src = snapBase + ext;
+        if (isDataFile(ext) && header.encrypted) {
+            const CatalogKey key = *catalog.Key;
+            r.files.push_back({ext, [src, key](const QString& staged) { crypto::encryptFile(src, staged, key); }});
+        } else {
+            r.files.push_back({ext, [src](const QString& staged) { fileops::copyAtomic(src, staged); }});
+        }
+    }
+    if (settings.keepPreviousVersion && !settings.replaceTarget
+        && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty())
+        r.keepPrevious = kSetExtensions;
+    r.removeAfter = QStringList{QStringLiteral(".flz"), QStringLiteral(".~flz")};
+    if (settings.replaceTarget)
+        r.removeAfter += kBackupExtensions;
+    return r;
+}
+
+SetReplacement compressedForm(const TCatalog& catalog, const QString& work, const QString& snap,
+                              const CatalogHeader& header, const SaveSettings& settings)
+{
+    // The archive carries the data files as the catalogue stores them.
+    if (header.encrypted)
+        for (const char* ext : {".fln", ".blb"}) {
+            const QString f = setFilePath(work, snap, QLatin1String(ext));
+            crypto::encryptFile(f, f, *catalog.Key);
+        }
+    SetReplacement r;
+    const int level = settings.compressionLevel;
+    // Packing into a copy of the archive keeps what else it holds.
+    const QString existing = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz"));
+    r.files.push_back({QStringLiteral(".flz"), [work, snap, level, existing](const QString& staged) {
+                           if (!existing.isEmpty())
+                               fileops::copyAtomic(existing, staged, fileops::Sync::None);
+                           pack(work, snap, staged, level);
+                       }});
+    if (settings.keepPreviousVersion && !settings.replaceTarget
+        && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz")).isEmpty())
+        r.keepPrevious = QStringList{QStringLiteral(".flz")};
+    r.removeAfter = kSetExtensions + kBackupExtensions;
+    if (settings.replaceTarget)
+        r.removeAfter << QStringLiteral(".~flz");
+    return r;
+}
+
+} // namespace
+
+void setArchivePacker(ArchivePacker p) { installedPacker() = std::move(p); }
+
+void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSettings& settings)
+{
+    if (!catalog.isOpen())
+        throw StoreError(QStringLiteral("The catalogue is not open."));
+    if (catalog.BaseName.isEmpty() || catalog.isNew())
+        throw StoreError(QStringLiteral("The catalogue has no file name yet."));
+    if (!QFileInfo(catalog.Folder).isDir())
+        throw StoreError(QStringLiteral("The folder \"%1\" does not exist.").arg(catalog.Folder));
+    const bool compressed = catalog.Ext.compare(QLatin1String(".fln"), Qt::CaseInsensitive) != 0;
+    const CatalogHeader current = catalog.workHeader();
+    if (current.encrypted && (!catalog.Key || crypto::keyCheck(*catalog.Key) != current.keyCheck))
+        throw StoreError(QStringLiteral("The catalogue key is not known; the catalogue cannot be written."));
+
+    const QString work = workingFolder();
+    const QString snap = MakeWorkName(work);
+    try {
+        CatalogHeader header;
+        makeSnapshot(catalog, tree, work, snap, header);
+        const QString snapBase = setFilePath(work, snap, QString());
+        SetReplacement r = compressed ? compressedForm(catalog, work, snap, header, settings)
+                                      : uncompressedForm(catalog, snapBase, header, settings);
+        r.folder = catalog.Folder;
+        r.base = catalog.BaseName;
+        r.generation = header.generation;
+        ReplaceFileSet(r);
+    } catch (const InjectedFault&) {
+        throw;
+    } catch (...) {
+        dropSnapshot(work, snap);
+        throw;
+    }
+    dropSnapshot(work, snap);
+    catalog.Ext = compressed ? QStringLiteral(".flz") : QStringLiteral(".fln");
+    catalog.MustSave = false;
+}
+
+Modification TestModified(const TCatalog& catalog, bool force, bool saveAsPending, bool bookmarksDown)
+{
+    if (saveAsPending || catalog.MustSave)
+        return Modification::Changes;
+    if (!catalog.ReviewOnly) {
+        if (force)
+            return Modification::Changes;
+        for (ChangeFlag f : {ChangeFlag::Opis, ChangeFlag::KomuUKogo, ChangeFlag::Kogda, ChangeFlag::ZabrOtd,
+                             ChangeFlag::ImageInd, ChangeFlag::p, ChangeFlag::NN, ChangeFlag::c, ChangeFlag::HRef,
+                             ChangeFlag::Badge, ChangeFlag::cID, ChangeFlag::ChangedTree})
+            if (catalog.changed(f))
+                return Modification::Changes;
+    }
+    if (bookmarksDown && catalog.changed(ChangeFlag::BM))
+        return Modification::BookmarksOnly;
+    return Modification::None;
+}
+
+void OptimizeCatalogue(TCatalog& catalog)
+{
+    if (catalog.ReviewOnly || !catalog.isOpen())
+        return;
+    catalog.Table->compact();
+    catalog.setChanged(ChangeFlag::Opis);
+}
+
+CloseResult CloseCatalog(TCatalog& catalog, CatalogueTree& tree, const CloseOptions& options, bool* saved)
+{
+    if (saved)
+        *saved = false;
+    if (options.autoOptimize)
+        OptimizeCatalogue(catalog);
+    Modification m = TestModified(catalog, options.force, options.saveAsPending, options.bookmarksDown);
+    if (m != Modification::None && !catalog.MustSave && !options.saveAsPending && !options.force) {
+        const QString question = m == Modification::BookmarksOnly ? QStringLiteral("Save the bookmarks?")
+                                                                   : QStringLiteral("Save the changes?");
+        if (prompter().ask(catalogueQuestion(catalog.catalogPath(), question), Buttons::YesNo, Answer::Yes)
+            != Answer::Yes)
+            m = Modification::None;
+    }
+    if (m != Modification::None) {
+        try {
+            if (options.saveAsPending) {
+                CatalogHeader h = catalog.workHeader();
+                if (!h.encrypted
+                    && prompter().ask(catalogueQuestion(catalog.catalogPath(), QStringLiteral("Encrypt the catalogue?")),
+                                      Buttons::YesNo, Answer::No) == Answer::Yes) {
+                    crypto::enableEncryption(h, options.cataloguePassword);
+                    h.write(catalog.workBase() + QLatin1String(".idx"));
+                    catalog.Key = crypto::deriveKey(options.cataloguePassword, h.kdf);
+                }
+            }
+            SaveCatalogue(catalog, tree, options.save);
+        } catch (const StoreError& e) {
+            prompter().message(catalogueQuestion(catalog.catalogPath(),
+                                                 QStringLiteral("The catalogue could not be saved; the changes stay "
+                                                                "in the working copy.\n%1").arg(e.message())),
+                               Severity::Error);
+            return CloseResult::Failed;
+        }
+        if (saved)
+            *saved = true;
+    }
+    catalog.MustSave = false;
+    if (options.close) {
+        tree.clear();
+        DiscardWorkingCopy(catalog);
+    } else {
+        catalog.clearChanges();
+    }
+    return CloseResult::Done;
+}
+
+} // namespace folian
