@@ -29,6 +29,8 @@
 #include <QColor>
 #include <QTextFormat>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 class QTextDocument;
@@ -99,8 +101,21 @@ QString listNumberSuffix(const QTextListFormat& format);
 inline int defaultListLeftTwips(int listIndent) { return 360 * listIndent; }
 inline constexpr int kDefaultListFirstTwips = -360;
 
+// Rounds to the nearest int, saturating rather than overflowing: sizes can
+// come from any file.
+inline int roundToInt(qreal v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483647.0)
+        return -std::numeric_limits<int>::max();   // so that negating it is safe
+    return int(std::lround(v));
+}
+
 // Twips <-> document pixels (96 per inch).
 inline qreal twipsToPx(int twips) { return twips / 15.0; }
-inline int pxToTwips(qreal px) { return int(qRound(px * 15.0)); }
+inline int pxToTwips(qreal px) { return roundToInt(px * 15.0); }
 
 } // namespace folian

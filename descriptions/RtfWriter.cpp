@@ -259,12 +259,12 @@ private:
                 w = pxToTwips(l.rawValue());
                 appendNum(out, "\\clftsWidth3\\clwWidth", w);
             } else if (l.type() == QTextLength::PercentageLength) {
-                w = int(qRound(9000 * l.rawValue() / 100.0));
-                appendNum(out, "\\clftsWidth2\\clwWidth", qRound(l.rawValue() * 50));
+                w = roundToInt(9000 * l.rawValue() / 100.0);
+                appendNum(out, "\\clftsWidth2\\clwWidth", roundToInt(l.rawValue() * 50));
             } else {
                 out.append("\\clftsWidth1");
             }
-            x += std::max(w, 15);
+            x = int(std::min<qint64>(qint64(x) + std::max(w, 15), std::numeric_limits<int>::max()));
             appendNum(out, "\\cellx", x);
         }
     }
@@ -339,7 +339,7 @@ private:
         switch (bf.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
             if (bf.lineHeight() != 100) {
-                appendNum(o, "\\sl", qRound(bf.lineHeight() * 240.0 / 100.0));
+                appendNum(o, "\\sl", roundToInt(bf.lineHeight() * 240.0 / 100.0));
                 o.append("\\slmult1");
             }
             break;
@@ -399,7 +399,7 @@ private:
         appendNum(o, "\\f", fontIndex(fontFamilyOf(f), f.intProperty(RtfProperty::CharFontCharset)));
         const qreal size = f.fontPointSize() > 0 ? f.fontPointSize()
             : (defaultFont_.pointSizeF() > 0 ? defaultFont_.pointSizeF() : 12);
-        appendNum(o, "\\fs", qRound(size * 2));
+        appendNum(o, "\\fs", roundToInt(size * 2));
         if (f.fontWeight() >= QFont::DemiBold)
             o.append("\\b");
         if (f.fontItalic())

@@ -4,6 +4,7 @@
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReader.h"
+#include "descriptions/RtfWriter.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -370,6 +371,7 @@ private Q_SLOTS:
         QTest::newRow("itap jump") << QByteArray("{\\rtf1\\pard\\intbl\\itap60 x\\nestcell\\nestrow\\pard y}");
         QTest::newRow("list refs") << QByteArray("{\\rtf1\\ls-5\\ilvl99 a\\par\\ls999999 b\\par}");
         QTest::newRow("empty picture") << QByteArray("{\\rtf1{\\pict}{\\pict\\dibitmap0 00}{\\pict\\jpegblip zz}x}");
+        QTest::newRow("huge picture") << QByteArray("{\\rtf1{\\pict\\pngblip\\picw99999999999\\pich99999999999\\picscalex9999999 89504e47}x}");
         QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}");
     }
 
@@ -378,6 +380,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, rtf);
         readRtf(rtf, &doc);
         QVERIFY(doc.characterCount() >= 1);
+        // What was read can be written and read again.
+        QTextDocument again;
+        readRtf(writeRtf(doc), &again);
+        QCOMPARE(documentText(again), documentText(doc));
     }
 };
 
