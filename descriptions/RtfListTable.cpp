@@ -95,8 +95,8 @@ QTextListFormat ListTable::format(int ls, int ilvl) const
         }
     }
     if (lastPh >= 0) {
-        lf.setNumberPrefix(withoutControls(t.left(firstPh)));
-        lf.setNumberSuffix(withoutControls(t.mid(lastPh + 1)));
+        lf.setNumberPrefix(listAffix(t.left(firstPh)));
+        lf.setNumberSuffix(listAffix(t.mid(lastPh + 1)));
     }
     return lf;
 }

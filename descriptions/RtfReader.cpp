@@ -127,7 +127,7 @@ protected:
         if (closed.dest == Dest::ListLevelText && state().dest != Dest::ListLevelText)
             listTable_.levelTextDone();
         if (closed.dest == Dest::ParaNumberText && state().dest == Dest::ParaNumbering) {
-            (pnTextBefore_ ? pn_.before : pn_.after) = withoutControls(pnText_);
+            (pnTextBefore_ ? pn_.before : pn_.after) = listAffix(pnText_);
             pnText_.clear();
         }
         if (closed.dest == Dest::ParaNumbering && state().dest != Dest::ParaNumbering

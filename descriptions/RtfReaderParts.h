@@ -34,6 +34,17 @@ inline QString withoutControls(QString text)
     return text;
 }
 
+// Text before or after a list number as a list level can hold it: no
+// control characters or line breaks, at most 100 characters (a level's
+// text is at most 255 long).
+inline QString listAffix(const QString& text)
+{
+    QString t = withoutControls(text);
+    t.removeIf([](QChar c) { return c == QChar::LineSeparator || c == QChar::ParagraphSeparator; });
+    t.truncate(100);
+    return t;
+}
+
 // Hex digits (anything else ignored) to bytes.
 QByteArray hexToBytes(const QByteArray& hex);
 

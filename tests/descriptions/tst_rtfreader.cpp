@@ -349,6 +349,9 @@ private Q_SLOTS:
         QCOMPARE(documentText(doc), QString("abc\td"));
         readRtf("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb \\'01(}{\\pntxta )\\'02}}x\\par}", &doc);
         QCOMPARE(documentText(doc), QString("(1)\tx"));
+        // A number's affixes fit a list level (written back as one).
+        readRtf("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb " + QByteArray(300, 'p') + "}}x\\par}", &doc);
+        QCOMPARE(documentText(doc), QString(100, u'p') + "1\tx");
     }
 
     void plainTextInput()
