@@ -18,9 +18,9 @@ using Key = Settings::Key;
 using Type = Settings::Type;
 using Guard = Settings::Guard;
 
-const std::array<Settings::Spec, size_t(Key::Count_)>& table()
+const std::array<Settings::Definition, size_t(Key::Count_)>& table()
 {
-    static const std::array<Settings::Spec, size_t(Key::Count_)> t = {{
+    static const std::array<Settings::Definition, size_t(Key::Count_)> t = {{
 #define X(name, type, guard, first) {Key::name, #name, Type::type, Guard::guard, QVariant(first)},
         FOLIAN_SETTINGS_TABLE
 #undef X
@@ -176,11 +176,11 @@ Settings::Settings(Locations where, QObject* parent) : QObject(parent), where_(s
 
 Settings::~Settings() = default;
 
-const Settings::Spec& Settings::spec(Key k) { return table()[size_t(k)]; }
+const Settings::Definition& Settings::definition(Key k) { return table()[size_t(k)]; }
 
 std::optional<Settings::Key> Settings::keyByName(const QString& name)
 {
-    for (const Spec& s : table())
+    for (const Definition& s : table())
         if (name.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
             return s.key;
     return std::nullopt;
@@ -189,7 +189,7 @@ std::optional<Settings::Key> Settings::keyByName(const QString& name)
 void Settings::resetToFirstRun()
 {
     values_.clear();
-    for (const Spec& s : table())
+    for (const Definition& s : table())
         values_.push_back(s.type == Type::String ? QVariant(s.firstRun.toString()) : s.firstRun);
     recent_ = QStringList(RecentCount, QString());
 }
@@ -213,17 +213,17 @@ bool Settings::read()
     for (const char* name : kObsoleteAtStart)
         s.remove(QString::fromLatin1(name));
 
-    for (const Spec& sp : table()) {
+    for (const Definition& sp : table()) {
         const QString name = QString::fromLatin1(sp.name);
         if (sp.guard == Guard::Never)
             continue;
         if (sp.guard == Guard::Toolbar || sp.guard == Guard::ToolbarTop) {
             const Key view = guardOf(sp.key);
-            if (!s.has(QString::fromLatin1(spec(view).name)))
+            if (!s.has(QString::fromLatin1(definition(view).name)))
                 continue;
             if (sp.guard == Guard::ToolbarTop) {
                 const Key top = Key(int(view) + 1);
-                if (!s.has(QString::fromLatin1(spec(top).name)))
+                if (!s.has(QString::fromLatin1(definition(top).name)))
                     continue;
             }
         }
@@ -275,7 +275,7 @@ bool Settings::write(const QString& runningVersion)
     if (!runningVersion.isEmpty() && runningVersion != string(Key::UEVers)) {
         values_[size_t(Key::UEVers)] = runningVersion;
     }
-    for (const Spec& sp : table()) {
+    for (const Definition& sp : table()) {
         const QString name = QString::fromLatin1(sp.name);
         if (sp.key == Key::UEVers && runningVersion.isEmpty())
             continue;
@@ -314,32 +314,32 @@ bool Settings::write(const QString& runningVersion)
 
 bool Settings::boolean(Key k) const
 {
-    Q_ASSERT(spec(k).type == Type::Bool);
+    Q_ASSERT(definition(k).type == Type::Bool);
     return values_[size_t(k)].toBool();
 }
 
 int Settings::integer(Key k) const
 {
-    Q_ASSERT(spec(k).type == Type::Int || spec(k).type == Type::Colour);
+    Q_ASSERT(definition(k).type == Type::Int || definition(k).type == Type::Colour);
     return values_[size_t(k)].toInt();
 }
 
 QString Settings::string(Key k) const
 {
-    Q_ASSERT(spec(k).type == Type::String);
+    Q_ASSERT(definition(k).type == Type::String);
     return values_[size_t(k)].toString();
 }
 
 QColor Settings::colour(Key k) const
 {
-    Q_ASSERT(spec(k).type == Type::Colour);
+    Q_ASSERT(definition(k).type == Type::Colour);
     return fromBgr(values_[size_t(k)].toInt());
 }
 
 void Settings::setValue(Key k, const QVariant& v)
 {
     QVariant stored;
-    switch (spec(k).type) {
+    switch (definition(k).type) {
     case Type::Bool:
         stored = v.toBool();
         break;
@@ -361,25 +361,25 @@ void Settings::setValue(Key k, const QVariant& v)
 
 void Settings::setBoolean(Key k, bool v)
 {
-    Q_ASSERT(spec(k).type == Type::Bool);
+    Q_ASSERT(definition(k).type == Type::Bool);
     setValue(k, v);
 }
 
 void Settings::setInteger(Key k, int v)
 {
-    Q_ASSERT(spec(k).type == Type::Int || spec(k).type == Type::Colour);
+    Q_ASSERT(definition(k).type == Type::Int || definition(k).type == Type::Colour);
     setValue(k, v);
 }
 
 void Settings::setString(Key k, const QString& v)
 {
-    Q_ASSERT(spec(k).type == Type::String);
+    Q_ASSERT(definition(k).type == Type::String);
     setValue(k, v);
 }
 
 void Settings::setColour(Key k, const QColor& c)
 {
-    Q_ASSERT(spec(k).type == Type::Colour);
+    Q_ASSERT(definition(k).type == Type::Colour);
     setValue(k, toBgr(c));
 }
 

@@ -38,7 +38,7 @@ public:
     enum class Type { Bool, Int, String, Colour };
     enum class Guard { Always, IfPresent, Toolbar, ToolbarTop, Never };
 
-    struct Spec {
+    struct Definition {
         Key key;
         const char* name;
         Type type;
@@ -61,7 +61,7 @@ public:
     explicit Settings(Locations where = Locations::native(), QObject* parent = nullptr);
     ~Settings() override;
 
-    static const Spec& spec(Key k);
+    static const Definition& definition(Key k);
     static std::optional<Key> keyByName(const QString& name); // case-insensitive
     static constexpr int count() { return int(Key::Count_); }
 

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("expected"); // level:name[description lines joined by /]
         QTest::addColumn<bool>("stopped");
-        QTest::newRow("spec example") << QStringList{"#A", "##B", "text", "#C"} << "0:A[]|1:B[text]|0:C[]" << false;
+        QTest::newRow("worked example") << QStringList{"#A", "##B", "text", "#C"} << "0:A[]|1:B[text]|0:C[]" << false;
         QTest::newRow("first line ##A") << QStringList{"##A"} << "0:#A[]" << false;
         QTest::newRow("last line is a branch") << QStringList{"#A", "x", "#B"} << "0:A[x]|0:B[]" << false;
         QTest::newRow("jump stops") << QStringList{"#A", "###X", "#C"} << "0:A[]" << true;
