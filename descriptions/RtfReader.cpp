@@ -585,6 +585,7 @@ private:
             t.widthsSet = true;
         }
         applyCellBackgrounds(t);
+        padCellsAtSidesOnly(t);
         ++t.row;
         t.col = 0;
         t.cellHasContent = false;
@@ -592,6 +593,24 @@ private:
             // Text after the last row leaves the table unless it says \intbl again.
             top().para.intbl = false;
             top().para.itap = -1;
+        }
+    }
+
+    // The cell gap (\trgaph) pads a cell's text at the left and right only;
+    // the table's padding holds it for all four sides, so the row's cells
+    // take the top and bottom back to nothing.
+    void padCellsAtSidesOnly(TableCtx& t)
+    {
+        if (t.row >= t.table->rows())
+            return;
+        for (int c = 0; c < t.table->columns(); ++c) {
+            QTextTableCell cell = t.table->cellAt(t.row, c);
+            if (cell.row() != t.row || cell.column() != c)
+                continue;
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            cf.setTopPadding(0);
+            cf.setBottomPadding(0);
+            cell.setFormat(cf);
         }
     }
 

@@ -237,6 +237,17 @@ private Q_SLOTS:
         QVERIFY(!tableOf(blockOf(doc, "before")));
         QVERIFY(!tableOf(blockOf(doc, "after")));
         QCOMPARE(t->format().border(), 1.0);
+        // The cell gap pads left and right; rows stay as tall as their text.
+        QCOMPARE(t->format().cellPadding(), 108 / 15.0);
+        for (int r = 0; r < t->rows(); ++r) {
+            const QTextTableCellFormat cf = t->cellAt(r, 0).format().toTableCellFormat();
+            // Unset, a cell would take the table's padding at top and bottom too.
+            QVERIFY(cf.hasProperty(QTextFormat::TableCellTopPadding));
+            QVERIFY(cf.hasProperty(QTextFormat::TableCellBottomPadding));
+            QCOMPARE(cf.topPadding(), 0.0);
+            QCOMPARE(cf.bottomPadding(), 0.0);
+            QVERIFY(!cf.hasProperty(QTextFormat::TableCellLeftPadding));
+        }
     }
 
     void tableWithoutFinalRow()
