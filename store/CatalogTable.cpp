@@ -326,40 +326,39 @@ void CatalogTable::emptyTable()
     tx.commit();
 }
 
+namespace {
+
+// Reads the one column of a prepared single-row query for cID; an absent
+// row reads as the empty value.
+template <typename T, typename Get>
+T readOne(sql::Statement& s, qint64 cID, Get get)
+{
+    s.bind(1, cID);
+    T v;
+    if (s.step())
+        v = get(s);
+    s.reset();
+    return v;
+}
+
+} // namespace
+
 QByteArray CatalogTable::opis(qint64 cID)
 {
     requireOpen();
-    sql::Statement& s = st_->readOpis;
-    s.bind(1, cID);
-    QByteArray v;
-    if (s.step())
-        v = s.blob(0);
-    s.reset();
-    return v;
+    return readOne<QByteArray>(st_->readOpis, cID, [](sql::Statement& s) { return s.blob(0); });
 }
 
 QString CatalogTable::href(qint64 cID)
 {
     requireOpen();
-    sql::Statement& s = st_->readHRef;
-    s.bind(1, cID);
-    QString v;
-    if (s.step())
-        v = s.text(0);
-    s.reset();
-    return v;
+    return readOne<QString>(st_->readHRef, cID, [](sql::Statement& s) { return s.text(0); });
 }
 
 QByteArray CatalogTable::badge(qint64 cID)
 {
     requireOpen();
-    sql::Statement& s = st_->readBadge;
-    s.bind(1, cID);
-    QByteArray v;
-    if (s.step())
-        v = s.blob(0);
-    s.reset();
-    return v;
+    return readOne<QByteArray>(st_->readBadge, cID, [](sql::Statement& s) { return s.blob(0); });
 }
 
 void CatalogTable::writeBlob(qint64 cID, const char* column, const QByteArray& value, bool asText)
