@@ -15,6 +15,8 @@ extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
 extern const Command cmdConvert;
+extern const Command cmdCalc;
+extern const Command cmdLinks;
 
 const std::vector<Command>& commands()
 {
@@ -31,6 +33,8 @@ const std::vector<Command>& commands()
         cmdUnpack,
         cmdArchive,
         cmdConvert,
+        cmdCalc,
+        cmdLinks,
     };
     return all;
 }
