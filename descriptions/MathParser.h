@@ -14,7 +14,8 @@
 // So a MOD chain can only stand first in a term (7 mod 3 * 2 is fine,
 // 2 * 7 mod 3 is a syntax error) and -2^2 is (-2)^2.  The functions are ABS,
 // ATAN, COS, EXP, LN, ROUND, SIN, SQRT, SQR and TRUNC; any other identifier
-// is asked from OnGetVar.  The parse stack holds at most 15 entries, so
+// is asked from OnGetVar.  Blanks (spaces, tabs) between tokens are skipped.
+// The parse stack holds at most 15 entries, so
 // deeply nested input fails with error 1 instead of growing without bound.
 // Time is linear in the length of the input.
 #include <QString>

@@ -1,24 +1,17 @@
 // folian-cli calc as a script sees it.
-#include <QProcess>
+#include "support/CliRun.h"
+
 #include <QTest>
 
 class TstCalcCli : public QObject {
     Q_OBJECT
 
-    struct Run {
-        int code = -1;
-        QString out, err;
-    };
+    using Run = folian::test::CliRun;
     static Run cli(const QStringList& args)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(FOLIAN_CLI), QStringList{QStringLiteral("calc")} + args);
-        p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return folian::test::runCli(QStringList{QStringLiteral("calc")} + args, env);
     }
 
 private Q_SLOTS:

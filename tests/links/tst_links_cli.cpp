@@ -1,12 +1,12 @@
 // folian-cli links on a small catalogue: every form of link, a closed
 // branch, a missing branch and a missing file.
+#include "support/CliRun.h"
 #include "support/StoreFixture.h"
 #include "store/Catalog.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSession.h"
 #include "tree/CatalogueTree.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace folian;
@@ -16,22 +16,15 @@ class TstLinksCli : public QObject {
     QTemporaryDir dir;
     QString catalogue;
 
-    struct Run {
-        int code = -1;
-        QString out, err;
-    };
-    Run cli(const QStringList& args)
+    using Run = test::CliRun;
+    // Working copies go to the test's own folder.
+    QProcessEnvironment env() const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        p.setProcessEnvironment(env);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(FOLIAN_CLI), QStringList{QStringLiteral("links")} + args);
-        p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        return e;
     }
+    Run cli(const QStringList& args) { return test::runCli(QStringList{QStringLiteral("links")} + args, env()); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -111,10 +104,7 @@ private Q_SLOTS:
     void allPresentExitsZero()
     {
         test::writeAll(dir.filePath(QStringLiteral("solo-links.txt")), "#Solo\r\nsee http://example.com\r\n");
-        QProcess p;
-        p.start(QStringLiteral(FOLIAN_CLI), {"new", dir.filePath("solo.fln"), "--from-text", dir.filePath("solo-links.txt")});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(test::runCli({"new", dir.filePath("solo.fln"), "--from-text", dir.filePath("solo-links.txt")}, env()).code, 0);
         const Run r = cli({dir.filePath("solo.fln"), "--check"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("Solo\tweb\thttp://example.com\t http://example.com\tok\n"));
