@@ -2,53 +2,16 @@
 // come and go, names in any case.
 #include "speech/QSettingsSpeechStore.h"
 #include "speech/SpeechSettings.h"
+#include "FakeEngine.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace folian::speech;
+using folian::test::FakeEngine;
 
 namespace {
-
-// An engine list with fixed defaults per engine and no audio.
-class FakeEngine final : public SpeechEngine {
-public:
-    struct Voice {
-        QString modeId;
-        int values[ParamCount];
-    };
-    explicit FakeEngine(QList<Voice> voices) : voices_(std::move(voices)) {}
-    int engineCount() const override { return int(voices_.size()); }
-    EngineInfo engine(int k) const override
-    {
-        EngineInfo i;
-        i.modeId = voices_[k - 1].modeId;
-        i.speaker = i.modeId;
-        return i;
-    }
-    bool select(int k) override
-    {
-        selected_ = k;
-        std::copy(std::begin(voices_[k - 1].values), std::end(voices_[k - 1].values), values_);
-        return true;
-    }
-    int selected() const override { return selected_; }
-    int speak(const QString&) override { return 0; }
-    void resetAudio() override {}
-    void pauseAudio() override {}
-    void resumeAudio() override {}
-    bool isPaused() const override { return false; }
-    bool isBusy() const override { return false; }
-    int value(Param p) const override { return values_[int(p)]; }
-    void setValue(Param p, int v) override { values_[int(p)] = range(p).clamp(v); }
-    ParamRange range(Param) const override { return {0, 500}; }
-
-private:
-    QList<Voice> voices_;
-    int selected_ = 0;
-    int values_[ParamCount] = {};
-};
 
 const FakeEngine::Voice kAnna{"Anna", {150, 40, 90, 80}};
 const FakeEngine::Voice kBoris{"Boris", {200, 60, 70, 75}};
