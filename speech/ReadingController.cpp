@@ -45,7 +45,8 @@ void ReadingController::setState(State s)
 bool ReadingController::read(TextSource& source)
 {
     const int k = settings_.chosen;
-    if (k < 1 || k > engine_.engineCount() || source.text().isEmpty()) {
+    const QString text = source.text();
+    if (k < 1 || k > engine_.engineCount() || text.isEmpty()) {
         Q_EMIT readingChanged(false);
         return false;
     }
@@ -65,7 +66,6 @@ bool ReadingController::read(TextSource& source)
     traced_ = false;
     source_ = &source;
 
-    const QString text = source.text();
     const TextRange sel = source.selection();
     if (sel.length > 0) {
         engine_.speak(text.mid(sel.start, sel.length));

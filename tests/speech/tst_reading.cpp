@@ -249,6 +249,35 @@ private Q_SLOTS:
         rig.reader.stop();
     }
 
+    void russianEnginesAskForTheRussianLayout_data()
+    {
+        QTest::addColumn<QString>("modeId");
+        QTest::addColumn<QList<int>>("switches");
+        QTest::newRow("Russian") << "espeak.zle.ru" << QList<int>{0x0419};
+        QTest::newRow("English") << "espeak.gmw.en-US" << QList<int>{};
+    }
+    void russianEnginesAskForTheRussianLayout()
+    {
+        QFETCH(QString, modeId);
+        QFETCH(QList<int>, switches);
+        struct Switcher final : KeyboardLayoutSwitcher {
+            QList<int> asked;
+            bool switchTo(int id) override
+            {
+                asked << id;
+                return false; // no such layout here: reading goes on regardless
+            }
+        } switcher;
+        Rig rig(false);
+        rig.reader.setKeyboardSwitcher(&switcher);
+        rig.settings.chosen = rig.espeak.engine.engineByModeId(modeId);
+        FakeTextSource text(QStringLiteral("Da."));
+        QVERIFY(rig.reader.read(text));
+        QCOMPARE(switcher.asked, switches);
+        QVERIFY(rig.espeak.playAll());
+        QCOMPARE(rig.engine.spoken, QStringList{"Da."});
+    }
+
     void longTextStartsAfterItsFirstPiece()
     {
         ClockedEspeak e;
