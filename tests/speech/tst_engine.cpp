@@ -143,6 +143,27 @@ private Q_SLOTS:
         QCOMPARE(events, (QStringList{"start", "text" + QString::number(a), "text" + QString::number(b), "stop"}));
     }
 
+    void realTimeRunOnTheNullOutput()
+    {
+        EspeakEngine engine(std::make_unique<NullOutput>());
+        engine.select(engine.engineByModeId(QStringLiteral("espeak.gmw.en-US")));
+        QSignalSpy started(&engine, &SpeechEngine::audioStarted);
+        QSignalSpy text(&engine, &SpeechEngine::textDataStarted);
+        QSignalSpy stopped(&engine, &SpeechEngine::audioStopped);
+        QSignalSpy levels(&engine, &SpeechEngine::level);
+        engine.speak(QStringLiteral("Hello."));
+        QVERIFY(stopped.wait(10000));
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(text.count(), 1);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(!engine.isBusy());
+        int loudest = 0;
+        for (const auto& l : levels)
+            loudest = std::max(loudest, l.first().toInt());
+        QVERIFY(loudest > 5);
+        QCOMPARE(levels.last().first().toInt(), 0);
+    }
+
     void playerFiresMarksAtTheirPlace()
     {
         auto out = std::make_unique<ManualOutput>();
