@@ -66,13 +66,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "espeak-ng could not start\n");
         return 1;
     }
-    SpeechSettings settings;
-    settings.engines.resize(engine.engineCount());
-    for (int k = 1; k <= engine.engineCount(); ++k) {
-        engine.select(k);
-        settings.engines[k - 1].ModeID = engine.engine(k).modeId;
-        settings.takeFrom(engine, k);
-    }
+    SpeechSettings settings = SpeechSettings::defaultsFor(engine);
     settings.chosen = std::max(1, engine.engineByModeId(QStringLiteral("espeak.gmw.en-US")));
     ReadingController reader(engine, settings);
     reader.startUp();

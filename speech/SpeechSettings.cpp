@@ -24,7 +24,19 @@ std::optional<bool> asBool(const std::optional<QVariant>& v)
     return std::nullopt;
 }
 
+// A store that holds nothing.
+class NoStore final : public SpeechSettingsStore {
+public:
+    bool exists() const override { return false; }
+    std::optional<QVariant> value(const QString&) const override { return std::nullopt; }
+    bool hasEngine(const QString&) const override { return false; }
+    std::optional<QVariant> engineValue(const QString&, const QString&) const override { return std::nullopt; }
+    bool replace(const QVariantMap&, const QList<QPair<QString, QVariantMap>>&) override { return false; }
+};
+
 } // namespace
+
+SpeechSettings SpeechSettings::defaultsFor(SpeechEngine& engine) { return load(NoStore(), engine); }
 
 void SpeechSettings::takeFrom(const SpeechEngine& engine, int k)
 {

@@ -49,6 +49,8 @@ struct SpeechSettings {
     // Loads for every engine of `engine`; engines without stored values
     // take the values the engine reports after selecting them.
     static SpeechSettings load(const SpeechSettingsStore& store, SpeechEngine& engine);
+    // As on a first start: every engine with the values it reports, the first chosen.
+    static SpeechSettings defaultsFor(SpeechEngine& engine);
     // Rewrites the group (nothing when there are no engines).  activeModeId
     // is the engine chosen in the main window.
     bool save(SpeechSettingsStore& store, const QString& activeModeId) const;

@@ -48,13 +48,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     EspeakEngine engine;
-    SpeechSettings settings;
-    settings.engines.resize(engine.engineCount());
-    for (int k = 1; k <= engine.engineCount(); ++k) {
-        engine.select(k);
-        settings.engines[k - 1].ModeID = engine.engine(k).modeId;
-        settings.takeFrom(engine, k);
-    }
+    SpeechSettings settings = SpeechSettings::defaultsFor(engine);
     settings.chosen = std::max(1, engine.engineByModeId(QStringLiteral("espeak.gmw.en-US")));
     ReadingController reader(engine, settings);
 

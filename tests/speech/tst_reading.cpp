@@ -23,14 +23,8 @@ class TestReading : public QObject {
         ReadingController reader{engine, settings};
         explicit Rig(bool tracing)
         {
-            const int k = espeak.engine.engineByModeId(QStringLiteral("espeak.gmw.en-US"));
-            settings.engines.resize(engine.engineCount());
-            for (int i = 1; i <= engine.engineCount(); ++i) {
-                engine.select(i);
-                settings.engines[i - 1].ModeID = engine.engine(i).modeId;
-                settings.takeFrom(engine, i);
-            }
-            settings.chosen = k;
+            settings = SpeechSettings::defaultsFor(engine);
+            settings.chosen = espeak.engine.engineByModeId(QStringLiteral("espeak.gmw.en-US"));
             settings.tracing = tracing;
             reader.startUp();
             engine.spoken.clear();

@@ -43,19 +43,6 @@ namespace {
 const FakeEngine::Voice kAnna{"Anna", {150, 40, 90, 80}};
 const FakeEngine::Voice kBoris{"Boris", {200, 60, 70, 75}};
 
-SpeechSettings settingsFor(FakeEngine& engine)
-{
-    SpeechSettings s;
-    s.engines.resize(engine.engineCount());
-    for (int k = 1; k <= engine.engineCount(); ++k) {
-        engine.select(k);
-        s.engines[k - 1].ModeID = engine.engine(k).modeId;
-        s.takeFrom(engine, k);
-    }
-    s.chosen = 1;
-    return s;
-}
-
 template <typename T>
 T* child(QWidget* w, const char* name)
 {
@@ -92,7 +79,7 @@ private Q_SLOTS:
     void correctionWindowOpensWithSortedWords()
     {
         FakeEngine engine({kAnna});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         TfrmCorrTTS w(engine, settings);
         DocTarget target(QStringLiteral("gif and tomato and gif"));
         QVERIFY(!w.openIfCollected(&target)); // nothing collected
@@ -119,7 +106,7 @@ private Q_SLOTS:
     void typedReadingIsHeardAppliedAndWritten()
     {
         FakeEngine engine({kAnna});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         TfrmCorrTTS w(engine, settings);
         DocTarget target(QStringLiteral("gif and Gif and GIF"));
         w.collect(QStringLiteral("gif"), 0);
@@ -141,7 +128,7 @@ private Q_SLOTS:
     void exitWithoutChangesForgetsEverything()
     {
         FakeEngine engine({kAnna});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         TfrmCorrTTS w(engine, settings);
         DocTarget target(QStringLiteral("gif"));
         w.collect(QStringLiteral("gif"), 0);
@@ -159,7 +146,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompts;
         FakeEngine engine({kAnna});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         TfrmCorrTTS w(engine, settings);
         DocTarget target(QStringLiteral("one two three"));
         w.collect(QStringLiteral("one"), 0);
@@ -193,7 +180,7 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         QTemporaryDir dir;
         FakeEngine engine({kAnna});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         TfrmCorrTTS w(engine, settings);
         DocTarget target(QStringLiteral("colour gif"));
         w.collect(QStringLiteral("colour"), 0);
@@ -222,7 +209,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompts;
         FakeEngine engine({kAnna, kBoris});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         settings.chosen = 2;
         ReaderSettingsPage page(engine, settings, nullptr, {}, true);
         QCOMPARE(child<QComboBox>(&page, "cbEngines")->currentText(), QStringLiteral("Boris"));
@@ -250,7 +237,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompts;
         FakeEngine engine({kAnna});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         ReaderSettingsPage page(engine, settings, nullptr, {}, false);
         auto* tracing = child<QCheckBox>(&page, "cbTracing");
         prompts.answers << Answer::No;
@@ -271,7 +258,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompts;
         FakeEngine engine({kAnna});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         ReaderSettingsPage page(engine, settings, nullptr, {}, true);
         QVERIFY(page.enableTts());
         child<QCheckBox>(&page, "cbEnableTTS")->click();
@@ -292,7 +279,7 @@ private Q_SLOTS:
     void featuresWindowLines()
     {
         FakeEngine engine({kAnna, kBoris});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         ReaderSettingsPage page(engine, settings, nullptr, {}, false);
         child<QComboBox>(&page, "cbEngines")->setCurrentIndex(1);
         child<QPushButton>(&page, "bbReaderFeatures")->click();
@@ -312,7 +299,7 @@ private Q_SLOTS:
     void viewerSetupDialog()
     {
         FakeEngine engine({kAnna, kBoris});
-        SpeechSettings settings = settingsFor(engine);
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         ReadingController reader(engine, settings);
         TfrmTTSSetup dialog(reader, nullptr, {});
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Readers options"));
