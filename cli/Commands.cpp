@@ -15,6 +15,7 @@ extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
 extern const Command cmdConvert;
+extern const Command cmdSpeak;
 
 const std::vector<Command>& commands()
 {
@@ -31,6 +32,7 @@ const std::vector<Command>& commands()
         cmdUnpack,
         cmdArchive,
         cmdConvert,
+        cmdSpeak,
     };
     return all;
 }
