@@ -15,6 +15,7 @@ extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
 extern const Command cmdConvert;
+extern const Command cmdSpeak;
 extern const Command cmdCalc;
 extern const Command cmdLinks;
 
@@ -33,6 +34,7 @@ const std::vector<Command>& commands()
         cmdUnpack,
         cmdArchive,
         cmdConvert,
+        cmdSpeak,
         cmdCalc,
         cmdLinks,
     };
