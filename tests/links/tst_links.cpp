@@ -265,6 +265,9 @@ private Q_SLOTS:
                                               << int(LinkAction::OpenUrl) << 0LL << "http://example.com/wais:1";
         QTest::newRow("mail") << "mailto:a@example.com" << L << none << false << int(LinkAction::OpenUrl) << 0LL
                               << "mailto:a@example.com";
+        QTest::newRow("anchor in the document") << "#top" << L << none << false << int(LinkAction::Ignore) << 0LL << "";
+        QTest::newRow("text that is no address") << "; rm -rf ~" << L << none << false << int(LinkAction::Ignore) << 0LL
+                                                 << "";
         QTest::newRow("address without scheme") << "www.example.com" << L << none << false << int(LinkAction::OpenUrl)
                                                 << 0LL << "http://www.example.com";
     }
