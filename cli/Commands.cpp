@@ -16,6 +16,8 @@ extern const Command cmdUnpack;
 extern const Command cmdArchive;
 extern const Command cmdConvert;
 extern const Command cmdSpeak;
+extern const Command cmdCalc;
+extern const Command cmdLinks;
 
 const std::vector<Command>& commands()
 {
@@ -33,6 +35,8 @@ const std::vector<Command>& commands()
         cmdArchive,
         cmdConvert,
         cmdSpeak,
+        cmdCalc,
+        cmdLinks,
     };
     return all;
 }
