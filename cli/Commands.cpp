@@ -18,6 +18,7 @@ extern const Command cmdConvert;
 extern const Command cmdSpeak;
 extern const Command cmdCalc;
 extern const Command cmdLinks;
+extern const Command cmdSpell;
 
 const std::vector<Command>& commands()
 {
@@ -37,6 +38,7 @@ const std::vector<Command>& commands()
         cmdSpeak,
         cmdCalc,
         cmdLinks,
+        cmdSpell,
     };
     return all;
 }

@@ -11,13 +11,18 @@ set(CPACK_PACKAGE_VENDOR Haldor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${FOLIAN_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tree-structured catalogues of notes and lent items")
+if(folian_viewer_target)
+  set(programs "the editor (folian), the viewer (flviewer) and folian-cli")
+else()
+  set(programs "the editor (folian) and folian-cli")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION
 "Folian keeps catalogues: notes and records of items arranged as a tree of
 branches, each branch carrying a rich-text description, an optional badge,
 password protection and lending dates.
 
-The package holds the editor (folian), the viewer (flviewer) when built,
-and folian-cli for scripting and inspecting catalogues.")
+The package holds ${programs}, the command-line program for scripting and
+inspecting catalogues.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
