@@ -158,7 +158,8 @@ QString languageDisplayName(const QString& language)
         name = QLocale::languageToString(locale.language());
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
-    if (language.contains(u'_')) {
+    // A name of several words ("American English") already says the variant.
+    if (language.contains(u'_') && !name.contains(u' ')) {
         QString territory = locale.nativeTerritoryName();
         if (territory.isEmpty())
             territory = QLocale::territoryToString(locale.territory());

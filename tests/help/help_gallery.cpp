@@ -1,12 +1,15 @@
-// Saves pictures of the help window at its main topics, to look at them
-// under a real window system:
+// Saves pictures of the help window at its main topics and of the spelling
+// dialog, to look at them under a real window system:
 //   xvfb-run -a help_gallery OUTDIR
+#include "descriptions/SpellChecker.h"
+#include "descriptions/widgets/SpellingDialog.h"
 #include "help/widgets/HelpWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace folian;
@@ -51,5 +54,16 @@ int main(int argc, char** argv)
     HelpWindow viewer(help::Book::Viewer);
     viewer.showTopic(290);
     save(&viewer, dir, QStringLiteral("help_viewer_setup"));
+
+    spelling::SpellChecker checker(spelling::findDictionaries({QStringLiteral("/usr/share/hunspell")}));
+    checker.setLanguage(QStringLiteral("en_US"));
+    QTextEdit description;
+    description.setPlainText(QStringLiteral("Borrowed by Anna on Monday. She promissed to bring the book back "
+                                            "before the holidays, together with the recieved letters."));
+    description.resize(500, 200);
+    description.show();
+    SpellingDialog dialog(&checker, &description, true);
+    dialog.show();
+    save(&dialog, dir, QStringLiteral("spelling_dialog"));
     return 0;
 }
