@@ -56,6 +56,14 @@ private:
     QTemporaryDir tmp_;
     QList<Dictionary> installed_;
 
+    // A checker of American English (with an optional personal list).
+    std::unique_ptr<SpellChecker> english(PersonalWordList* personal = nullptr) const
+    {
+        auto checker = std::make_unique<SpellChecker>(installed_, personal);
+        checker->setLanguage(QStringLiteral("en_US"));
+        return checker;
+    }
+
     QString listPath(const char* name) const { return tmp_.filePath(QString::fromLatin1(name)); }
 
 private Q_SLOTS:
@@ -285,14 +293,13 @@ private Q_SLOTS:
 
     void marksWhileTyping()
     {
-        SpellChecker checker(installed_);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english();
         QTextDocument doc;
         doc.setPlainText(QStringLiteral("This is a mispelled word\nsecnd line"));
         doc.documentLayout();  // a shown document has one; edits are reported only then
         doc.setModified(false);
         QSignalSpy edits(&doc, &QTextDocument::contentsChange);
-        SpellingHighlighter highlighter(&checker);
+        SpellingHighlighter highlighter(checker.get());
         highlighter.setDocument(&doc);
         QCoreApplication::processEvents();  // the first marking is queued
         QCOMPARE(marks(doc), (QStringList{QStringLiteral("10:9"), QStringLiteral("25:5")}));
@@ -309,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(marks(doc), QStringList{QStringLiteral("10:9")});
 
         // A word added to the personal list loses its mark at once.
-        checker.ignore(QStringLiteral("mispelled"));
+        checker->ignore(QStringLiteral("mispelled"));
         QVERIFY(marks(doc).isEmpty());
 
         // Off by the setting: no marks at all.
@@ -322,22 +329,20 @@ private Q_SLOTS:
 
     void misspelledWordUnderTheCaret()
     {
-        SpellChecker checker(installed_);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english();
         QTextDocument doc;
         doc.setPlainText(QStringLiteral("A good\nmispelled word"));
-        QCOMPARE(misspelledWordAt(doc, checker, 3), std::nullopt);  // "good"
-        const auto w = misspelledWordAt(doc, checker, 12);
+        QCOMPARE(misspelledWordAt(doc, *checker, 3), std::nullopt);  // "good"
+        const auto w = misspelledWordAt(doc, *checker, 12);
         QVERIFY(w);
         QCOMPARE(w->text, QStringLiteral("mispelled"));
         QCOMPARE(w->position, 7);
-        QCOMPARE(misspelledWordAt(doc, checker, 16), w);  // at its end
+        QCOMPARE(misspelledWordAt(doc, *checker, 16), w);  // at its end
     }
 
     void sessionChangesWordsKeepingTheirFormat()
     {
-        SpellChecker checker(installed_);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english();
         QTextDocument doc;
         doc.setPlainText(QStringLiteral("Teh cat sat on teh mat.\nTeh end."));
         QTextCursor bold(&doc);
@@ -347,7 +352,7 @@ private Q_SLOTS:
         b.setFontWeight(QFont::Bold);
         bold.mergeCharFormat(b);
 
-        SpellingSession s(&doc, &checker);
+        SpellingSession s(&doc, checker.get());
         QVERIFY(s.next());
         QCOMPARE(s.word(), QStringLiteral("Teh"));
         QCOMPARE(s.wordCursor().selectedText(), QStringLiteral("Teh"));
@@ -374,13 +379,12 @@ private Q_SLOTS:
 
     void sessionKeepsToTheSelection()
     {
-        SpellChecker checker(installed_);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english();
         QTextDocument doc;
         doc.setPlainText(QStringLiteral("wrongone here, wrongtwo longerword wrongthree"));
         // The range starts inside "wrongtwo" and ends inside "wrongthree"'s
         // predecessor: the first word is taken whole, "wrongthree" left out.
-        SpellingSession s(&doc, &checker, 18, 30);
+        SpellingSession s(&doc, checker.get(), 18, 30);
         QVERIFY(s.next());
         QCOMPARE(s.word(), QStringLiteral("wrongtwo"));
         // A longer replacement moves the end of the range with the text.
@@ -395,11 +399,10 @@ private Q_SLOTS:
     void sessionIgnoresAndAdds()
     {
         PersonalWordList list(listPath("personal3.txt"));
-        SpellChecker checker(installed_, &list);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english(&list);
         QTextDocument doc;
         doc.setPlainText(QStringLiteral("zzword qqword zzword qqword"));
-        SpellingSession s(&doc, &checker);
+        SpellingSession s(&doc, checker.get());
         QVERIFY(s.next());
         QCOMPARE(s.word(), QStringLiteral("zzword"));
         s.ignoreAll();

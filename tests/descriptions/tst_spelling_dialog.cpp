@@ -32,6 +32,14 @@ class TestSpellingDialog : public QObject {
     QTemporaryDir tmp_;
     QList<Dictionary> installed_;
 
+    // A checker of American English (with an optional personal list).
+    std::unique_ptr<SpellChecker> english(PersonalWordList* personal = nullptr) const
+    {
+        auto checker = std::make_unique<SpellChecker>(installed_, personal);
+        checker->setLanguage(QStringLiteral("en_US"));
+        return checker;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -43,11 +51,10 @@ private Q_SLOTS:
     void changesIgnoresAndAdds()
     {
         PersonalWordList list(tmp_.filePath(QStringLiteral("words.txt")));
-        SpellChecker checker(installed_, &list);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english(&list);
         QTextEdit edit;
         edit.setPlainText(QStringLiteral("Teh cat saw a zorbish and teh dog. Folian rocks."));
-        SpellingDialog d(&checker, &edit, true);
+        SpellingDialog d(checker.get(), &edit, true);
         d.show();
         QCOMPARE(shown(&d), QStringLiteral("<b><span style=\"color:#c01010\">Teh</span></b> cat saw a zorbish and teh "
                                            "dog. Folian rocks."));
@@ -78,15 +85,14 @@ private Q_SLOTS:
 
     void checksOnlyTheSelection()
     {
-        SpellChecker checker(installed_);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english();
         QTextEdit edit;
         edit.setPlainText(QStringLiteral("wrongone here, wrongtwo there, wrongthree"));
         QTextCursor c = edit.textCursor();
         c.setPosition(15);
         c.setPosition(30, QTextCursor::KeepAnchor);
         edit.setTextCursor(c);
-        SpellingDialog d(&checker, &edit, true);
+        SpellingDialog d(checker.get(), &edit, true);
         QVERIFY(shown(&d).contains(QStringLiteral(">wrongtwo<")));
         d.findChild<QLineEdit*>(QStringLiteral("edChangeTo"))->setText(QStringLiteral("wrong number two"));
         button(&d, "btnChangeAll")->click();
@@ -96,11 +102,10 @@ private Q_SLOTS:
 
     void switchingTheLanguageChecksAgain()
     {
-        SpellChecker checker(installed_);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english();
         QTextEdit edit;
         edit.setPlainText(QStringLiteral("Die Straße ist lang"));
-        SpellingDialog d(&checker, &edit, true);
+        SpellingDialog d(checker.get(), &edit, true);
         QVERIFY(!d.finished());
         QSignalSpy chosen(&d, &SpellingDialog::languageChosen);
         auto* combo = d.findChild<QComboBox*>(QStringLiteral("cbSpellLanguage"));
@@ -115,12 +120,11 @@ private Q_SLOTS:
 
     void withoutEditingRightsOnlyShows()
     {
-        SpellChecker checker(installed_);
-        QVERIFY(checker.setLanguage(QStringLiteral("en_US")));
+        const auto checker = english();
         QTextEdit edit;
         edit.setPlainText(QStringLiteral("Teh end"));
         edit.setReadOnly(true);
-        SpellingDialog d(&checker, &edit, false);
+        SpellingDialog d(checker.get(), &edit, false);
         QVERIFY(shown(&d).contains(QStringLiteral(">Teh<")));
         QVERIFY(!button(&d, "btnChange")->isEnabled());
         QVERIFY(!button(&d, "btnChangeAll")->isEnabled());
