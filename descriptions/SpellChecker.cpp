@@ -125,7 +125,7 @@ bool SpellChecker::setLanguage(const QString& language, const QString& systemLoc
     main_ = d ? load(*d) : nullptr;
     byScript_.clear();
     verdicts_.clear();
-    Q_EMIT changed();
+    Q_EMIT changed(QString());
     return main_ != nullptr;
 }
 
@@ -176,7 +176,7 @@ void SpellChecker::ignore(const QString& word)
 {
     ignored_.insert(word);
     verdicts_.remove(word);
-    Q_EMIT changed();
+    Q_EMIT changed(word);
 }
 
 bool SpellChecker::addToPersonal(const QString& word)
@@ -192,7 +192,7 @@ bool SpellChecker::addToPersonal(const QString& word)
         if (h)
             h->add(word);
     verdicts_.clear();  // the word's other case forms change too
-    Q_EMIT changed();
+    Q_EMIT changed(word);
     return written;
 }
 
@@ -210,7 +210,7 @@ bool SpellChecker::removeFromPersonal(const QString& word)
     if (mainDictionary)
         main_ = load(*mainDictionary);
     verdicts_.clear();
-    Q_EMIT changed();
+    Q_EMIT changed(QString());
     return written;
 }
 

@@ -55,9 +55,10 @@ public:
     PersonalWordList* personalList() const { return personal_; }
 
 Q_SIGNALS:
-    // The verdict of some words changed (language, ignored or personal
-    // words): marks shown must be redone.
-    void changed();
+    // The verdict of `word` changed (ignored, personal), or of every word
+    // when it is empty (language, a removed personal word): marks shown must
+    // be redone.
+    void changed(const QString& word);
 
 private:
     HunspellDictionary* dictionaryOfWord(const QString& word) const;

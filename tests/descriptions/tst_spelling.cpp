@@ -4,7 +4,7 @@
 #include "descriptions/PersonalWordList.h"
 #include "descriptions/SpellChecker.h"
 #include "descriptions/SpellDictionaries.h"
-#include "descriptions/SpellingHighlighter.h"
+#include "descriptions/SpellingMarks.h"
 #include "descriptions/SpellingSession.h"
 #include "descriptions/SpellingWords.h"
 
@@ -43,7 +43,7 @@ QStringList marks(const QTextDocument& doc)
     QStringList out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (const QTextLayout::FormatRange& r : b.layout()->formats())
-            if (SpellingHighlighter::isMarkedMisspelled(r.format))
+            if (SpellingMarks::isMarkedMisspelled(r.format))
                 out << QStringLiteral("%1:%2").arg(b.position() + r.start).arg(r.length);
     return out;
 }
@@ -299,9 +299,8 @@ private Q_SLOTS:
         doc.documentLayout();  // a shown document has one; edits are reported only then
         doc.setModified(false);
         QSignalSpy edits(&doc, &QTextDocument::contentsChange);
-        SpellingHighlighter highlighter(checker.get());
+        SpellingMarks highlighter(checker.get());
         highlighter.setDocument(&doc);
-        QCoreApplication::processEvents();  // the first marking is queued
         QCOMPARE(marks(doc), (QStringList{QStringLiteral("10:9"), QStringLiteral("25:5")}));
         // Marks are no edit: not modified, nothing to undo, no text change.
         QVERIFY(!doc.isModified());
@@ -319,10 +318,14 @@ private Q_SLOTS:
         checker->ignore(QStringLiteral("mispelled"));
         QVERIFY(marks(doc).isEmpty());
 
-        // Off by the setting: no marks at all.
+        // Paragraphs pasted at once are all marked; undo takes their marks.
         c.movePosition(QTextCursor::End);
-        c.insertText(QStringLiteral(" wrongg"));
-        QCOMPARE(marks(doc).size(), 1);
+        c.insertText(QStringLiteral(" wrongg\nfine text\nmore wronggg"));
+        QCOMPARE(marks(doc), (QStringList{QStringLiteral("37:6"), QStringLiteral("59:7")}));
+        doc.undo();
+        QVERIFY(marks(doc).isEmpty());
+        doc.redo();
+        QCOMPARE(marks(doc).size(), 2);
         highlighter.setActive(false);
         QVERIFY(marks(doc).isEmpty());
     }
