@@ -3,6 +3,7 @@
 // topic opens.
 #include "help/HelpTopics.h"
 #include "help/KeyboardCommands.h"
+#include "help/WebPages.h"
 #include "help/WhatsNew.h"
 
 #include <QAction>
@@ -87,6 +88,15 @@ private Q_SLOTS:
                              qPrintable(target.toString()));
             }
         }
+    }
+
+    void webPagesAreWebAddresses()
+    {
+        for (const QUrl& u : {homePage(), newVersionsPage(), cataloguesPage()}) {
+            QVERIFY2(u.isValid() && u.scheme() == QLatin1String("https") && !u.host().isEmpty(),
+                     qPrintable(u.toString()));
+        }
+        QVERIFY(newVersionsPage() != cataloguesPage());
     }
 
     void keyboardTablesListTheKeysSet()
