@@ -60,6 +60,7 @@ zcat share/man/man1/folian-cli.1.gz | grep -q 'unpack' || fail "folian-cli.1 lac
 # What was installed validates where it lies.
 desktop-file-validate share/applications/*.desktop
 appstreamcli validate --no-net share/metainfo/*.metainfo.xml
+appstreamcli validate-tree --no-net "$stage"   # each entry and its metadata together
 update-mime-database share/mime
 grep -q 'application/x-folian-catalogue:\*.fln' share/mime/globs2 || fail "the MIME database lacks *.fln"
 echo "install layout ok"
