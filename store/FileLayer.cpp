@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folian {
@@ -212,14 +214,66 @@ void syncDir(const QString& folder)
 
 void makePrivateFolder(const QString& folder)
 {
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
-        throw StoreError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
-    const QFileDevice::Permissions owner =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser | QFileDevice::ExeUser;
-    if (QFile::permissions(folder) != owner && !QFile::setPermissions(folder, owner))
-        throw StoreError(QStringLiteral("Cannot make the folder \"%1\" private").arg(folder));
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (!QDir().mkpath(parent))
+            throw StoreError(QStringLiteral("Cannot create the folder \"%1\".").arg(parent));
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            throw StoreError(QStringLiteral("Cannot create the folder \"%1\": %2").arg(folder, sysError()));
+        if (::lstat(path.constData(), &st) != 0)
+            throw StoreError(QStringLiteral("Cannot create the folder \"%1\": %2").arg(folder, sysError()));
+    }
+    if (!S_ISDIR(st.st_mode))
+        throw StoreError(QStringLiteral("\"%1\" is not a folder.").arg(folder));
+    if (st.st_uid != ::geteuid())
+        throw StoreError(QStringLiteral("The folder \"%1\" belongs to another user; the working copies need a "
+                                        "folder of your own.").arg(folder));
+    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        throw StoreError(QStringLiteral("Cannot make the folder \"%1\" private: %2").arg(folder, sysError()));
+}
+
+std::optional<FileDigest> digestFile(const QString& path)
+{
+    static const int sodium = sodium_init();
+    Q_UNUSED(sodium);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    crypto_generichash_state st;
+    crypto_generichash_init(&st, nullptr, 0, 32);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    FileDigest d;
+    for (;;) {
+        const qint64 n = f.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        d.size += n;
+        crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(buffer.constData()),
+                                  static_cast<unsigned long long>(n));
+    }
+    d.hash.resize(32);
+    crypto_generichash_final(&st, reinterpret_cast<unsigned char*>(d.hash.data()), 32);
+    return d;
+}
+
+bool copyModeAndGroup(const QString& reference, const QString& target)
+{
+    struct stat ref {};
+    if (::stat(QFile::encodeName(reference).constData(), &ref) != 0)
+        return false;
+    const QByteArray t = QFile::encodeName(target);
+    struct stat cur {};
+    if (::stat(t.constData(), &cur) != 0)
+        return false;
+    // The group first: changing it may clear the set-group bit.
+    if (cur.st_gid != ref.st_gid && ::chown(t.constData(), uid_t(-1), ref.st_gid) != 0) {
+        // Only a member of the group may give it; the mode is kept anyway.
+    }
+    return ::chmod(t.constData(), ref.st_mode & 07777) == 0;
 }
 
 } // namespace fileops

@@ -57,6 +57,18 @@ void dropSnapshot(const QString& work, const QString& snap)
     }
 }
 
+// The version being replaced is kept unless the place was taken over by
+// Save as, or the files there hold passwords in a reversible form.
+bool dropsPrevious(const TCatalog& catalog, const SaveSettings& settings)
+{
+    return settings.replaceTarget || catalog.ReversiblePasswordsOnDisk;
+}
+
+bool keepsPrevious(const TCatalog& catalog, const SaveSettings& settings)
+{
+    return settings.keepPreviousVersion && !dropsPrevious(catalog, settings);
+}
+
 bool isDataFile(const QString& ext) { return ext == QLatin1String(".fln") || ext == QLatin1String(".blb"); }
 
 // The working copy's records renumbered into tree order, with the tree file
@@ -95,11 +107,10 @@ SetReplacement uncompressedForm(const TCatalog& catalog, const QString& snapBase
             r.files.push_back({ext, [src](const QString& staged) { fileops::copyAtomic(src, staged); }});
         }
     }
-    if (settings.keepPreviousVersion && !settings.replaceTarget
-        && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty())
+    if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty())
         r.keepPrevious = kSetExtensions;
     r.removeAfter = QStringList{QStringLiteral(".flz"), QStringLiteral(".~flz")};
-    if (settings.replaceTarget)
+    if (dropsPrevious(catalog, settings))
         r.removeAfter += kBackupExtensions;
     return r;
 }
@@ -122,11 +133,10 @@ SetReplacement compressedForm(const TCatalog& catalog, const QString& work, cons
                                fileops::copyAtomic(existing, staged, fileops::Sync::None);
                            pack(work, snap, staged, level);
                        }});
-    if (settings.keepPreviousVersion && !settings.replaceTarget
-        && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz")).isEmpty())
+    if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz")).isEmpty())
         r.keepPrevious = QStringList{QStringLiteral(".flz")};
     r.removeAfter = kSetExtensions + kBackupExtensions;
-    if (settings.replaceTarget)
+    if (dropsPrevious(catalog, settings))
         r.removeAfter << QStringLiteral(".~flz");
     return r;
 }
@@ -149,7 +159,8 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
         throw StoreError(QStringLiteral("The catalogue key is not known; the catalogue cannot be written."));
 
     const QString work = workingFolder();
-    const QString snap = MakeWorkName(work);
+    const WorkClaim claim = ClaimWorkName();
+    const QString& snap = claim.name;
     try {
         CatalogHeader header;
         makeSnapshot(catalog, tree, work, snap, header);
@@ -169,6 +180,7 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
     dropSnapshot(work, snap);
     catalog.Ext = compressed ? QStringLiteral(".flz") : QStringLiteral(".fln");
     catalog.MustSave = false;
+    catalog.ReversiblePasswordsOnDisk = false;
 }
 
 Modification TestModified(const TCatalog& catalog, bool force, bool saveAsPending, bool bookmarksDown)
@@ -226,8 +238,7 @@ CloseResult CloseCatalog(TCatalog& catalog, CatalogueTree& tree, const CloseOpti
             SaveCatalogue(catalog, tree, options.save);
         } catch (const StoreError& e) {
             prompter().message(catalogueQuestion(catalog.catalogPath(),
-                                                 QStringLiteral("The catalogue could not be saved; the changes stay "
-                                                                "in the working copy.\n%1").arg(e.message())),
+                                                 QStringLiteral("The catalogue could not be saved.\n%1").arg(e.message())),
                                Severity::Error);
             return CloseResult::Failed;
         }

@@ -32,10 +32,11 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
+// Opened for editing, so an interrupted save is completed first.
 Snapshot readBack(const QString& path, const QString& password = QString())
 {
     TCatalog cat;
-    OpenCatalogueFiles(cat, path, password, OpenPurpose::Inspect);
+    OpenCatalogueFiles(cat, path, password, OpenPurpose::Edit);
     CatalogueTree tree;
     LoadCatalogueTree(cat, tree);
     Snapshot s;

@@ -1,0 +1,18 @@
+#pragma once
+// Absolute limits on what one catalogue may make the programs read, so a
+// damaged or hostile file costs bounded memory, disk and time.  Each is far
+// above what years of real notes reach (a catalogue holds fewer than 100,000
+// branches; its tree file, one short line per branch, a few megabytes).
+#include <QtGlobal>
+
+namespace folian {
+
+// One file unpacked from a compressed catalogue.
+inline constexpr qint64 kMaxUnpackedFileSize = qint64(1) << 30;     // 1 GiB
+// All four files unpacked from one compressed catalogue.
+inline constexpr qint64 kMaxUnpackedTotalSize = qint64(2) << 30;    // 2 GiB
+// The tree file, however it is stored.
+inline constexpr qint64 kMaxTreeFileSize = qint64(32) << 20;        // 32 MiB
+inline constexpr qint64 kMaxTreeLines = 1000000;
+
+} // namespace folian
