@@ -4,6 +4,11 @@
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSave.h"
 #include "tree/TextScrambler.h"
+#include "tree/TreeFile.h"
+#include "store/TextLimits.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -55,14 +60,49 @@ void out(const QString& text)
 
 void err(const QString& text)
 {
-    const QByteArray b = text.toUtf8();
+    const QByteArray b = escapeControls(text, true).toUtf8();
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
 }
 
+namespace {
+
+QString firstLine(const QByteArray& bytes)
+{
+    QString line = QString::fromUtf8(bytes);
+    const qsizetype end = line.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return end < 0 ? line : line.left(end);
+}
+
+} // namespace
+
 QString cataloguePassword(const Args& args)
 {
-    return args.values.contains(QStringLiteral("password")) ? args.value(QStringLiteral("password"))
-                                                             : defaultCataloguePassword();
+    const bool inArgs = args.values.contains(QStringLiteral("password"));
+    const bool inFile = args.values.contains(QStringLiteral("password-file"));
+    const bool inEnv = qEnvironmentVariableIsSet(kPasswordVariable);
+    if (inArgs && inFile)
+        throw UsageError(QStringLiteral("Give the catalogue password either with --password or with --password-file."));
+    if (inArgs)
+        return args.value(QStringLiteral("password"));
+    if (inFile) {
+        const QString path = args.value(QStringLiteral("password-file"));
+        QFile f;
+        const bool opened = path == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                                       : (f.setFileName(path), f.open(QIODevice::ReadOnly));
+        if (!opened)
+            throw StoreError(QStringLiteral("Cannot read the password file \"%1\": %2").arg(path, f.errorString()));
+        return firstLine(f.read(4096));
+    }
+    if (inEnv)
+        return qEnvironmentVariable(kPasswordVariable);
+    return defaultCataloguePassword();
+}
+
+void requireBranchName(const QString& name)
+{
+    const QString problem = branchNameProblem(name);
+    if (!problem.isEmpty())
+        throw UsageError(problem);
 }
 
 OpenedCatalogue::OpenedCatalogue(const QString& path, const QString& password)

@@ -34,12 +34,20 @@ struct Args {
 // missing values: UsageError.  "--" ends the options.
 Args parseArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions = {});
 
-// Writes to stdout / stderr as UTF-8.
+// Writes to stdout / stderr as UTF-8.  err() shows control characters
+// (other than line breaks and TABs) escaped, whatever a message quotes.
 void out(const QString& text);
 void err(const QString& text);
 
-// The catalogue password: --password, else the built-in default.
+// The environment variable that can hold the catalogue password.
+inline constexpr const char* kPasswordVariable = "FOLIAN_PASSWORD";
+// The catalogue password: --password, --password-file F (its first line; "-"
+// reads it from the standard input) or the environment variable; else the
+// built-in one.  More than one way: UsageError.
 QString cataloguePassword(const Args& args);
+
+// Refuses (UsageError) a branch name that holds control characters.
+void requireBranchName(const QString& name);
 
 // A catalogue opened for reading: the working copy and the loaded tree; the
 // working copy is removed when it goes out of scope.

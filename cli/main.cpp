@@ -3,6 +3,7 @@
 #include "Command.h"
 
 #include "store/CatalogArchive.h"
+#include "store/FileSet.h"
 #include "store/Prompter.h"
 #include "store/StoreError.h"
 
@@ -60,7 +61,14 @@ void printHelp()
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n      %3\n").arg(QLatin1String(c.name), QLatin1String(c.synopsis), QLatin1String(c.summary));
     text += QStringLiteral("\n'folian-cli COMMAND --help' describes one command.\n"
-                           "Exit codes: 0 success, 1 failure, 2 wrong command line.\n");
+                           "Exit codes: 0 success, 1 failure, 2 wrong command line.\n\n"
+                           "The password of an encrypted catalogue comes from --password PW (which every\n"
+                           "local user can see in the process list), --password-file F (its first line;\n"
+                           "'-' reads the standard input) or the environment variable %1; without one\n"
+                           "the built-in catalogue password is used.  When none fits, it is asked for on\n"
+                           "the terminal, if there is one.\n"
+                           "Branch names with control characters are refused; in output, control\n"
+                           "characters are shown as \\xHH.\n").arg(QLatin1String(kPasswordVariable));
     out(text);
 }
 
@@ -114,6 +122,12 @@ int main(int argc, char** argv)
         }
         int rc = ExitFailed;
         try {
+            // Working copies that earlier runs left and no process holds go.
+            try {
+                folian::SweepWorkingFolder();
+            } catch (const folian::StoreError&) {
+                // The command reports a working folder it cannot use.
+            }
             rc = c.run(args);
         } catch (const UsageError& e) {
             err(QStringLiteral("folian-cli %1: %2\nUsage: folian-cli %1 %3\n")

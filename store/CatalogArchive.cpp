@@ -362,6 +362,14 @@ void UnpackCatalog(const QString& archivePath, const QString& workFolder, const 
         undo();
         return ArchiveFailed(unpackFailedMessage(archivePath), detail);
     };
+    const QByteArray folder = QFile::encodeName(workFolder);
+    if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw ArchiveFailed(QStringLiteral("The compressed catalogue %1 could not be unpacked: the folder %2 is not "
+                                           "writable (%3).").arg(QDir::toNativeSeparators(archivePath),
+                                                                 QDir::toNativeSeparators(workFolder), reason),
+                            reason);
+    }
     try {
         archive.OpenArchive(archivePath);
         // Only the catalogue's four files are ever written; whatever else the

@@ -2,6 +2,7 @@
 
 #include "store/CatalogLimits.h"
 #include "store/FileLayer.h"
+#include "store/TextLimits.h"
 
 #include <QFile>
 #include <QLocale>
@@ -130,6 +131,26 @@ QString lineSafeName(const QString& name)
     while (k < s.size() && (s.at(k) == QLatin1Char('\t') || s.at(k) == QLatin1Char(' ')))
         ++k;
     return k ? s.mid(k) : s;
+}
+
+QString branchNameProblem(const QString& name)
+{
+    QString plain = name;
+    plain.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    const std::optional<QChar> c = firstControlCharacter(plain);
+    if (!c)
+        return {};
+    return QStringLiteral("The name \"%1\" holds the control character %2; a branch name cannot hold control "
+                          "characters.").arg(escapeControls(name), controlCharacterName(*c));
+}
+
+QString withoutControls(const QString& name)
+{
+    QString s = name;
+    for (QChar& c : s)
+        if (isControlCharacter(c))
+            c = QLatin1Char(' ');
+    return s;
 }
 
 QString treeLineText(int level, const QString& name)

@@ -46,6 +46,7 @@ const char* const kAlreadyInArchive = "%1 already exists in the archive";
 // Failures the original texts do not cover.
 const char* const kUnableToWrite = "Unable to write file (%1)";
 const char* const kTooLarge = "The archive cannot hold more than 4 GB (%1)";
+const char* const kTooManyEntries = "The archive holds more than %1 entries";
 const char* const kTooLargeForMemory = "File (%1) is too large to extract into memory";
 
 [[noreturn]] void fail(const QString& text) { throw ZLBArchiveError(text); }
@@ -491,7 +492,9 @@ TZLBArchive::Loaded TZLBArchive::load(QFile& file, const QString& name)
     // The directory; every figure is checked against the file first.
     const TZLBTrailer& t = loaded.trailer;
     auto listFailed = [] { fail(QString::fromLatin1(kFileList)); };
-    if (t.count < 0 || t.count > kMaxEntries || qint64(t.directoryOffset) > body || t.directoryCompressed > 1)
+    if (t.count > kMaxEntries)
+        fail(QString::fromLatin1(kTooManyEntries).arg(kMaxEntries));
+    if (t.count < 0 || qint64(t.directoryOffset) > body || t.directoryCompressed > 1)
         listFailed();
     const qint64 available = body - qint64(t.directoryOffset);
     const qint64 wanted = qint64(t.count) * TZLBEntry::Size;
