@@ -24,18 +24,22 @@ namespace {
 // Messages go to stderr; questions take their default answer; a password is
 // read from the terminal without echo when there is one.
 class CliPrompter final : public Prompter {
+    // A question about a catalogue separates its path by LF CR LF CR, as
+    // message boxes show it; a terminal needs only the line breaks.
+    static QString plain(QString text) { return text.remove(QLatin1Char('\r')); }
+
 public:
     Answer ask(const QString& text, Buttons, Answer defaultAnswer) override
     {
-        err(text + QLatin1Char('\n'));
+        err(plain(text) + QLatin1Char('\n'));
         return defaultAnswer;
     }
-    void message(const QString& text, Severity) override { err(text + QLatin1Char('\n')); }
+    void message(const QString& text, Severity) override { err(plain(text) + QLatin1Char('\n')); }
     std::optional<QString> askPassword(const QString& text) override
     {
         if (!::isatty(STDIN_FILENO))
             return std::nullopt;
-        err(text + QLatin1Char(' '));
+        err(plain(text) + QLatin1Char(' '));
         termios old{};
         const bool haveTerm = ::tcgetattr(STDIN_FILENO, &old) == 0;
         if (haveTerm) {

@@ -78,7 +78,37 @@ FaultHook setFaultHook(FaultHook h)
 
 void pump(QIODevice& in, QIODevice& out, const QString& what)
 {
+    auto* inFile = qobject_cast<QFileDevice*>(&in);
+    auto* outFile = qobject_cast<QFileDevice*>(&out);
+    const QString target = outFile ? outFile->fileName() : what;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
+    // Files are copied with the system's own calls, so a failure carries the
+    // system's reason (a buffered device often has none to give).
+    if (inFile && outFile && inFile->handle() >= 0 && outFile->handle() >= 0 && outFile->flush()) {
+        const int from = inFile->handle(), to = outFile->handle();
+        if (!inFile->isSequential())
+            ::lseek(from, inFile->pos(), SEEK_SET);
+        ::lseek(to, outFile->pos(), SEEK_SET);
+        for (;;) {
+            const ssize_t n = ::read(from, buffer.data(), size_t(buffer.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(inFile->fileName(), sysError()));
+            if (n == 0)
+                break;
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(to, buffer.constData() + done, size_t(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(target, w < 0 ? sysError() : QStringLiteral("nothing written")));
+                done += w;
+            }
+        }
+        outFile->seek(::lseek(to, 0, SEEK_CUR));
+        return;
+    }
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
@@ -86,7 +116,7 @@ void pump(QIODevice& in, QIODevice& out, const QString& what)
         if (n == 0)
             break;
         if (out.write(buffer.constData(), n) != n)
-            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(what, out.errorString()));
+            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
     }
 }
 
@@ -95,7 +125,8 @@ void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)
     const QString part = path + QLatin1String(kPartSuffix);
     step(FileStep::Create, part);
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered, so a failed write reports the system's reason at once.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw StoreError(QStringLiteral("Cannot create \"%1\": %2").arg(part, out.errorString()));
     try {
         step(FileStep::Write, part);
@@ -151,7 +182,7 @@ void copyAtomic(const QString& src, const QString& dst, Sync sync)
                 kernelCopy = false;
                 break;
             }
-            throw StoreError(QStringLiteral("Cannot copy \"%1\": %2").arg(src, sysError()));
+            throw StoreError(QStringLiteral("Cannot copy \"%1\" to \"%2\": %3").arg(src, out.fileName(), sysError()));
         }
         if (!kernelCopy) {
             in.seek(0);

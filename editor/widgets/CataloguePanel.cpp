@@ -368,6 +368,10 @@ void CataloguePanel::trCatEdited(TreeNode* node, const QString& text)
 {
     if (cat_.ReviewOnly || !node)
         return;
+    if (const QString problem = branchNameProblem(text); !problem.isEmpty()) {
+        prompter().message(problem, Severity::Warning);
+        return;
+    }
     const QString name = lineSafeName(text.trimmed()).trimmed();
     if (name.isEmpty() || name == node->text)
         return;
