@@ -346,37 +346,27 @@ void ReplaceFileSet(const SetReplacement& r)
     note.generation = r.generation;
     QStringList staged;
     try {
-        auto stage = [&](const QString& name, const QString& final, bool ownFile) {
-            const QString path = inFolder(folder, name);
-            // A new file keeps who may read and write the one it replaces
-            // (a second name of the current file has its mode already).
-            if (ownFile) {
-                const QString reference = modeReference(folder, r.base, final);
-                if (!reference.isEmpty() && !fileops::copyModeAndGroup(reference, path))
-                    throw StoreError(QStringLiteral("Cannot set the permissions of \"%1\".").arg(path));
-            }
-            // Checked as it is on the disk: what the note promises is there.
-            const std::optional<fileops::FileDigest> d = fileops::digestFile(path);
-            if (!d)
-                throw StoreError(QStringLiteral("The new file \"%1\" of the save is missing or cannot be read.").arg(path));
-            note.renames.push_back({name, final, d});
-        };
         for (const StagedFile& file : r.files) {
             const QString final = existingOrNewName(folder, r.base, file.ext);
             const QString name = final + QLatin1String(kStagedSuffix);
             staged << name;
             file.write(inFolder(folder, name));
-            stage(name, final, true);
+            // A new file keeps who may read and write the one it replaces.
+            const QString reference = modeReference(folder, r.base, final);
+            if (!reference.isEmpty() && !fileops::copyModeAndGroup(reference, inFolder(folder, name)))
+                throw StoreError(QStringLiteral("Cannot set the permissions of \"%1\".").arg(inFolder(folder, name)));
+            note.renames.push_back({name, final, std::nullopt});
         }
         for (const QString& ext : r.keepPrevious) {
             const QString own = findFileNoCase(folder, r.base + ext);
             if (own.isEmpty())
                 continue;
+            // A second name of the current file: its mode is the file's own.
             const QString final = existingOrNewName(folder, r.base, QLatin1String(".~") + ext.mid(1));
             const QString name = final + QLatin1String(kStagedSuffix);
             staged << name;
             fileops::linkOrCopy(own, inFolder(folder, name), fileops::Sync::None);
-            stage(name, final, false);
+            note.renames.push_back({name, final, std::nullopt});
         }
         for (const QString& ext : r.removeAfter) {
             const QString found = findFileNoCase(folder, r.base + ext);
@@ -384,6 +374,14 @@ void ReplaceFileSet(const SetReplacement& r)
                 note.removes << QFileInfo(found).fileName();
         }
         fileops::syncDir(folder);
+        // What the note promises is checked as it is on the disk, last thing
+        // before the note.
+        for (Rename& rename : note.renames) {
+            rename.digest = fileops::digestFile(inFolder(folder, rename.staged));
+            if (!rename.digest)
+                throw StoreError(QStringLiteral("The new file \"%1\" of the save is missing or cannot be read.")
+                                     .arg(inFolder(folder, rename.staged)));
+        }
         fileops::writeAtomic(inFolder(folder, existingOrNewName(folder, r.base, QLatin1String(kCommitNoteExt))),
                              serializeNote(note));
     } catch (const InjectedFault&) {

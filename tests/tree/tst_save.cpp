@@ -3,6 +3,7 @@
 // layer, the form switch between ".fln" and ".flz", and the invariant after
 // random edits.
 #include "support/ScriptedPrompter.h"
+#include "support/RandomEdits.h"
 #include "support/StoreFixture.h"
 #include "support/TreeFixture.h"
 #include "descriptions/RtfPlainText.h"
@@ -76,14 +77,6 @@ private:
     bool failure_;
     int count_ = 0;
 };
-
-int subtreeSize(const TreeNode* node)
-{
-    int n = 1;
-    for (const auto& c : node->children())
-        n += subtreeSize(c.get());
-    return n;
-}
 
 void openForEdit(const QString& path, TCatalog& cat, CatalogueTree& tree)
 {
@@ -566,35 +559,7 @@ private Q_SLOTS:
             openForEdit(path, cat, tree);
             std::vector<qint64> cids;
             for (int round = 0; round < 3; ++round) {
-                for (int op = 0; op < 30; ++op) {
-                    const int n = tree.count();
-                    TreeNode* node = tree.nodeAt(int(rng.bounded(n)));
-                    switch (rng.bounded(4)) {
-                    case 0:
-                        AddBranchRecord(cat, tree.insertChild(rng.bounded(2) ? node : node->parent(), -1,
-                                                              QStringLiteral("n%1 ").arg(op).repeated(1 + rng.bounded(15))));
-                        break;
-                    case 1:
-                        if (subtreeSize(node) < n) {
-                            std::vector<const TreeNode*> stack{node};
-                            while (!stack.empty()) {
-                                const TreeNode* x = stack.back();
-                                stack.pop_back();
-                                cat.Table->removeByItemId(x->itemId);
-                                for (const auto& c : x->children())
-                                    stack.push_back(c.get());
-                            }
-                            tree.remove(node);
-                        }
-                        break;
-                    case 2:
-                        node->text = QStringLiteral("\u00e9t\u00e9 %1 ").arg(op).repeated(1 + rng.bounded(10));
-                        break;
-                    case 3:
-                        tree.move(node, tree.nodeAt(int(rng.bounded(n))), int(rng.bounded(3)));
-                        break;
-                    }
-                }
+                test::randomEdits(cat, tree, rng, 30);
                 cat.setChanged(ChangeFlag::ChangedTree);
                 cids.clear();
                 for (const TreeNode* node : tree.nodes())

@@ -2,6 +2,7 @@
 // copy, renumbering and the window-free opening and writing of catalogues.
 #include "support/ScriptedPrompter.h"
 #include "support/StoreFixture.h"
+#include "support/RandomEdits.h"
 #include "support/TreeFixture.h"
 #include "store/Catalog.h"
 #include "store/StoreError.h"
@@ -175,6 +176,30 @@ private Q_SLOTS:
         DiscardWorkingCopy(cat);
     }
 
+    void recordsWithoutANodeKeepTheirOrder()
+    {
+        // Records no node refers to are numbered behind the tree, in the
+        // order their ItemIDs had (not by cID, not reversed).
+        const QString path = makeCatalogue({{0, "A"}, {0, "B"}, {0, "C"}, {0, "D"}, {0, "E"}});
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QString());
+        CatalogueTree tree;
+        LoadCatalogueTree(cat, tree);
+        for (int i = 1; i < 5; ++i)
+            QVERIFY(tree.move(tree.nodeAt(i), nullptr, 0)); // E D C B A
+        RenumberBranches(cat, tree);
+        tree.writeFile(cat.workBase() + QLatin1String(".txt"));
+        LoadCatalogueTree(cat, tree);
+        tree.remove(tree.nodeAt(4)); // A
+        tree.remove(tree.nodeAt(2)); // C
+        RenumberBranches(cat, tree);
+        QStringList got;
+        for (const BranchRecord& r : cat.Table->recordsInOrder())
+            got << QStringLiteral("%1 %2 cID %3").arg(r.ItemID).arg(r.NN).arg(r.cID);
+        QCOMPARE(got, QStringList({"0 E cID 5", "1 D cID 4", "2 B cID 2", "3 C cID 3", "4 A cID 1"}));
+        DiscardWorkingCopy(cat);
+    }
+
     void mismatchedCounts()
     {
         const QString path = makeCatalogue({{0, "A"}, {0, "B"}, {0, "C"}});
@@ -334,41 +359,7 @@ private Q_SLOTS:
             OpenCatalogueFiles(cat, path, QString());
             CatalogueTree tree;
             LoadCatalogueTree(cat, tree);
-            for (int op = 0; op < 40; ++op) {
-                const int n = tree.count();
-                if (n == 0) {
-                    AddBranchRecord(cat, tree.insertChild(nullptr, -1, QStringLiteral("again")));
-                    continue;
-                }
-                TreeNode* node = tree.nodeAt(static_cast<int>(rng.bounded(n)));
-                switch (rng.bounded(4)) {
-                case 0: {
-                    TreeNode* added = tree.insertChild(rng.bounded(2) ? node : node->parent(), -1,
-                                                       QStringLiteral("n%1 ").arg(op).repeated(1 + rng.bounded(12)));
-                    AddBranchRecord(cat, added);
-                    break;
-                }
-                case 1:
-                    if (n > 1) {
-                        for (const TreeNode* gone : [&] {
-                                 std::vector<const TreeNode*> sub;
-                                 const int from = tree.absoluteIndex(node);
-                                 for (int i = from; i < n && (i == from || tree.nodeAt(i)->level() > node->level()); ++i)
-                                     sub.push_back(tree.nodeAt(i));
-                                 return sub;
-                             }())
-                            cat.Table->removeByItemId(gone->itemId);
-                        tree.remove(node);
-                    }
-                    break;
-                case 2:
-                    node->text = QStringLiteral("renamed %1").arg(op);
-                    break;
-                case 3:
-                    tree.move(node, tree.nodeAt(static_cast<int>(rng.bounded(n))), static_cast<int>(rng.bounded(3)));
-                    break;
-                }
-            }
+            test::randomEdits(cat, tree, rng, 40);
             std::vector<qint64> cidsInOrder;
             for (const TreeNode* node : tree.nodes())
                 cidsInOrder.push_back(cat.Table->findByItemId(node->itemId)->cID);
