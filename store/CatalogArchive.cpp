@@ -340,11 +340,7 @@ int catalogueEntry(const TZLBArchive& archive, const char* ext)
     return found;
 }
 
-QString sizeText(qint64 bytes)
-{
-    return bytes >= (qint64(1) << 30) ? QStringLiteral("%1 GiB").arg(bytes >> 30)
-                                      : QStringLiteral("%1 MiB").arg(bytes >> 20);
-}
+QString limitText(qint64 bytes) { return QStringLiteral("%1 MiB").arg(bytes >> 20); }
 
 } // namespace
 
@@ -386,17 +382,17 @@ void UnpackCatalog(const QString& archivePath, const QString& workFolder, const 
             const qint64 limit = tree ? kMaxTreeFileSize : kMaxUnpackedFileSize;
             if (size > limit)
                 throw ArchiveFailed(
-                    QStringLiteral("The compressed catalogue %1 is not unpacked: its %2 file would take %3, more "
-                                   "than the %4 a catalogue may.").arg(QDir::toNativeSeparators(archivePath),
-                                   QLatin1String(ext), sizeText(size), sizeText(limit)),
+                    QStringLiteral("The compressed catalogue %1 is not unpacked: its %2 file would take %3 bytes, "
+                                   "more than the %4 a catalogue may.").arg(QDir::toNativeSeparators(archivePath),
+                                   QLatin1String(ext), QString::number(size), limitText(limit)),
                     QStringLiteral("entry %1 is too large").arg(index[k]));
             total += size;
         }
         if (total > kMaxUnpackedTotalSize)
             throw ArchiveFailed(QStringLiteral("The compressed catalogue %1 is not unpacked: its files would take "
-                                               "%2, more than the %3 a catalogue may.")
-                                    .arg(QDir::toNativeSeparators(archivePath), sizeText(total),
-                                         sizeText(kMaxUnpackedTotalSize)),
+                                               "%2 bytes, more than the %3 a catalogue may.")
+                                    .arg(QDir::toNativeSeparators(archivePath), QString::number(total),
+                                         limitText(kMaxUnpackedTotalSize)),
                                 QStringLiteral("the entries are too large"));
         for (int k = 0; k < kEntryCount; ++k) {
             const char* ext = kEntryExtensions[k];

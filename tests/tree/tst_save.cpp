@@ -282,6 +282,30 @@ private Q_SLOTS:
         QVERIFY(!cat.isOpen());
     }
 
+    void failedSaveSaysWhatFailed()
+    {
+        // The catalogue stays open with its changes; the message says what
+        // failed and promises nothing about a working copy.
+        const QString path = makeCatalogue(sampleLines());
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        cat.Ext = QStringLiteral(".flz");
+        setArchivePacker([](const QString&, const QString&, const QString&, int) {
+            throw StoreError(QStringLiteral("Cannot write \"x.flz\": No space left on device"));
+        });
+        test::ScriptedPrompter prompter;
+        CloseOptions o;
+        o.force = true;
+        QCOMPARE(CloseCatalog(cat, tree, o), CloseResult::Failed);
+        setArchivePacker({});
+        QCOMPARE(prompter.messages, QStringList(path.chopped(4) + QStringLiteral(".flz\n\r\n\rThe catalogue could not be "
+                                                                            "saved.\nCannot write \"x.flz\": No space "
+                                                                            "left on device")));
+        QVERIFY(cat.isOpen());
+        DiscardWorkingCopy(cat);
+    }
+
     void liftedPasswordsGoBack()
     {
         const QString path = makeCatalogue(sampleLines());
