@@ -15,6 +15,9 @@ extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
 extern const Command cmdConvert;
+extern const Command cmdSpeak;
+extern const Command cmdCalc;
+extern const Command cmdLinks;
 
 const std::vector<Command>& commands()
 {
@@ -31,6 +34,9 @@ const std::vector<Command>& commands()
         cmdUnpack,
         cmdArchive,
         cmdConvert,
+        cmdSpeak,
+        cmdCalc,
+        cmdLinks,
     };
     return all;
 }
