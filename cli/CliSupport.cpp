@@ -4,6 +4,7 @@
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSave.h"
 #include "tree/TextScrambler.h"
+#include "tree/TreeRepair.h"
 #include "tree/TreeFile.h"
 #include "store/TextLimits.h"
 
@@ -118,13 +119,18 @@ OpenedCatalogue::OpenedCatalogue(const QString& path, const QString& password)
 
 OpenedCatalogue::~OpenedCatalogue() { DiscardWorkingCopy(catalog); }
 
-EditedCatalogue::EditedCatalogue(const QString& path, const QString& password)
+EditedCatalogue::EditedCatalogue(const QString& path, const QString& password, Purpose purpose)
 {
     OpenCatalogueFiles(catalog, path, password, OpenPurpose::Edit);
     try {
         if (catalog.ReviewOnly)
             throw StoreError(QStringLiteral("The catalogue %1 is review only; it cannot be changed.").arg(catalog.catalogPath()));
-        LoadCatalogueTree(catalog, tree);
+        load = LoadCatalogueTree(catalog, tree);
+        // An edit would attach records to the wrong branches.
+        const QString mismatch = TreeTableMismatch(load);
+        if (purpose == Purpose::Edit && !mismatch.isEmpty())
+            throw StoreError(QStringLiteral("The catalogue %1 does not match its tree file: %2.  It is left as it "
+                                            "is; 'folian-cli repair %1' repairs it.").arg(catalog.catalogPath(), mismatch));
     } catch (...) {
         DiscardWorkingCopy(catalog);
         throw;

@@ -63,10 +63,12 @@ public:
 // A catalogue opened to be changed: the working copy and the loaded tree.
 // save() writes it through the closing routine (forced save, then close); a
 // catalogue that is never saved is dropped unchanged when this goes out of
-// scope.  A review-only catalogue is refused at opening.
+// scope.  A review-only catalogue is refused at opening, and so is one whose
+// tree file and table do not match, unless it is opened to be repaired.
 class EditedCatalogue {
 public:
-    EditedCatalogue(const QString& path, const QString& password);
+    enum class Purpose { Edit, Repair };
+    EditedCatalogue(const QString& path, const QString& password, Purpose purpose = Purpose::Edit);
     ~EditedCatalogue();
     // Saves and closes; false when the save failed (the message is out).
     bool save();
@@ -78,6 +80,7 @@ public:
     void requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const;
     TCatalog catalog;
     CatalogueTree tree;
+    TreeLoadResult load;
 };
 
 // The node named by a path of captions "A/B/C" ("\/" stands for a '/' inside

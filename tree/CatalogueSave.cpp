@@ -11,6 +11,7 @@
 #include "store/StoreError.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace folian {
 namespace {
@@ -141,6 +142,34 @@ SetReplacement compressedForm(const TCatalog& catalog, const QString& work, cons
     return r;
 }
 
+// Line i and record i belong together once saved: a tree whose branches and
+// records are not one to one is never written.
+void requireTreeMatchesTable(TCatalog& catalog, const CatalogueTree& tree)
+{
+    QSet<qint32> shown;
+    QString problem;
+    for (const TreeNode* n : tree.nodes()) {
+        if (n->itemId < 0 || shown.contains(n->itemId)) {
+            problem = QStringLiteral("the branch \"%1\" has no record of its own").arg(n->text);
+            break;
+        }
+        shown.insert(n->itemId);
+    }
+    int records = 0;
+    if (problem.isEmpty())
+        catalog.Table->forEachInOrder([&](const BranchRecord& r) {
+            ++records;
+            if (!shown.contains(r.ItemID))
+                problem = QStringLiteral("the record with cID %1 has no branch").arg(r.cID);
+            return problem.isEmpty();
+        });
+    if (problem.isEmpty() && records != int(shown.size()))
+        problem = QStringLiteral("the table has %1 records but the tree %2 branches").arg(records).arg(shown.size());
+    if (!problem.isEmpty())
+        throw StoreError(QStringLiteral("The catalogue's tree and table do not match (%1); it was not saved.  "
+                                        "Repairing the catalogue puts them together.").arg(problem));
+}
+
 } // namespace
 
 void setArchivePacker(ArchivePacker p) { installedPacker() = std::move(p); }
@@ -157,6 +186,7 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
     const CatalogHeader current = catalog.workHeader();
     if (current.encrypted && (!catalog.Key || crypto::keyCheck(*catalog.Key) != current.keyCheck))
         throw StoreError(QStringLiteral("The catalogue key is not known; the catalogue cannot be written."));
+    requireTreeMatchesTable(catalog, tree);
 
     const QString work = workingFolder();
     const WorkClaim claim = ClaimWorkName();

@@ -277,6 +277,65 @@ private Q_SLOTS:
         }
     }
 
+    void mismatchedCatalogueIsRepairedBeforeEdits()
+    {
+        const QString cat = made("mismatch", "#A\r\n##B\r\n#C\r\n");
+        QVERIFY(!cat.isEmpty());
+        test::writeAll(path("mismatch/cat.txt"), "A\r\nX\r\n\tB\r\nC\r\n");
+        const auto digest = test::folderDigest(folderOf("mismatch"));
+        const Run add = cli({"add", path(cat), "--name", "D"});
+        QCOMPARE(add.code, 1);
+        QCOMPARE(add.err, QStringLiteral("folian-cli add: The catalogue %1 does not match its tree file: the table has "
+                                         "3 records but the tree file 4 lines.  It is left as it is; 'folian-cli repair "
+                                         "%1' repairs it.\n").arg(path(cat)));
+        QCOMPARE(test::folderDigest(folderOf("mismatch")), digest);
+        const Run repair = cli({"repair", path(cat)});
+        QCOMPARE(repair.code, 0);
+        QCOMPARE(repair.out, QStringLiteral("empty records for lines without one\t1\n"));
+        QCOMPARE(treeOf(cat), QStringLiteral("A\t1\t0\t0\nX\t4\t1\t0\n\tB\t2\t2\t0\nC\t3\t3\t0\n"));
+        QCOMPARE(cli({"check", path(cat)}).out, QStringLiteral("OK: 4 branches\n"));
+        QCOMPARE(cli({"repair", path(cat)}).out, QStringLiteral("nothing to repair\n"));
+        QCOMPARE(cli({"add", path(cat), "--name", "D"}).code, 0);
+    }
+
+    void namesDifferingInCase_data()
+    {
+        QTest::addColumn<QString>("onDisk");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("upper-case extension") << "X.FLZ" << "X.flz";
+        QTest::newRow("mixed-case name") << "Mixed.flz" << "mixed.flz";
+        QTest::newRow("uncompressed") << "Mixed.FLN" << "mixed.fln";
+    }
+    void namesDifferingInCase()
+    {
+        // The files found on disk are used throughout: read, and written
+        // back under their own names.
+        QFETCH(QString, onDisk);
+        QFETCH(QString, asked);
+        static int n = 0;
+        const QString folder = QStringLiteral("case%1").arg(++n);
+        const QString cat = made(folder, "#A\r\n#B\r\n");
+        QVERIFY(!cat.isEmpty());
+        const QString base = onDisk.chopped(4);
+        if (onDisk.endsWith(".FLN")) {
+            for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+                QVERIFY(QFile::rename(path(folder + "/cat" + ext),
+                                      path(folder + "/" + base + QString::fromLatin1(ext).toUpper())));
+        } else {
+            QCOMPARE(cli({"pack", path(cat)}).code, 0);
+            for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+                QFile::remove(path(folder + "/cat" + ext));
+            QVERIFY(QFile::rename(path(folder + "/cat.flz"), path(folder + "/" + onDisk)));
+        }
+        const QString target = path(folder + "/" + asked);
+        QCOMPARE(cli({"tree", target}).out, QStringLiteral("A\t1\t0\t0\nB\t2\t1\t0\n"));
+        QCOMPARE(cli({"add", target, "--name", "C"}).code, 0);
+        QCOMPARE(cli({"tree", target}).out, QStringLiteral("A\t1\t0\t0\nB\t2\t1\t0\nC\t3\t2\t0\n"));
+        const QStringList files = QDir(path(folder)).entryList(QDir::Files);
+        QVERIFY2(files.contains(onDisk), qPrintable(files.join(' ')));
+        QVERIFY2(!files.contains(asked), qPrintable(files.join(' ')));
+    }
+
     void importRefusesControlCharacters()
     {
         test::writeAll(path("ctl-input.txt"), "#A\r\nabout \x1b A\r\n##B\x1b[2J\r\n");

@@ -250,6 +250,35 @@ private Q_SLOTS:
             QCOMPARE(QString::number(modeOf(QDir(folder).filePath(e)), 8), QString::number(mode, 8));
     }
 
+    void writeProtectedFilesAreReadOnly_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("uncompressed") << ".fln";
+        QTest::newRow("compressed") << ".flz";
+    }
+    void writeProtectedFilesAreReadOnly()
+    {
+        // The file's permission bits decide, for every program and for the
+        // superuser too: such a catalogue is read, never opened to be saved.
+        QFETCH(QString, ext);
+        QString path = makeCatalogue();
+        if (ext == ".flz") {
+            editAndSave(path, ext);
+            path = QDir(folderOf(path)).filePath("cat.flz");
+        }
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        TCatalog cat;
+        try {
+            OpenCatalogueFiles(cat, path, QString(), OpenPurpose::Edit);
+            QFAIL("opened for editing");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The catalogue file %1 is write-protected.\nIt cannot be opened.").arg(path));
+        }
+        OpenCatalogueFiles(cat, path, QString(), OpenPurpose::Inspect);
+        DiscardWorkingCopy(cat);
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+    }
+
     void leftoversOfAnInterruptedPackGo()
     {
         // What a pack or a save cut off by a crash left beside the catalogue

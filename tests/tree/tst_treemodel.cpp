@@ -9,7 +9,9 @@
 #include "store/TextLimits.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSession.h"
+#include "tree/CatalogueCheck.h"
 #include "tree/CatalogueTree.h"
+#include "tree/TreeRepair.h"
 #include "descriptions/RtfPlainText.h"
 
 #include <QRandomGenerator>
@@ -220,6 +222,64 @@ private Q_SLOTS:
             DiscardWorkingCopy(cat);
         }
         test::writeAll(txt, original);
+    }
+
+    void repairOfMismatchedCatalogues_data()
+    {
+        QTest::addColumn<QByteArray>("treeFile");
+        QTest::addColumn<QString>("mismatch");
+        QTest::addColumn<QStringList>("repaired"); // line: caption, its record's cID ("-" new)
+        QTest::addColumn<int>("empty");
+        QTest::addColumn<int>("recovered");
+        QTest::newRow("a line added in the middle")
+            << QByteArray("A\r\nX\r\n\tB\r\nC\r\n") << "the table has 3 records but the tree file 4 lines"
+            << QStringList{"0A 1", "0X -", "1B 2", "0C 3"} << 1 << 0;
+        QTest::newRow("lines lost")
+            << QByteArray("C\r\n") << "the table has 3 records but the tree file 1 lines"
+            << QStringList{"0C 3", "0Recovered records -", "1A 1", "1B 2"} << 0 << 2;
+        QTest::newRow("one lost, one added")
+            << QByteArray("A\r\nY\r\nZ\r\nC\r\n") << "the table has 3 records but the tree file 4 lines"
+            << QStringList{"0A 1", "0Y -", "0Z -", "0C 3", "0Recovered records -", "1B 2"} << 2 << 1;
+    }
+    void repairOfMismatchedCatalogues()
+    {
+        // Records stay with the lines that show them (by their copy of the
+        // line); nothing is lost; the repaired catalogue saves whole.
+        QFETCH(QByteArray, treeFile);
+        QFETCH(QString, mismatch);
+        QFETCH(QStringList, repaired);
+        QFETCH(int, empty);
+        QFETCH(int, recovered);
+        const QString path = makeCatalogue({{0, "A"}, {1, "B"}, {0, "C"}});
+        test::writeAll(path.chopped(4) + QLatin1String(".txt"), treeFile);
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QString());
+        CatalogueTree tree;
+        const TreeLoadResult load = LoadCatalogueTree(cat, tree);
+        QCOMPARE(TreeTableMismatch(load), mismatch);
+        // Unrepaired, it is never written.
+        QVERIFY_THROWS_EXCEPTION(StoreError, WriteCatalogueFiles(cat, tree));
+        test::ScriptedPrompter prompts;
+        prompts.answers.enqueue(Answer::No);
+        QVERIFY(!OfferTreeTableRepair(cat, tree, load));
+        QVERIFY(prompts.questions.value(0).contains(mismatch));
+        const TreeRepair r = RepairTreeTable(cat, tree);
+        QCOMPARE(r.emptyRecords, empty);
+        QCOMPARE(r.recoveredRecords, recovered);
+        QVERIFY(cat.MustSave);
+        QStringList got;
+        for (const TreeNode* n : tree.nodes()) {
+            const auto rec = cat.Table->findByItemId(n->itemId);
+            QVERIFY(rec);
+            const bool made = rec->cID > 3;
+            got << QStringLiteral("%1%2 %3").arg(n->level()).arg(n->text, made ? QStringLiteral("-") : QString::number(rec->cID));
+        }
+        QCOMPARE(got, repaired);
+        for (qint64 cid = 1; cid <= 3; ++cid)
+            QCOMPARE(rtfToPlainText(cat.Table->opis(cid)), QStringLiteral("about ") + QChar(char16_t(u'A' + cid - 1)));
+        WriteCatalogueFiles(cat, tree);
+        DiscardWorkingCopy(cat);
+        QVERIFY(CheckCatalogue(path, QString()).ok());
     }
 
     void protectionBitsOnLoad()
