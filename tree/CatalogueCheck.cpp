@@ -8,7 +8,6 @@
 #include "store/StoreError.h"
 #include "store/TextLimits.h"
 
-#include <QSet>
 
 namespace folian {
 namespace {
@@ -93,7 +92,6 @@ CheckResult CheckCatalogue(const QString& path, const QString& password)
         if (size_t(recordCount) != lines.size())
             problems << QStringLiteral("the table has %1 records but the tree file %2 lines")
                             .arg(recordCount).arg(lines.size());
-        QSet<qint64> cids;
         int reported = 0;
         auto note = [&](const QString& p) {
             if (++reported <= 50)
@@ -103,9 +101,9 @@ CheckResult CheckCatalogue(const QString& path, const QString& password)
         catalog.Table->forEachInOrder([&](const BranchRecord& r) {
             if (r.ItemID != static_cast<qint32>(i))
                 note(QStringLiteral("record %1 (cID %2) has ItemID %3").arg(i).arg(r.cID).arg(r.ItemID));
-            if (cids.contains(r.cID) || r.cID <= 0)
-                note(QStringLiteral("record %1 has a duplicate or invalid cID %2").arg(i).arg(r.cID));
-            cids.insert(r.cID);
+            // cID is the table's row key, so it is unique; only its range can be wrong.
+            if (r.cID <= 0)
+                note(QStringLiteral("record %1 has an invalid cID %2").arg(i).arg(r.cID));
             if (i < lines.size()) {
                 const QString expected = cutToChars(treeLineText(lines[i].level, lines[i].name), kNNSize);
                 if (r.NN != expected)

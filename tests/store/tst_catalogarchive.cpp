@@ -326,7 +326,7 @@ private Q_SLOTS:
         const qint64 tree = kMaxTreeFileSize, file = kMaxUnpackedFileSize;
         QTest::newRow("tree file at the limit") << 3 << tree << "";
         QTest::newRow("tree file one byte over") << 3 << tree + 1
-            << "its .txt file would take 33554433 bytes, more than the 32 MiB a catalogue may.";
+            << "its .txt file would take 16777217 bytes, more than the 16 MiB a catalogue may.";
         QTest::newRow("data file one byte over") << 1 << file + 1
             << "its .fln file would take 1073741825 bytes, more than the 1024 MiB a catalogue may.";
         QTest::newRow("two files at the limit") << -1 << file
