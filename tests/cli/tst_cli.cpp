@@ -1,5 +1,6 @@
 // folian-cli as a script sees it: output, errors on stderr, exit codes.
 #include "store/ArchiveCraft.h"
+#include "support/CliRun.h"
 #include "support/StoreFixture.h"
 #include "store/CatalogHeader.h"
 #include "tree/BranchPassword.h"
@@ -11,14 +12,7 @@
 
 using namespace folian;
 
-namespace {
-
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-} // namespace
+using Run = test::CliRun;
 
 class TstCli : public QObject {
     Q_OBJECT
@@ -26,23 +20,12 @@ class TstCli : public QObject {
 
     Run cli(const QStringList& args, const QHash<QString, QString>& extraEnv = {}, const QByteArray& input = {})
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
         env.remove(QStringLiteral("FOLIAN_PASSWORD"));
         for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
             env.insert(it.key(), it.value());
-        p.setProcessEnvironment(env);
-        if (input.isNull())
-            p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(FOLIAN_CLI), args);
-        if (!input.isNull()) {
-            p.write(input);
-            p.closeWriteChannel();
-        }
-        p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return test::runCli(args, env, input);
     }
     QString path(const QString& name) { return dir.filePath(name); }
     QString folderOf(const QString& name) { return QDir(dir.filePath(name)).absolutePath(); }
