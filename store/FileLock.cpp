@@ -48,7 +48,11 @@ bool FileLock::tryLock(const QString& path, Kind kind)
     error_.clear();
     const QByteArray name = QFile::encodeName(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Readable by others, so whoever shares the folder can wait on it
+        // (a lock needs no write access; the process id is only a note).
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             error_ = QString::fromLocal8Bit(std::strerror(errno));
             return false;
