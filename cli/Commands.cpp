@@ -14,6 +14,7 @@ extern const Command cmdSetDescription;
 extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
+extern const Command cmdRepair;
 extern const Command cmdConvert;
 extern const Command cmdSpeak;
 extern const Command cmdCalc;
@@ -34,6 +35,7 @@ const std::vector<Command>& commands()
         cmdPack,
         cmdUnpack,
         cmdArchive,
+        cmdRepair,
         cmdConvert,
         cmdSpeak,
         cmdCalc,

@@ -3,6 +3,8 @@
 #include "CliSupport.h"
 #include "Command.h"
 
+#include "store/TextLimits.h"
+
 #include "links/CatalogueLinks.h"
 #include "links/LinkScanner.h"
 #include "tree/BranchPassword.h"
@@ -10,14 +12,9 @@
 namespace folian::cli {
 namespace {
 
-// A field of the TAB-separated output: control characters become blanks.
-QString field(QString text)
-{
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
-    return text;
-}
+// A field of the TAB-separated output: control characters escaped, as
+// every output of the tool shows them.
+QString field(const QString& text) { return escapeControls(text); }
 
 // Whether the description of the node at index may be read: it is not in a
 // closed branch, or typed opens every closed branch on the way up.
@@ -37,7 +34,7 @@ bool readable(const OpenedCatalogue& c, int index, const QString& typed)
 
 int runLinks(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("branch-password")},
+    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("password-file"), QStringLiteral("branch-password")},
                                 {QStringLiteral("check")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("Give exactly one catalogue file."));
@@ -62,7 +59,7 @@ int runLinks(const QStringList& argv)
         const auto record = table.findByItemId(node->itemId);
         if (!record)
             continue;
-        const QString path = pathOf(node);
+        const QString path = field(pathOf(node));
         for (const links::DescriptionLink& link : links::linksInDescription(table.opis(record->cID))) {
             text += path + QLatin1Char('\t') + links::kindName(link.kind()) + QLatin1Char('\t')
                 + field(links::targetToken(link.target)) + QLatin1Char('\t')
@@ -89,7 +86,7 @@ int runLinks(const QStringList& argv)
 } // namespace
 
 extern const Command cmdLinks = {
-    "links", "FILE [--check] [--branch-password PW] [--password PW]",
+    "links", "FILE [--check] [--branch-password PW] [--password PW | --password-file F]",
     "Lists the links in the descriptions, in tree order.",
     "One line per link: the branch's path, TAB, the kind (branch, popup, file, web,\n"
     "mail, phone, other), TAB, the target as the link names it, TAB, the hint the\n"

@@ -33,7 +33,7 @@ int findVoice(const EspeakEngine& engine, const QString& wanted)
 int runSpeak(const QStringList& argv)
 {
     const Args args = parseArgs(argv, {QStringLiteral("wav"), QStringLiteral("voice"), QStringLiteral("speed"),
-                                       QStringLiteral("password")});
+                                       QStringLiteral("password"), QStringLiteral("password-file")});
     if (args.positional.size() != 2)
         throw UsageError(QStringLiteral("Give a catalogue file and a branch path."));
     if (!args.has(QStringLiteral("wav")) || args.value(QStringLiteral("wav")).isEmpty())
@@ -85,7 +85,7 @@ int runSpeak(const QStringList& argv)
 } // namespace
 
 extern const Command cmdSpeak = {
-    "speak", "FILE PATH --wav OUT.wav [--voice V] [--speed N] [--password PW]",
+    "speak", "FILE PATH --wav OUT.wav [--voice V] [--speed N] [--password PW | --password-file F]",
     "Reads a branch's description aloud into a WAV file.",
     "PATH is the captions from the top level down, separated by '/'.  The voice is\n"
     "a mode ID (espeak.gmw.en-US, the default), a voice name (gmw/en-US), a language\n"

@@ -9,6 +9,7 @@
 #include "descriptions/SpellChecker.h"
 #include "descriptions/SpellingWords.h"
 #include "store/StoreError.h"
+#include "store/TextLimits.h"
 
 namespace folian::cli {
 namespace {
@@ -29,7 +30,7 @@ QString misspellings(const QString& path, const QString& plain, const SpellCheck
     for (const Word& w : wordsToCheck(plain)) {
         if (checker.isCorrect(w.text))
             continue;
-        text += QStringLiteral("%1\t%2\t%3").arg(path).arg(w.position).arg(w.text);
+        text += QStringLiteral("%1\t%2\t%3").arg(escapeControls(path)).arg(w.position).arg(w.text);
         if (suggest)
             text += u'\t' + checker.suggestions(w.text, 5).join(u',');
         text += u'\n';
@@ -39,7 +40,8 @@ QString misspellings(const QString& path, const QString& plain, const SpellCheck
 
 int runSpell(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("language"), QStringLiteral("password")},
+    const Args args = parseArgs(argv, {QStringLiteral("language"), QStringLiteral("password"),
+                                       QStringLiteral("password-file")},
                                 {QStringLiteral("suggest"), QStringLiteral("languages")});
     const QList<Dictionary> installed = findDictionaries();
     if (args.has(QStringLiteral("languages"))) {
@@ -90,7 +92,7 @@ int runSpell(const QStringList& argv)
 } // namespace
 
 extern const Command cmdSpell = {
-    "spell", "FILE [PATH] [--language L] [--suggest] [--password PW] | --languages",
+    "spell", "FILE [PATH] [--language L] [--suggest] [--password PW | --password-file F] | --languages",
     "Prints the misspelled words of a branch's description, or of every branch.",
     "One line per misspelled word: the branch's path, the word's position in the\n"
     "description's plain text (from 0), the word, and with --suggest up to five\n"

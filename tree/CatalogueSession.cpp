@@ -3,6 +3,8 @@
 #include "BranchEditing.h"
 #include "BranchPassword.h"
 #include "CatalogueSave.h"
+#include "TextScrambler.h"
+#include "TreeFile.h"
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
 #include "store/CatalogArchive.h"
@@ -31,31 +33,114 @@ void unpack(const QString& archivePath, const QString& workFolder, const QString
         UnpackCatalog(archivePath, workFolder, workName);
 }
 
-// Older catalogues kept branch passwords in the clear: hash them with the
-// catalogue's branch salt and close the branches against viewing.
-void convertOldPasswords(TCatalog& catalog)
+// Older catalogues kept branch passwords reversibly: in the clear before
+// 6.3, scrambled in 6.3 and 6.4.  Each becomes the one-way form with the
+// catalogue's branch salt; a branch that had a password before 6.3 becomes
+// closed against viewing (those versions had no protection fields).  Returns
+// whether any password was converted.
+enum class OldPasswords { Plain, Scrambled };
+
+QString typedPasswordOf(const QString& stored, OldPasswords form)
+{
+    if (form == OldPasswords::Plain)
+        return stored;
+    const QByteArray bytes = stored.toLatin1();
+    if (QString::fromLatin1(bytes) != stored)
+        return stored; // not the scrambled byte form: take it as typed
+    return decodeTextLine(scramble(bytes));
+}
+
+bool convertOldPasswords(TCatalog& catalog, OldPasswords form)
 {
     CatalogHeader header = catalog.workHeader();
-    if (header.branchSalt.size() != 16) {
+    const CatalogHeader before = header;
+    if (header.branchSalt.size() != 16)
         header.branchSalt = crypto::randomBytes(16);
-    }
     header.userMajor = QLatin1String(kCurrentUserMajor);
     header.userMinor = QLatin1String(kCurrentUserMinor);
+    bool converted = false;
     CatalogTable table;
     table.open(catalog.workBase());
+    qint64 reversible = 0;
     {
+        sql::Statement q(table.database(), "SELECT count(*) FROM Catalog WHERE (p <> '' AND p NOT LIKE '$argon2id$%')"
+                                           " OR (sp <> '' AND sp NOT LIKE '$argon2id$%')");
+        q.step();
+        reversible = q.int64(0);
+    }
+    if (reversible > 0) {
         CatalogTable::Transaction tx(table);
         for (BranchRecord r : table.recordsInOrder()) {
-            if (r.p.isEmpty() || BranchPassword::isWellFormed(r.p))
+            bool changed = false;
+            for (QString* field : {&r.p, &r.sp}) {
+                if (field->isEmpty() || BranchPassword::isWellFormed(*field))
+                    continue;
+                *field = BranchPassword::make(typedPasswordOf(*field, form).left(BranchPassword::kMaxTypedLength),
+                                              header.branchSalt);
+                changed = true;
+            }
+            if (!changed)
                 continue;
-            r.p = BranchPassword::make(r.p.left(BranchPassword::kMaxTypedLength), header.branchSalt);
-            r.V = true;
+            if (form == OldPasswords::Plain && !r.p.isEmpty())
+                r.V = true;
             table.post(r);
+            converted = true;
         }
         tx.commit();
     }
     table.close();
-    header.write(catalog.workBase() + QLatin1String(".idx"));
+    if (converted || header.branchSalt != before.branchSalt || header.userMinor != before.userMinor
+        || header.userMajor != before.userMajor)
+        header.write(catalog.workBase() + QLatin1String(".idx"));
+    return converted;
+}
+
+// The on-disk name of base + ext in folder (any case), or empty.
+QString onDisk(const QString& folder, const QString& base, const QString& ext)
+{
+    return findFileNoCase(folder, base + ext);
+}
+
+// The base name of an existing file name ("Mixed.FLZ" -> "Mixed").
+QString baseOf(const QString& file)
+{
+    const QString name = QFileInfo(file).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// Makes the working copy from the catalogue's own files (the lock on them
+// is held).  Sets BaseName to the name found on disk.
+void copyToWork(TCatalog& catalog, const SplitPath& sp, const QStringList& passwords, const QString& work)
+{
+    if (catalog.Ext != QLatin1String(".fln")) {
+        const QString archive = onDisk(sp.folder, sp.base, QStringLiteral(".flz"));
+        const QString named = onDisk(sp.folder, sp.base, catalog.Ext);
+        if (archive.isEmpty() || named.isEmpty())
+            throw StoreError(QStringLiteral("The catalogue %1 was not found.").arg(sp.folder + sp.base + QLatin1String(".flz")));
+        catalog.BaseName = baseOf(archive);
+        unpack(named, work, catalog.WorkName);
+        // The archive carries the catalogue encrypted as it was stored;
+        // bring an encrypted working copy to plain form.
+        const CatalogHeader h = catalog.workHeader();
+        if (h.encrypted) {
+            catalog.Key = crypto::unlock(h, passwords, catalog.catalogPath());
+            for (const char* e : {".fln", ".blb"}) {
+                const QString f = catalog.workBase() + QLatin1String(e);
+                if (crypto::isEncryptedFile(f)) {
+                    crypto::decryptFile(f, f + QLatin1String(".plain"), *catalog.Key);
+                    fileops::renameReplace(f + QLatin1String(".plain"), f, fileops::Sync::None);
+                }
+            }
+        }
+        return;
+    }
+    for (const QString& ext : kSetExtensions)
+        if (onDisk(sp.folder, sp.base, ext).isEmpty())
+            throw StoreError(QStringLiteral("The catalogue %1 was not found (%2 is missing).")
+                                 .arg(catalog.catalogPath(), sp.base + ext));
+    catalog.BaseName = baseOf(onDisk(sp.folder, sp.base, QStringLiteral(".fln")));
+    catalog.Key = CopySetToWork(sp.folder, catalog.BaseName, work, catalog.WorkName, passwords);
 }
 
 } // namespace
@@ -85,62 +170,60 @@ void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& p
     if (sp.base.isEmpty())
         throw StoreError(QStringLiteral("No catalogue file was given."));
     catalog.reset();
-    // A save that was interrupted is finished (or undone) before anything
-    // reads the files.
-    RecoverFileSet(sp.folder, sp.base);
+    const QString ext = sp.ext.isEmpty() ? QStringLiteral(".fln") : sp.ext;
+    // Only a file that can be written back is opened for editing.
+    if (purpose == OpenPurpose::Edit) {
+        const QString own = onDisk(sp.folder, sp.base, ext == QLatin1String(".fln") ? ext : QStringLiteral(".flz"));
+        const QString protection = own.isEmpty() ? QString() : WriteProtection(own);
+        if (!protection.isEmpty())
+            throw StoreError(protection);
+    }
     catalog.Folder = sp.folder;
     catalog.BaseName = sp.base;
-    catalog.Ext = sp.ext.isEmpty() ? QStringLiteral(".fln") : sp.ext;
+    catalog.Ext = ext;
     const QString work = workingFolder();
-    catalog.WorkName = MakeWorkName(work);
+    WorkClaim claim = ClaimWorkName();
+    catalog.WorkName = claim.name;
+    catalog.WorkLock = claim.lock;
+    // The configured password, then the built-in one, then the user.
+    QStringList passwords{password, defaultCataloguePassword()};
     try {
-        if (catalog.Ext != QLatin1String(".fln")) {
-            const QString archive = findFileNoCase(sp.folder, sp.base + QLatin1String(".flz"));
-            if (archive.isEmpty())
-                throw StoreError(QStringLiteral("The catalogue %1 was not found.").arg(sp.folder + sp.base + QLatin1String(".flz")));
-            if (purpose == OpenPurpose::Edit && !QFileInfo(archive).isWritable())
-                throw StoreError(QStringLiteral("The catalogue file %1 is write-protected.\nIt cannot be opened.").arg(archive));
-            unpack(setFilePath(sp.folder, sp.base, catalog.Ext), work, catalog.WorkName);
-            // The archive carries the catalogue encrypted as it was stored;
-            // bring an encrypted working copy to plain form.
-            const CatalogHeader h = catalog.workHeader();
-            if (h.encrypted) {
-                catalog.Key = crypto::unlock(h, password, catalog.catalogPath());
-                for (const char* e : {".fln", ".blb"}) {
-                    const QString f = catalog.workBase() + QLatin1String(e);
-                    if (crypto::isEncryptedFile(f)) {
-                        crypto::decryptFile(f, f + QLatin1String(".plain"), *catalog.Key);
-                        fileops::renameReplace(f + QLatin1String(".plain"), f);
-                    }
-                }
-            }
-        } else {
-            for (const QString& ext : kSetExtensions)
-                if (findFileNoCase(sp.folder, sp.base + ext).isEmpty())
-                    throw StoreError(QStringLiteral("The catalogue %1 was not found (%2 is missing).")
-                                         .arg(catalog.catalogPath(), sp.base + ext));
-            const QString fln = findFileNoCase(sp.folder, sp.base + QLatin1String(".fln"));
-            if (purpose == OpenPurpose::Edit && !QFileInfo(fln).isWritable())
-                throw StoreError(QStringLiteral("The catalogue file %1 is write-protected.\nIt cannot be opened.").arg(fln));
-            catalog.Key = CopySetToWork(sp.folder, sp.base, work, catalog.WorkName, password);
+        {
+            // A save running in another process is waited for.  A save that
+            // was interrupted is finished (or undone) before anything reads the
+            // files, by an opening for editing; an opening that only reads
+            // changes nothing and refuses.
+            const SetLock lock(sp.folder, sp.base,
+                               purpose == OpenPurpose::Edit ? SetLock::Mode::Exclusive : SetLock::Mode::Shared);
+            if (purpose == OpenPurpose::Edit)
+                RecoverFileSet(lock);
+            else
+                RequireNoPendingSave(sp.folder, sp.base);
+            copyToWork(catalog, sp, passwords, work);
         }
         CatalogHeader header = catalog.workHeader();
         catalog.UserMajor = header.userMajor;
         catalog.UserMinor = header.userMinor;
         const QString version = header.userMajor + QLatin1Char('.') + header.userMinor;
-        if (version == QLatin1String("6.4")) {
-        } else if (version == QLatin1String("6.3")) {
-            header.userMajor = QLatin1String(kCurrentUserMajor);
-            header.userMinor = QLatin1String(kCurrentUserMinor);
-            header.write(catalog.workBase() + QLatin1String(".idx"));
-            catalog.MustSave = true;
+        bool converted = false;
+        if (version == QLatin1String("6.4") || version == QLatin1String("6.3")) {
+            converted = convertOldPasswords(catalog, OldPasswords::Scrambled);
+            if (version == QLatin1String("6.3"))
+                catalog.MustSave = true;
         } else if (version == QLatin1String("5.1") || version == QLatin1String("6.0") || version == QLatin1String("6.1")
                    || version == QLatin1String("6.2")) {
-            convertOldPasswords(catalog);
+            converted = convertOldPasswords(catalog, OldPasswords::Plain);
             catalog.MustSave = true;
             catalog.setChanged(ChangeFlag::Opis);
         } else {
             throw StoreError(QStringLiteral("The catalogue version %1 is not supported.").arg(version));
+        }
+        if (converted) {
+            // The converted form is written at the next save, and no copy of
+            // the reversible one is kept.
+            catalog.MustSave = true;
+            catalog.setChanged(ChangeFlag::p);
+            catalog.ReversiblePasswordsOnDisk = true;
         }
         catalog.ReviewOnly = ReadReviewOnly(catalog);
     } catch (...) {

@@ -14,6 +14,7 @@
 #include "tree/CatalogueSave.h"
 #include "tree/CatalogueSession.h"
 #include "tree/TreeFile.h"
+#include "tree/TreeRepair.h"
 #include "tree/WorkRecovery.h"
 
 #include <QApplication>
@@ -111,24 +112,6 @@ CataloguePanel::OpenResult CataloguePanel::open(const QString& folderIn, const Q
     const QString ext = sp.ext.isEmpty() ? QStringLiteral(".fln") : sp.ext;
     const QString path = folder + sp.base + ext;
 
-    // A catalogue file without write permission cannot be saved back, so it
-    // is not opened for editing.  The permission bits decide (not access(),
-    // which lets the superuser write anything).
-    {
-        const bool plain = ext == u".fln";
-        bool complete = true;
-        if (plain)
-            for (const QString& e : kSetExtensions)
-                complete = complete && !findFileNoCase(folder, sp.base + e).isEmpty();
-        const QString own = findFileNoCase(folder, sp.base + (plain ? QStringLiteral(".fln") : QStringLiteral(".flz")));
-        if (complete && !own.isEmpty() && !(QFileInfo(own).permissions() & QFileDevice::WriteOwner)) {
-            prompter().message(QStringLiteral("The catalogue file %1 is write-protected.\nIt cannot be opened.")
-                                   .arg(QDir::toNativeSeparators(own)),
-                               Severity::Warning);
-            return OpenResult::Failed;
-        }
-    }
-
     // Older tables are converted while they open; say so while it runs.
     std::unique_ptr<TfrmConvers> convers;
     if (ext == u".fln") {
@@ -199,7 +182,15 @@ bool CataloguePanel::loadTree()
     const QSignalBlocker block(tree_);
     model_->beginReset();
     try {
-        LoadCatalogueTree(cat_, nodes_, [this](const BranchRecord& r) { return badgeImageFor(r); });
+        const TreeLoadResult load =
+            LoadCatalogueTree(cat_, nodes_, [this](const BranchRecord& r) { return badgeImageFor(r); });
+        if (!OfferTreeTableRepair(cat_, nodes_, load)) {
+            nodes_.clear();
+            model_->endReset();
+            loading_ = false;
+            discard();
+            return false;
+        }
     } catch (const StoreError& e) {
         nodes_.clear();
         model_->endReset();
@@ -368,6 +359,10 @@ void CataloguePanel::trCatEdited(TreeNode* node, const QString& text)
 {
     if (cat_.ReviewOnly || !node)
         return;
+    if (const QString problem = branchNameProblem(text); !problem.isEmpty()) {
+        prompter().message(problem, Severity::Warning);
+        return;
+    }
     const QString name = lineSafeName(text.trimmed()).trimmed();
     if (name.isEmpty() || name == node->text)
         return;

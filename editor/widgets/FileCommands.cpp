@@ -46,15 +46,38 @@ QString chosenExtension(const FileChoice& c, int compressedFilter)
     return c.filterIndex == compressedFilter ? QStringLiteral(".flz") : QStringLiteral(".fln");
 }
 
-// Whether any file of the chosen form exists at folder/base.
-bool targetExists(const QString& folder, const QString& base, const QString& ext)
+// The catalogue files of one form at folder/base, with their previous
+// versions.
+QStringList filesOfForm(const QString& folder, const QString& base, bool compressed)
 {
-    if (ext == u".flz")
-        return !findFileNoCase(folder, base + QStringLiteral(".flz")).isEmpty();
-    for (const QString& e : kSetExtensions)
-        if (!findFileNoCase(folder, base + e).isEmpty())
-            return true;
-    return false;
+    const QStringList exts = compressed ? QStringList{QStringLiteral(".flz"), QStringLiteral(".~flz")}
+                                        : kSetExtensions + kBackupExtensions;
+    QStringList found;
+    for (const QString& e : exts) {
+        const QString f = findFileNoCase(folder, base + e);
+        if (!f.isEmpty())
+            found << QFileInfo(f).fileName();
+    }
+    return found;
+}
+
+// Asks before a save takes the place of a catalogue that is there: of the
+// chosen form (replaced) or of the other one (deleted, since a catalogue is
+// kept in one form).  True when there is none or the user agrees.
+bool mayReplace(const QString& folder, const QString& base, const QString& ext)
+{
+    const bool compressed = ext == u".flz";
+    const QStringList other = filesOfForm(folder, base, !compressed);
+    QString question;
+    if (!other.isEmpty())
+        question = QStringLiteral("A catalogue of this name is kept here %1: %2.\nIt will be deleted. Continue?")
+                       .arg(compressed ? QStringLiteral("uncompressed") : QStringLiteral("compressed"),
+                            other.join(QStringLiteral(", ")));
+    else if (!filesOfForm(folder, base, compressed).isEmpty())
+        question = QStringLiteral("The file exists. Overwrite it?");
+    else
+        return true;
+    return prompter().ask(catalogueQuestion(folder + base + ext, question), Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 } // namespace
@@ -152,9 +175,7 @@ bool FileCommands::chooseNewTarget(CataloguePanel& panel)
     const QString ext = chosenExtension(*choice, compressed);
     if (sp.base.isEmpty())
         return false;
-    if (targetExists(sp.folder, sp.base, ext)
-        && prompter().ask(catalogueQuestion(sp.folder + sp.base + ext, QStringLiteral("The file exists. Overwrite it?")),
-                          Buttons::YesNo, Answer::No) != Answer::Yes)
+    if (!mayReplace(sp.folder, sp.base, ext))
         return false;
     TCatalog& cat = panel.catalog();
     cat.Folder = sp.folder;
@@ -307,9 +328,7 @@ void FileCommands::spbSaveClick(bool reviewOnly)
     const QString target = sp.folder + sp.base + ext;
     if (!p.isNew() && samePath(target, p.path()))
         return; // onto itself: nothing to do
-    if (targetExists(sp.folder, sp.base, ext)
-        && prompter().ask(catalogueQuestion(target, QStringLiteral("The file exists. Overwrite it?")), Buttons::YesNo,
-                          Answer::No) != Answer::Yes)
+    if (!mayReplace(sp.folder, sp.base, ext))
         return;
     PanelState& st = pending_[index(p.tag())];
     if (!st.saveAs && !p.isNew())

@@ -14,6 +14,7 @@
 #include "editor/Settings.h"
 #include "editor/TutorialLocation.h"
 #include "store/FileSet.h"
+#include "store/StoreError.h"
 #include "store/Prompter.h"
 
 #include <QApplication>
@@ -319,6 +320,13 @@ void TfrmFolianMain::formCreate()
     // the working folder must exist before any catalogue is opened.
     QDir().mkpath(settings_.tempDir());
     setWorkingFolder(settings_.tempDir());
+    // What earlier runs left there and no running program holds goes; the
+    // working copies with unsaved changes wait for the recovery offer.
+    try {
+        SweepWorkingFolder();
+    } catch (const StoreError&) {
+        // A working folder that cannot be used is reported when a catalogue opens.
+    }
 
     // "/lng:" names a language file of the program folder.
     if (!cmd_.languageCode.isEmpty()) {

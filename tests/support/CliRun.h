@@ -1,6 +1,7 @@
 #pragma once
-// Runs folian-cli (FOLIAN_CLI) as a script would: no standard input, output
-// and errors captured, the exit code (-1 when it crashed or hung).
+// Runs folian-cli (FOLIAN_CLI) as a script would: no standard input (or the
+// bytes given), output and errors captured, the exit code (-1 when it
+// crashed or hung).
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,12 +13,18 @@ struct CliRun {
     QString out, err;
 };
 
-inline CliRun runCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+inline CliRun runCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                     const QByteArray& input = QByteArray())
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
+    if (input.isNull())
+        p.setStandardInputFile(QProcess::nullDevice());
     p.start(QStringLiteral(FOLIAN_CLI), args);
+    if (!input.isNull()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
