@@ -6,7 +6,7 @@
 // Usage: bench_editor_open [count...]   (runs offscreen unless a platform is set)
 #include "GeneratedCatalogue.h"
 #include "editor/CommandLine.h"
-#include "editor/Settings.h"
+#include "common/Settings.h"
 #include "editor/widgets/CatalogTree.h"
 #include "editor/widgets/CataloguePanel.h"
 #include "editor/widgets/TfrmFolianMain.h"

@@ -3,7 +3,7 @@
 #include "store/StoreError.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSave.h"
-#include "tree/TextScrambler.h"
+#include "common/TextScrambler.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "Command.h"
 
 #include "store/CatalogArchive.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>

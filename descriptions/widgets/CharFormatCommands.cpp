@@ -4,8 +4,8 @@
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
+#include "common/Prompter.h"
 
 #include <QFontComboBox>
 #include <QMenu>
@@ -227,7 +227,7 @@ void CharFormatCommands::optChangeFontClick()
     const double zoom = e->zoomFactor();
     if (initial.pointSizeF() > 0)
         initial.setPointSizeF(std::round(initial.pointSizeF() / zoom * 2) / 2);
-    const auto chosen = ctx_->dialogs().chooseFont(e, initial);
+    const auto chosen = prompter().chooseFont(tr("Font"), initial);
     if (!chosen)
         return;
     QTextCharFormat f;

@@ -3,9 +3,9 @@
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/StripeButton.h"
+#include "common/Prompter.h"
 
 namespace folian {
 
@@ -61,7 +61,7 @@ void ColorCommands::choose(bool background)
     if (ctx_->syncingToolbar() || !ctx_->canFormat())
         return;
     StripeButton* b = background ? spbBackColor_ : spbFontColor_;
-    const auto c = ctx_->dialogs().chooseColor(ctx_->activeEditor(), b->currentColor());
+    const auto c = prompter().chooseColour(background ? tr("Background colour") : tr("Text colour"), b->currentColor());
     if (!c)
         return;
     b->setStripeColor(*c);

@@ -1,9 +1,8 @@
 #include "descriptions/widgets/DescriptionContext.h"
 
 #include "descriptions/DescriptionRecord.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QAction>
 #include <QEvent>
@@ -11,11 +10,7 @@
 
 namespace folian {
 
-DescriptionContext::DescriptionContext(QObject* parent)
-    : QObject(parent)
-    , dialogs_(std::make_unique<StandardDescriptionDialogs>())
-{
-}
+DescriptionContext::DescriptionContext(QObject* parent) : QObject(parent) {}
 
 DescriptionContext::~DescriptionContext() = default;
 
@@ -187,16 +182,6 @@ void DescriptionContext::refreshSelectionDependent()
         if (a)
             a->setEnabled(sel);
     }
-}
-
-DescriptionDialogs& DescriptionContext::dialogs() const
-{
-    return *dialogs_;
-}
-
-void DescriptionContext::setDialogs(std::unique_ptr<DescriptionDialogs> d)
-{
-    dialogs_ = d ? std::move(d) : std::make_unique<StandardDescriptionDialogs>();
 }
 
 } // namespace folian

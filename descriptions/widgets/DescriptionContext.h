@@ -14,7 +14,6 @@ class QWidget;
 
 namespace folian {
 
-class DescriptionDialogs;
 class DescriptionEdit;
 class DescriptionRecord;
 
@@ -84,10 +83,6 @@ public:
     void addSelectionDependent(QAction* a);
     void refreshSelectionDependent();
 
-    DescriptionDialogs& dialogs() const;
-    // Installs dialogs (owned); nullptr restores the standard ones.
-    void setDialogs(std::unique_ptr<DescriptionDialogs> d);
-
 Q_SIGNALS:
     // A panel's tree or editor got the focus (after the active panel was set).
     void panelEntered(int panel);
@@ -109,7 +104,6 @@ private:
     int activePanel_ = 1;
     bool syncing_ = false;
     std::function<bool()> secondOpen_, findShowing_, descriptionVisible_;
-    std::unique_ptr<DescriptionDialogs> dialogs_;
 };
 
 } // namespace folian

@@ -4,9 +4,8 @@
 #include "descriptions/EmbeddedFile.h"
 #include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -193,9 +192,13 @@ void EditCommands::optInsObjClick()
     if (!ctx_->panelCheck() || !ctx_->canFormat())
         return;
     DescriptionEdit* e = ctx_->activeEditor();
-    const QString path = ctx_->dialogs().openObjectFile(e);
-    if (path.isEmpty())
+    FileRequest request;
+    request.title = tr("Insert object");
+    request.filters = {tr("All files (*)")};
+    const auto chosen = prompter().chooseFile(request);
+    if (!chosen)
         return;
+    const QString path = chosen->path;
     QFile file(path);
     const QFileInfo fi(path);
     if (fi.size() > kMaxObjectBytes) {
@@ -257,9 +260,15 @@ void EditCommands::poptSaveObjClick()
     const auto file = attachmentAtCaret(e);
     if (!file)
         return;
-    const QString path = ctx_->dialogs().saveObjectFile(e, file->name);
-    if (path.isEmpty())
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.title = tr("Save attached file");
+    request.start = file->name;
+    request.filters = {tr("All files (*)")};
+    const auto chosen = prompter().chooseFile(request);
+    if (!chosen)
         return;
+    const QString path = chosen->path;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file->data) != file->data.size() || !out.commit())
         prompter().message(tr("Cannot write \"%1\": %2").arg(path, out.errorString()), Severity::Warning);
@@ -270,9 +279,13 @@ void EditCommands::optInsImageClick()
     if (!ctx_->canFormat())
         return;
     DescriptionEdit* e = ctx_->activeEditor();
-    const QString path = ctx_->dialogs().openImageFile(e);
-    if (path.isEmpty())
+    FileRequest request;
+    request.title = tr("Insert picture");
+    request.filters = {tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.ico *.tif *.tiff *.webp)"), tr("All files (*)")};
+    const auto chosen = prompter().chooseFile(request);
+    if (!chosen)
         return;
+    const QString path = chosen->path;
     QImage img;
     if (QFileInfo(path).suffix().compare(QStringLiteral("ico"), Qt::CaseInsensitive) == 0) {
         // An icon is drawn on a white picture of its size.

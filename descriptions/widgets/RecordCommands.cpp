@@ -5,9 +5,8 @@
 #include "descriptions/RtfTextEdits.h"
 #include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QApplication>
 
@@ -173,7 +172,7 @@ void RecordCommands::optBackDescrColorClick()
         return;
     const auto old = rtfedit::individualBackground(opis);
     const QColor preset = old ? descr::fromColorRef(*old) : e->shownBackground();
-    const auto chosen = ctx_->dialogs().chooseColor(e, preset);
+    const auto chosen = prompter().chooseColour(tr("Individual background colour"), preset);
     if (!chosen)
         return;
     WaitCursor wait;

@@ -8,8 +8,8 @@
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/DocumentZoom.h"
 #include "descriptions/widgets/DescriptionEdit.h"
-#include "editor/Settings.h"
-#include "store/Prompter.h"
+#include "common/Settings.h"
+#include "common/Prompter.h"
 #include "store/StoreError.h"
 
 #include <QClipboard>

@@ -1,14 +1,13 @@
 #include "FileCommands.h"
 
-#include "BusyCursor.h"
+#include "common/widgets/BusyCursor.h"
 #include "CatalogTree.h"
 #include "CataloguePanel.h"
-#include "FileDialogs.h"
 #include "TableDescriptionRecord.h"
 #include "TfrmFolianMain.h"
-#include "editor/Settings.h"
+#include "common/Settings.h"
 #include "store/FileSet.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueSave.h"
 #include "tree/CatalogueSession.h"
@@ -144,8 +143,14 @@ void FileCommands::refreshWindow()
 bool FileCommands::chooseNewTarget(CataloguePanel& panel)
 {
     const int compressed = 2;
-    const auto choice = FileDialogs::save(&win_, QStringLiteral("Save catalogue"), QStringLiteral("Untitled"),
-                                          catalogueFilters(), compressed, QStringLiteral("flz"));
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.title = QStringLiteral("Save catalogue");
+    request.start = QStringLiteral("Untitled");
+    request.filters = catalogueFilters();
+    request.selectedFilter = compressed;
+    request.defaultSuffix = QStringLiteral("flz");
+    const auto choice = prompter().chooseFile(request);
     if (!choice)
         return false;
     const SplitPath sp = splitCataloguePath(choice->path);
@@ -295,9 +300,14 @@ void FileCommands::spbSaveClick(bool reviewOnly)
     const QStringList filters = catalogueFilters().mid(1);
     const int compressed = 1;
     const QString start = p.isNew() ? QStringLiteral("Untitled") : cat.Folder + cat.BaseName;
-    const auto choice = FileDialogs::save(&win_, reviewOnly ? QStringLiteral("Save as review only")
-                                                            : QStringLiteral("Save catalogue as"),
-                                          start, filters, cat.Ext == u".flz" ? compressed : 0, QStringLiteral("fln"));
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.title = reviewOnly ? QStringLiteral("Save as review only") : QStringLiteral("Save catalogue as");
+    request.start = start;
+    request.filters = filters;
+    request.selectedFilter = cat.Ext == u".flz" ? compressed : 0;
+    request.defaultSuffix = QStringLiteral("fln");
+    const auto choice = prompter().chooseFile(request);
     if (!choice)
         return;
     const SplitPath sp = splitCataloguePath(choice->path);
@@ -377,7 +387,11 @@ void FileCommands::spbCloseNoSaveClick()
 void FileCommands::optDelCatalogClick()
 {
     const QString start = win_.panel(1).isOpen() && !win_.panel(1).isNew() ? win_.panel(1).folder() : QDir::currentPath();
-    const auto choice = FileDialogs::open(&win_, QStringLiteral("Delete catalogue"), start, catalogueFilters(), 0);
+    FileRequest request;
+    request.title = QStringLiteral("Delete catalogue");
+    request.start = start;
+    request.filters = catalogueFilters();
+    const auto choice = prompter().chooseFile(request);
     if (!choice)
         return;
     const SplitPath sp = splitCataloguePath(choice->path);

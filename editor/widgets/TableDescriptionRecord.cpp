@@ -1,7 +1,7 @@
 #include "TableDescriptionRecord.h"
 
 #include "CataloguePanel.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 #include "store/StoreError.h"
 
 namespace folian {

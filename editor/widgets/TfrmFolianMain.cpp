@@ -6,15 +6,14 @@
 #include "CommandIcons.h"
 #include "CataloguePanel.h"
 #include "FileCommands.h"
-#include "FileDialogs.h"
 #include "TableDescriptionRecord.h"
 #include "TfrmSplash.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
-#include "editor/Settings.h"
+#include "common/Settings.h"
 #include "editor/TutorialLocation.h"
 #include "store/FileSet.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -601,11 +600,8 @@ void TfrmFolianMain::setContentsFont(const QFont& f)
 
 void TfrmFolianMain::poptContentsFontClick()
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, panel(1).tree()->font(), this, QStringLiteral("Contents font"));
-    if (!ok)
-        return;
-    setContentsFont(f);
+    if (const auto f = prompter().chooseFont(QStringLiteral("Contents font"), panel(1).tree()->font()))
+        setContentsFont(*f);
 }
 
 void TfrmFolianMain::spbHalfClick()
@@ -754,7 +750,11 @@ void TfrmFolianMain::spbOpenClick()
                                  QStringLiteral("Folian uncompressed catalogues (*.fln)"),
                                  QStringLiteral("Folian compressed catalogues (*.flz)")};
     const QString start = panel(1).isOpen() ? panel(1).folder() : QDir::currentPath();
-    const auto choice = FileDialogs::open(this, QStringLiteral("Open catalogue"), start, filters, 0);
+    FileRequest request;
+    request.title = QStringLiteral("Open catalogue");
+    request.start = start;
+    request.filters = filters;
+    const auto choice = prompter().chooseFile(request);
     if (!choice)
         return;
     if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
@@ -799,7 +799,11 @@ void TfrmFolianMain::OpenSecondCatalog(const QString& fileName)
         const QStringList filters = {QStringLiteral("Folian catalogues (*.fln *.flz)"),
                                      QStringLiteral("Folian uncompressed catalogues (*.fln)"),
                                      QStringLiteral("Folian compressed catalogues (*.flz)")};
-        const auto choice = FileDialogs::open(this, QStringLiteral("Open catalogue"), QDir::currentPath(), filters, 0);
+        FileRequest request;
+        request.title = QStringLiteral("Open catalogue");
+        request.start = QDir::currentPath();
+        request.filters = filters;
+        const auto choice = prompter().chooseFile(request);
         if (!choice)
             return;
         path = choice->path;

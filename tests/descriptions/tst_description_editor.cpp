@@ -8,7 +8,6 @@
 #include "descriptions/widgets/CharFormatCommands.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/DescriptionRuler.h"
 #include "descriptions/widgets/DescriptionTools.h"
@@ -40,49 +39,6 @@
 using namespace folian;
 
 namespace {
-
-// Dialog answers queued by the test; an empty queue cancels.
-class ScriptedDialogs final : public DescriptionDialogs {
-public:
-    QQueue<QFont> fonts;
-    QQueue<QColor> colors;
-    QQueue<QString> images, objects, saveTargets;
-    QList<QColor> colorPresets;
-    int calls = 0;
-
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override
-    {
-        ++calls;
-        if (fonts.isEmpty())
-            return std::nullopt;
-        return fonts.dequeue();
-    }
-    std::optional<QColor> chooseColor(QWidget*, const QColor& initial) override
-    {
-        ++calls;
-        colorPresets << initial;
-        if (colors.isEmpty())
-            return std::nullopt;
-        return colors.dequeue();
-    }
-    QString openImageFile(QWidget*) override
-    {
-        ++calls;
-        return images.isEmpty() ? QString() : images.dequeue();
-    }
-    QString openObjectFile(QWidget*) override
-    {
-        ++calls;
-        return objects.isEmpty() ? QString() : objects.dequeue();
-    }
-    QString saveObjectFile(QWidget*, const QString& suggested) override
-    {
-        ++calls;
-        suggestedNames << suggested;
-        return saveTargets.isEmpty() ? QString() : saveTargets.dequeue();
-    }
-    QStringList suggestedNames;
-};
 
 // Stored bytes of a description built with a cursor.
 QByteArray describe(const std::function<void(QTextCursor&)>& build)
@@ -197,7 +153,6 @@ private:
     DescriptionEdit* edit2_ = nullptr;
     MemoryDescriptionRecords* records_ = nullptr;
     MemoryDescriptionRecords* records2_ = nullptr;
-    ScriptedDialogs* dialogs_ = nullptr;
     test::ScriptedPrompter* prompter_ = nullptr;
 };
 
@@ -208,9 +163,6 @@ void TestDescriptionEditor::init()
     window_->resize(900, 700);
     auto* layout = new QVBoxLayout(window_);
     tools_ = new DescriptionTools(window_);
-    auto dialogs = std::make_unique<ScriptedDialogs>();
-    dialogs_ = dialogs.get();
-    tools_->context()->setDialogs(std::move(dialogs));
     layout->addWidget(tools_->bar());
     layout->addWidget(tools_->ruler());
     edit_ = tools_->createEditor(1, window_);
@@ -363,7 +315,7 @@ void TestDescriptionEditor::fontNameAndDialog()
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPointSize(15);
     font.setItalic(true);
-    dialogs_->fonts.enqueue(font);
+    prompter_->fonts.enqueue(font);
     action("optChangeFont")->trigger();
     const QTextCharFormat f = formatAt(edit_, 1);
     QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
@@ -434,9 +386,9 @@ void TestDescriptionEditor::colourButtonsAndStripes()
     QCOMPARE(fontColor->currentColor(), QColor(Qt::black));
     QCOMPARE(backColor->currentColor(), QColor(Qt::white));
     setCaret(2);
-    dialogs_->colors.enqueue(QColor(200, 0, 0));
+    prompter_->colours.enqueue(QColor(200, 0, 0));
     button("spbChoiseFontColor")->click();
-    QCOMPARE(dialogs_->colorPresets.last(), QColor(Qt::black));
+    QCOMPARE(prompter_->colourPresets.last(), QColor(Qt::black));
     QCOMPARE(fontColor->currentColor(), QColor(200, 0, 0));
     QCOMPARE(fontColor->picture().pixelColor(1, 18), QColor(200, 0, 0));
     QCOMPARE(formatAt(edit_, 1).foreground().color(), QColor(200, 0, 0));
@@ -446,15 +398,15 @@ void TestDescriptionEditor::colourButtonsAndStripes()
     QCOMPARE(formatAt(edit_, 8).foreground().color(), QColor(200, 0, 0));
     // Gray text colour exchanges the gray picture for the silver one.
     QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kGray));
-    dialogs_->colors.enqueue(descr::fromColorRef(descr::kGray));
+    prompter_->colours.enqueue(descr::fromColorRef(descr::kGray));
     action("spbChoiseFontColor")->trigger();
     QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kSilver));
     QCOMPARE(fontColor->currentColor(), descr::fromColorRef(descr::kGray));
-    dialogs_->colors.enqueue(descr::fromColorRef(descr::kSilver));
+    prompter_->colours.enqueue(descr::fromColorRef(descr::kSilver));
     action("spbChoiseFontColor")->trigger();
     QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kGray));
     // Background colour, with the fuchsia/blue exchange.
-    dialogs_->colors.enqueue(descr::fromColorRef(descr::kFuchsia));
+    prompter_->colours.enqueue(descr::fromColorRef(descr::kFuchsia));
     action("spbChoiseBackColor")->trigger();
     QCOMPARE(backColor->glyphColor(), descr::fromColorRef(descr::kBlue));
     QCOMPARE(formatAt(edit_, 8).background().color(), descr::fromColorRef(descr::kFuchsia));
@@ -650,12 +602,12 @@ void TestDescriptionEditor::rtfTxtSwitchKeepsEdits()
 void TestDescriptionEditor::backgroundSetTwice()
 {
     QVERIFY(!action("optDelIndBackColor")->isEnabled());
-    dialogs_->colors.enqueue(QColor(10, 20, 30));
+    prompter_->colours.enqueue(QColor(10, 20, 30));
     action("optBackDescrColor")->trigger();
-    QCOMPARE(dialogs_->colorPresets.last(), QColor(255, 242, 230));  // the editor's own colour
-    dialogs_->colors.enqueue(QColor(40, 50, 60));
+    QCOMPARE(prompter_->colourPresets.last(), QColor(255, 242, 230));  // the editor's own colour
+    prompter_->colours.enqueue(QColor(40, 50, 60));
     action("optBackDescrColor")->trigger();
-    QCOMPARE(dialogs_->colorPresets.last(), QColor(10, 20, 30));  // the stored one
+    QCOMPARE(prompter_->colourPresets.last(), QColor(10, 20, 30));  // the stored one
     const QByteArray opis = records_->records[0].opis;
     QCOMPARE(opis.count(rtfedit::kBackgroundMarker), 1);
     QCOMPARE(*rtfedit::individualBackground(opis), descr::toColorRef(QColor(40, 50, 60)));
@@ -869,9 +821,9 @@ void TestDescriptionEditor::copyBetweenPanelsKeepsEverything()
     f.write("attached");
     f.close();
     setCaret(0);
-    dialogs_->images.enqueue(png);
+    prompter_->queueFile(png);
     action("optInsImage")->trigger();
-    dialogs_->objects.enqueue(obj);
+    prompter_->queueFile(obj);
     action("optInsObj")->trigger();
     setCaret(2 + 6, 5);  // "world" hidden
     action("optHidden")->trigger();
@@ -924,14 +876,14 @@ void TestDescriptionEditor::insertImageAndIcon()
     const QString ico = dir.filePath(QStringLiteral("mark.ICO"));
     QVERIFY(icon.save(ico, "ICO"));
     setCaret(5);
-    dialogs_->images.enqueue(png);
+    prompter_->queueFile(png);
     action("optInsImage")->trigger();
     QTextCharFormat f = formatAt(edit_, 5);
     QVERIFY(f.isImageFormat());
     QImage shown = edit_->document()->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
     QCOMPARE(shown.size(), QSize(30, 20));
     setCaret(0);
-    dialogs_->images.enqueue(ico);
+    prompter_->queueFile(ico);
     action("optInsImage")->trigger();
     f = formatAt(edit_, 0);
     QVERIFY(f.isImageFormat());
@@ -941,7 +893,7 @@ void TestDescriptionEditor::insertImageAndIcon()
     QCOMPARE(shown.pixelColor(3, 3), QColor(Qt::red));
     // An unreadable picture is reported and changes nothing.
     const QString text = edit_->toPlainText();
-    dialogs_->images.enqueue(dir.filePath(QStringLiteral("missing.png")));
+    prompter_->queueFile(dir.filePath(QStringLiteral("missing.png")));
     action("optInsImage")->trigger();
     QCOMPARE(prompter_->messages.size(), 1);
     QCOMPARE(edit_->toPlainText(), text);
@@ -957,7 +909,7 @@ void TestDescriptionEditor::insertObject()
     file.write(payload);
     file.close();
     setCaret(5);
-    dialogs_->objects.enqueue(path);
+    prompter_->queueFile(path);
     action("optInsObj")->trigger();
     QVERIFY(records_->modifiedMarks > 0);
     QTest::keyClicks(edit_, "x");  // typed after the object: plain text
@@ -987,9 +939,9 @@ void TestDescriptionEditor::insertObject()
     setCaret(6);
     QVERIFY(save->isEnabled());
     const QString out = dir.filePath(QStringLiteral("out.bin"));
-    dialogs_->saveTargets.enqueue(out);
+    prompter_->queueFile(out);
     save->trigger();
-    QCOMPARE(dialogs_->suggestedNames.value(0), QStringLiteral("notes \"v2\".bin"));
+    QCOMPARE(prompter_->fileRequests.last().start, QStringLiteral("notes \"v2\".bin"));
     QFile back(out);
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), payload);
@@ -1020,7 +972,7 @@ void TestDescriptionEditor::reviewOnlyRefusals()
     action("optInsImage")->trigger();
     action("optInsObj")->trigger();
     action("spbChoiseFontColor")->trigger();
-    QCOMPARE(dialogs_->calls, 0);  // no dialog even opens
+    QCOMPARE(prompter_->prompts(), 0);  // no dialog even opens
     setCaret(0, 5);
     action("optCut")->trigger();
     QCOMPARE(edit_->toPlainText(), QStringLiteral("hello world"));
@@ -1078,9 +1030,9 @@ void TestDescriptionEditor::panelCheck()
     QVERIFY(ctx->panelCheck());  // panel 2 is active
     // Commands guarded by the check do nothing when it fails.
     ctx->setActivePanel(1);
-    dialogs_->colors.enqueue(Qt::red);
+    prompter_->colours.enqueue(Qt::red);
     action("optBackDescrColor")->trigger();
-    QCOMPARE(dialogs_->calls, 0);
+    QVERIFY(prompter_->colourPresets.isEmpty()); // no dialog opened
     QCOMPARE(prompter_->messages.size(), 2);
 }
 

@@ -2,9 +2,8 @@
 // A main window over throwaway settings and catalogues for the window tests:
 // questions answered by a ScriptedPrompter, actions found by object name.
 #include "EditorFixture.h"
-#include "editor/Settings.h"
+#include "common/Settings.h"
 #include "editor/widgets/CatalogTree.h"
-#include "editor/widgets/FileDialogs.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "support/ScriptedPrompter.h"
 
@@ -77,7 +76,6 @@ protected:
     void setUp()
     {
         prompts_ = std::make_unique<ScriptedPrompter>();
-        FileDialogs::clearQueuedAnswers();
         QFile::remove(dir_.filePath("settings/registry/FoliAn.conf"));
         settings_ = std::make_unique<Settings>(Settings::Locations::inFolder(dir_.filePath("settings")));
         settings_->read();

@@ -4,12 +4,11 @@
 // Delete of the open catalogue, Optimize, autosave touching only the working
 // copy, and a program exit that cannot save, followed by recovery.
 #include "EditorWindow.h"
-#include "editor/Settings.h"
+#include "common/Settings.h"
 #include "editor/widgets/CatalogTree.h"
 #include "editor/widgets/CatalogueTreeModel.h"
 #include "editor/widgets/CataloguePanel.h"
 #include "editor/widgets/FileCommands.h"
-#include "editor/widgets/FileDialogs.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "store/FileLayer.h"
 #include "store/StoreError.h"
@@ -159,7 +158,7 @@ private Q_SLOTS:
         const QString path = fresh();
         open(path);
         for (const char* cmd : {"optSaveAs", "optSaveAsRO"}) {
-            FileDialogs::setNextFileName(path.toUpper().replace(".FLN", ".fln"), 0);
+            prompts_->queueFile(path.toUpper().replace(".FLN", ".fln"), 0);
             trigger(cmd);
             QVERIFY(!win_->fileCommands().saveAsPending(1));
             QVERIFY(!main().reviewOnly());
@@ -175,7 +174,7 @@ private Q_SLOTS:
         const auto digest = test::folderDigest(folderOf(path));
         open(path);
         const QString copy = QDir(cats()).filePath(QStringLiteral("ro%1.fln").arg(counter_));
-        FileDialogs::setNextFileName(copy, 0);
+        prompts_->queueFile(copy, 0);
         trigger("optSaveAsRO");
         CataloguePanel& p = main();
         QVERIFY(p.reviewOnly());
@@ -217,7 +216,7 @@ private Q_SLOTS:
         const QString path = fresh();
         open(path);
         type(" changed");
-        FileDialogs::setNextFileName(path, 0);
+        prompts_->queueFile(path, 0);
         prompts_->answers.enqueue(Answer::Yes); // close and delete it
         prompts_->answers.enqueue(Answer::No);  // do not save it first
         trigger("optDelCatalog");
@@ -230,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(!settings_->recentFiles().contains(path));
         // A catalogue that is not open: one confirmation.
         const QString other = fresh();
-        FileDialogs::setNextFileName(other, 0);
+        prompts_->queueFile(other, 0);
         prompts_->answers.enqueue(Answer::Yes);
         trigger("optDelCatalog");
         QVERIFY(!QFileInfo::exists(other));
@@ -312,7 +311,7 @@ private Q_SLOTS:
         main().model()->setData(main().model()->index(0, 0), "First branch", Qt::EditRole);
         QDir().mkpath(cats());
         const QString target = QDir(cats()).filePath("brand-new.fln");
-        FileDialogs::setNextFileName(target, 1);
+        prompts_->queueFile(target, 1);
         trigger("optSave");
         QVERIFY(main().isOpen());
         QCOMPARE(main().path(), target);

@@ -3,11 +3,10 @@
 // protected files, the already-open cases, the second panel, the last branch,
 // new catalogues, the command switch, the tree behaviour and the tray rules.
 #include "EditorWindow.h"
-#include "editor/Settings.h"
+#include "common/Settings.h"
 #include "editor/widgets/CatalogTree.h"
 #include "editor/widgets/CatalogueTreeModel.h"
 #include "editor/widgets/CataloguePanel.h"
-#include "editor/widgets/FileDialogs.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 #include "support/ScriptedPrompter.h"
@@ -267,7 +266,7 @@ private Q_SLOTS:
         const QString a = fresh(), b = fresh({{0, "Only", -1, 0, {}}, {1, "Child", -1, 0, {}}});
         open(a);
         settings_->setBoolean(K::Open2Cat, true);
-        FileDialogs::setNextFileName(b);
+        prompts_->queueFile(b);
         act("optOpen")->trigger();
         QVERIFY(win_->secondPanelOpen());
         QCOMPARE(trCat2()->nodeCount(), 2);

@@ -1,7 +1,7 @@
 // The tutorial catalogue: where the editor finds it, and opening it (a
 // compressed catalogue) in the main window on a first run.
 #include "EditorFixture.h"
-#include "editor/Settings.h"
+#include "common/Settings.h"
 #include "editor/TutorialLocation.h"
 #include "editor/widgets/CataloguePanel.h"
 #include "editor/widgets/TfrmFolianMain.h"

@@ -1,7 +1,5 @@
 #include "editor/widgets/Actions.h"
 #include "editor/widgets/BadgeImages.h"
-#include "editor/widgets/FileDialogs.h"
-#include "editor/widgets/MessageBoxPrompter.h"
 #include "editor/widgets/TfrmSplash.h"
 
 #include <QApplication>
@@ -91,39 +89,6 @@ private Q_SLOTS:
         a.addButton(&bar, Cmd::Half);
         QVERIFY(bar.findChild<QToolButton*>("spbInsBefore"));
         QVERIFY(bar.findChild<QToolButton*>("spbHalf"));
-    }
-
-    void fileDialogSeam()
-    {
-        FileDialogs::clearQueuedAnswers();
-        FileDialogs::setNextFileName("/x/a.fln", 1);
-        FileDialogs::setNextCancel();
-        const auto first = FileDialogs::open(nullptr, "t", "/", {"a", "b"});
-        QVERIFY(first);
-        QCOMPARE(first->path, QString("/x/a.fln"));
-        QCOMPARE(first->filterIndex, 1);
-        QVERIFY(!FileDialogs::save(nullptr, "t", "/", {"a"}));
-        QCOMPARE(FileDialogs::askedCount(), 2);
-        QVERIFY(!FileDialogs::hasQueuedAnswers());
-    }
-
-    void messageBoxPrompterAnswers()
-    {
-        MessageBoxPrompter p;
-        // Press "No" on the box as soon as it shows.
-        QTimer::singleShot(0, this, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            box->button(QMessageBox::No)->click();
-        });
-        QCOMPARE(p.ask("Question?", Buttons::YesNoCancel, Answer::Yes), Answer::No);
-        QTimer::singleShot(0, this, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            QVERIFY(box->text().contains("Saved"));
-            box->accept();
-        });
-        p.message("Saved", Severity::Information);
     }
 
     void splashLabels()

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -127,6 +127,14 @@ QStringList IniFile::keys(const QString& section) const
     if (const Section* s = find(section))
         for (const Entry& e : s->entries)
             out << e.key;
+    return out;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    for (const Section& s : sections_)
+        out << s.name;
     return out;
 }
 

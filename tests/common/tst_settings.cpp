@@ -1,6 +1,6 @@
-#include "editor/IniFile.h"
-#include "editor/Settings.h"
-#include "tree/TextScrambler.h"
+#include "common/IniFile.h"
+#include "common/Settings.h"
+#include "common/TextScrambler.h"
 
 #include <QFile>
 #include <QSettings>
@@ -307,4 +307,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestSettings)
-#include "test_settings.moc"
+#include "tst_settings.moc"

@@ -1,4 +1,4 @@
-#include "TextScrambler.h"
+#include "common/TextScrambler.h"
 
 #include <algorithm>
 

@@ -23,6 +23,7 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
     void remove(const QString& section, const QString& key);
     QStringList keys(const QString& section) const;
+    QStringList sections() const;
     const QString& path() const { return path_; }
 
 private:

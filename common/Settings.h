@@ -10,7 +10,7 @@
 //
 // Tests construct a Settings on Locations::inFolder(tempDir) so nothing of the
 // user's is read or written.
-#include "SettingsTable.h"
+#include "common/SettingsTable.h"
 
 #include <QColor>
 #include <QFont>

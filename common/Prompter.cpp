@@ -1,4 +1,4 @@
-#include "Prompter.h"
+#include "common/Prompter.h"
 
 #include <cstdio>
 
@@ -28,6 +28,12 @@ std::optional<QString> Prompter::askText(const QString&, const QString&, const Q
 {
     return defaultText;
 }
+
+std::optional<FileChoice> Prompter::chooseFile(const FileRequest&) { return std::nullopt; }
+
+std::optional<QFont> Prompter::chooseFont(const QString&, const QFont&) { return std::nullopt; }
+
+std::optional<QColor> Prompter::chooseColour(const QString&, const QColor&) { return std::nullopt; }
 
 Prompter& prompter() { return *current; }
 

@@ -1,7 +1,7 @@
-#include "Settings.h"
+#include "common/Settings.h"
 
-#include "IniFile.h"
-#include "tree/TextScrambler.h"
+#include "common/IniFile.h"
+#include "common/TextScrambler.h"
 
 #include <QCoreApplication>
 #include <QDir>
