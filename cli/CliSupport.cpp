@@ -66,40 +66,27 @@ QString cataloguePassword(const Args& args)
 }
 
 OpenedCatalogue::OpenedCatalogue(const QString& path, const QString& password)
+    : doc(1, nullptr, nullptr), catalog(doc.catalog()), tree(doc.tree())
 {
-    OpenCatalogueFiles(catalog, path, password, OpenPurpose::Inspect);
-    try {
-        load = LoadCatalogueTree(catalog, tree);
-    } catch (...) {
-        DiscardWorkingCopy(catalog);
-        throw;
-    }
+    doc.load(path, {OpenPurpose::Inspect, password});
 }
 
-OpenedCatalogue::~OpenedCatalogue() { DiscardWorkingCopy(catalog); }
+OpenedCatalogue::~OpenedCatalogue() { doc.discard(); }
 
 EditedCatalogue::EditedCatalogue(const QString& path, const QString& password)
+    : doc(1, nullptr, nullptr), catalog(doc.catalog()), tree(doc.tree())
 {
-    OpenCatalogueFiles(catalog, path, password, OpenPurpose::Edit);
-    try {
-        if (catalog.ReviewOnly)
-            throw StoreError(QStringLiteral("The catalogue %1 is review only; it cannot be changed.").arg(catalog.catalogPath()));
-        LoadCatalogueTree(catalog, tree);
-    } catch (...) {
-        DiscardWorkingCopy(catalog);
-        throw;
+    doc.load(path, {OpenPurpose::Edit, password});
+    if (doc.reviewOnly()) {
+        const QString shown = doc.path();
+        doc.discard();
+        throw StoreError(QStringLiteral("The catalogue %1 is review only; it cannot be changed.").arg(shown));
     }
 }
 
-EditedCatalogue::~EditedCatalogue() { DiscardWorkingCopy(catalog); }
+EditedCatalogue::~EditedCatalogue() { doc.discard(); }
 
-bool EditedCatalogue::save()
-{
-    CloseOptions options;
-    options.force = true;
-    options.close = true;
-    return CloseCatalog(catalog, tree, options) == CloseResult::Done;
-}
+bool EditedCatalogue::save() { return doc.close(true, true); }
 
 TreeNode* EditedCatalogue::branch(const QString& path) const
 {

@@ -62,6 +62,20 @@ void convertOldPasswords(TCatalog& catalog)
 
 void setArchiveUnpacker(ArchiveUnpacker u) { installedUnpacker() = std::move(u); }
 
+VersionHandling versionHandling(const QString& major, const QString& minor)
+{
+    const QString v = major + QLatin1Char('.') + minor;
+    if (v == QLatin1String("6.4"))
+        return VersionHandling::Current;
+    if (v == QLatin1String("6.3"))
+        return VersionHandling::Lift;
+    if (v == QLatin1String("5.1") || v == QLatin1String("6.0") || v == QLatin1String("6.1") || v == QLatin1String("6.2"))
+        return VersionHandling::Convert;
+    return VersionHandling::Unsupported;
+}
+
+bool isWriteProtected(const QString& file) { return !(QFileInfo(file).permissions() & QFileDevice::WriteOwner); }
+
 SplitPath splitCataloguePath(const QString& path)
 {
     const QFileInfo info(path);
@@ -79,7 +93,8 @@ SplitPath splitCataloguePath(const QString& path)
     return s;
 }
 
-void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password, OpenPurpose purpose)
+void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password, OpenPurpose purpose,
+                        const std::function<void()>& converting)
 {
     const SplitPath sp = splitCataloguePath(path);
     if (sp.base.isEmpty())
@@ -98,7 +113,7 @@ void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& p
             const QString archive = findFileNoCase(sp.folder, sp.base + QLatin1String(".flz"));
             if (archive.isEmpty())
                 throw StoreError(QStringLiteral("The catalogue %1 was not found.").arg(sp.folder + sp.base + QLatin1String(".flz")));
-            if (purpose == OpenPurpose::Edit && !QFileInfo(archive).isWritable())
+            if (purpose == OpenPurpose::Edit && isWriteProtected(archive))
                 throw StoreError(QStringLiteral("The catalogue file %1 is write-protected.\nIt cannot be opened.").arg(archive));
             unpack(setFilePath(sp.folder, sp.base, catalog.Ext), work, catalog.WorkName);
             // The archive carries the catalogue encrypted as it was stored;
@@ -115,32 +130,42 @@ void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& p
                 }
             }
         } else {
+            // The data file is the one the user named: without it the
+            // catalogue is not there at all; without a companion it is
+            // incomplete.
+            const QString fln = findFileNoCase(sp.folder, sp.base + QLatin1String(".fln"));
+            if (fln.isEmpty())
+                throw StoreError(QStringLiteral("The catalogue %1 was not found.").arg(catalog.catalogPath()));
             for (const QString& ext : kSetExtensions)
                 if (findFileNoCase(sp.folder, sp.base + ext).isEmpty())
-                    throw StoreError(QStringLiteral("The catalogue %1 was not found (%2 is missing).")
+                    throw StoreError(QStringLiteral("The catalogue %1 is incomplete: %2 is missing.")
                                          .arg(catalog.catalogPath(), sp.base + ext));
-            const QString fln = findFileNoCase(sp.folder, sp.base + QLatin1String(".fln"));
-            if (purpose == OpenPurpose::Edit && !QFileInfo(fln).isWritable())
+            if (purpose == OpenPurpose::Edit && isWriteProtected(fln))
                 throw StoreError(QStringLiteral("The catalogue file %1 is write-protected.\nIt cannot be opened.").arg(fln));
             catalog.Key = CopySetToWork(sp.folder, sp.base, work, catalog.WorkName, password);
         }
         CatalogHeader header = catalog.workHeader();
         catalog.UserMajor = header.userMajor;
         catalog.UserMinor = header.userMinor;
-        const QString version = header.userMajor + QLatin1Char('.') + header.userMinor;
-        if (version == QLatin1String("6.4")) {
-        } else if (version == QLatin1String("6.3")) {
+        switch (versionHandling(header.userMajor, header.userMinor)) {
+        case VersionHandling::Current:
+            break;
+        case VersionHandling::Lift:
             header.userMajor = QLatin1String(kCurrentUserMajor);
             header.userMinor = QLatin1String(kCurrentUserMinor);
             header.write(catalog.workBase() + QLatin1String(".idx"));
             catalog.MustSave = true;
-        } else if (version == QLatin1String("5.1") || version == QLatin1String("6.0") || version == QLatin1String("6.1")
-                   || version == QLatin1String("6.2")) {
+            break;
+        case VersionHandling::Convert:
+            if (converting)
+                converting();
             convertOldPasswords(catalog);
             catalog.MustSave = true;
             catalog.setChanged(ChangeFlag::Opis);
-        } else {
-            throw StoreError(QStringLiteral("The catalogue version %1 is not supported.").arg(version));
+            break;
+        case VersionHandling::Unsupported:
+            throw StoreError(QStringLiteral("The catalogue version %1.%2 is not supported.")
+                                 .arg(header.userMajor, header.userMinor));
         }
         catalog.ReviewOnly = ReadReviewOnly(catalog);
     } catch (...) {

@@ -18,6 +18,21 @@ using ArchiveUnpacker = std::function<void(const QString& archivePath, const QSt
                                            const QString& workName)>;
 void setArchiveUnpacker(ArchiveUnpacker unpacker);
 
+// How opening treats a table of a given user version.
+enum class VersionHandling {
+    Current,     // 6.4: opened as it is
+    Lift,        // 6.3: the version is raised to 6.4, nothing else changes
+    Convert,     // 5.1 and 6.0-6.2: plain branch passwords are converted
+    Unsupported, // anything else is refused
+};
+VersionHandling versionHandling(const QString& major, const QString& minor);
+
+// A catalogue file is write-protected when its permission bits give its
+// owner no write access (not whether this process could write anyway: the
+// superuser can write everything).  Such a catalogue cannot be saved back,
+// so it is not opened for editing.
+bool isWriteProtected(const QString& file);
+
 enum class OpenPurpose {
     Edit,    // the catalogue will be written back: a write-protected file is refused
     Inspect, // read only (viewer, command line): write protection does not matter
@@ -31,8 +46,10 @@ enum class OpenPurpose {
 // are not opened.  On any failure the working copy is removed, catalog is
 // reset and StoreError says why (not found, write-protected, unsupported
 // version, damaged files, no password).
+// `converting` runs just before an older table is converted (the editor
+// shows its conversion window meanwhile).
 void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password,
-                        OpenPurpose purpose = OpenPurpose::Edit);
+                        OpenPurpose purpose = OpenPurpose::Edit, const std::function<void()>& converting = {});
 
 // Closes the tables, deletes the working copy and resets catalog.
 void DiscardWorkingCopy(TCatalog& catalog);

@@ -2,18 +2,20 @@
 
 #include "ArchiveProgressBar.h"
 #include "BranchCommands.h"
-#include "CatalogTree.h"
 #include "CommandIcons.h"
-#include "CataloguePanel.h"
+#include "EditorTexts.h"
 #include "FileCommands.h"
-#include "TableDescriptionRecord.h"
 #include "TfrmSplash.h"
+#include "common/Prompter.h"
+#include "common/Settings.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
-#include "common/Settings.h"
 #include "editor/TutorialLocation.h"
 #include "store/FileSet.h"
-#include "common/Prompter.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/CatalogueTexts.h"
+#include "tree/widgets/CatalogTree.h"
+#include "tree/widgets/CataloguePanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,7 +39,35 @@ namespace {
 
 using K = Settings::Key;
 
-const char* const kNone = "None";
+// The splash window goes before the first question or message of the
+// start-up, so nothing is asked behind or over it.
+class SplashClosingPrompter final : public Prompter {
+public:
+    explicit SplashClosingPrompter(QPointer<TfrmSplash>& splash) : splash_(splash), inner_(prompter()) {}
+    Answer ask(const QString& t, Buttons b, Answer d) override { return closed().ask(t, b, d); }
+    void message(const QString& t, Severity s) override { closed().message(t, s); }
+    std::optional<QString> askPassword(const QString& t) override { return closed().askPassword(t); }
+    std::optional<QString> askText(const QString& c, const QString& p, const QString& d) override
+    {
+        return closed().askText(c, p, d);
+    }
+    std::optional<FileChoice> chooseFile(const FileRequest& r) override { return closed().chooseFile(r); }
+    std::optional<QFont> chooseFont(const QString& t, const QFont& f) override { return closed().chooseFont(t, f); }
+    std::optional<QColor> chooseColour(const QString& t, const QColor& c) override
+    {
+        return closed().chooseColour(t, c);
+    }
+
+private:
+    Prompter& closed()
+    {
+        if (splash_)
+            splash_->close();
+        return inner_;
+    }
+    QPointer<TfrmSplash>& splash_;
+    Prompter& inner_;
+};
 
 } // namespace
 
@@ -45,10 +75,15 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
     : settings_(settings), cmd_(std::move(cmd)), splash_(splash)
 {
     setObjectName(QStringLiteral("frmFolianMain"));
-    setWindowTitle(QStringLiteral("Folian - %1").arg(QLatin1String(kNone)));
+    setWindowTitle(QStringLiteral("Folian - ") + tx(texts::CaptionNone));
     setWindowIcon(badges_.icon(21));
+    for (int n : {1, 2}) {
+        documents_[size_t(n - 1)] = std::make_unique<CatalogueDocument>(n, &settings_, &badges_, this);
+        watchDocument(*documents_[size_t(n - 1)]);
+    }
+    documents_[1]->setRefusesReviewOnly(true);
     buildActions();
-    fileCommands_ = new FileCommands(*this);
+    fileCommands_ = new FileCommands(*this, this);
     buildPanels();
     buildMenus();
     buildToolBars();
@@ -59,6 +94,27 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
 TfrmFolianMain::~TfrmFolianMain() = default;
 
 // ---------------------------------------------------------------- building
+
+void TfrmFolianMain::watchDocument(CatalogueDocument& doc)
+{
+    connect(&doc, &CatalogueDocument::stateChanged, this, &TfrmFolianMain::updateCommandState);
+    connect(&doc, &CatalogueDocument::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
+    connect(&doc, &CatalogueDocument::currentChanged, this, [this, &doc] {
+        if (doc.current())
+            setActivePanel(doc.tag());
+        updateCommandState();
+    });
+    connect(&doc, &CatalogueDocument::conversionStarted, this, [this] {
+        convers_ = std::make_unique<TfrmConvers>();
+        convers_->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    connect(&doc, &CatalogueDocument::conversionFinished, this, [this] { convers_.reset(); });
+    connect(&doc, &CatalogueDocument::opening, this, [this] {
+        if (splash_)
+            splash_->setText(tx(texts::CatalogueOpening));
+    });
+}
 
 void TfrmFolianMain::buildActions()
 {
@@ -74,12 +130,12 @@ void TfrmFolianMain::buildMenus()
     auto add = [this](QMenu* m, Cmd c) { m->addAction(actions_->action(c)); };
     QMenuBar* bar = menuBar();
 
-    QMenu* cat = bar->addMenu(QStringLiteral("&Catalog"));
+    QMenu* cat = bar->addMenu(tx(texts::MenuCatalog));
     cat->setObjectName(QStringLiteral("optCatalog"));
     add(cat, Cmd::New);
     add(cat, Cmd::NewFromFile);
     add(cat, Cmd::Open);
-    optReopen_ = cat->addMenu(QStringLiteral("&Reopen"));
+    optReopen_ = cat->addMenu(tx(texts::MenuReopen));
     optReopen_->setObjectName(QStringLiteral("optReopen"));
     for (int i = 0; i < Settings::RecentCount; ++i) {
         QAction* a = optReopen_->addAction(QString());
@@ -104,20 +160,20 @@ void TfrmFolianMain::buildMenus()
     cat->addSeparator();
     add(cat, Cmd::Exit);
 
-    QMenu* cont = bar->addMenu(QStringLiteral("C&ontents"));
+    QMenu* cont = bar->addMenu(tx(texts::MenuContents));
     cont->setObjectName(QStringLiteral("optContents"));
     for (Cmd c : {Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild, Cmd::DelCat, Cmd::RenameCat, Cmd::MakeAutoChildren})
         add(cont, c);
     cont->addSeparator();
-    QMenu* exp = cont->addMenu(QStringLiteral("&Expand"));
+    QMenu* exp = cont->addMenu(tx(texts::MenuExpand));
     exp->setObjectName(QStringLiteral("optExpand"));
     add(exp, Cmd::ExpandAll);
     add(exp, Cmd::ExpandNode);
-    QMenu* col = cont->addMenu(QStringLiteral("&Collapse"));
+    QMenu* col = cont->addMenu(tx(texts::MenuCollapse));
     col->setObjectName(QStringLiteral("optCollapse"));
     add(col, Cmd::CollapseAll);
     add(col, Cmd::CollapseNode);
-    QMenu* sort = cont->addMenu(QStringLiteral("&Sort"));
+    QMenu* sort = cont->addMenu(tx(texts::MenuSort));
     sort->setObjectName(QStringLiteral("optSort"));
     add(sort, Cmd::SortAll);
     add(sort, Cmd::SortNode);
@@ -128,19 +184,19 @@ void TfrmFolianMain::buildMenus()
     // The context-menu state is recomputed whenever one of the menus opens.
     connect(cont, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
 
-    QMenu* descr = bar->addMenu(QStringLiteral("&Description"));
+    QMenu* descr = bar->addMenu(tx(texts::MenuDescription));
     descr->setObjectName(QStringLiteral("optDescript"));
     tools_->fillDescriptionMenu(descr);
     descr->addSeparator();
     for (Cmd c : {Cmd::FindDescr, Cmd::ImportNote, Cmd::ExportNote, Cmd::Print, Cmd::Scan})
         add(descr, c);
 
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* view = bar->addMenu(tx(texts::MenuView));
     view->setObjectName(QStringLiteral("optView"));
     add(view, Cmd::ViewMainPanel);
     add(view, Cmd::ViewStatusBar);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tx(texts::MenuHelp));
     help->setObjectName(QStringLiteral("optHelp"));
     add(help, Cmd::About);
 
@@ -160,7 +216,7 @@ void TfrmFolianMain::buildMenus()
 
 void TfrmFolianMain::buildToolBars()
 {
-    cbMainPanel_ = addToolBar(QStringLiteral("Main panel"));
+    cbMainPanel_ = addToolBar(tx(texts::MainPanelBar));
     cbMainPanel_->setObjectName(QStringLiteral("cbMainPanel"));
     for (Cmd c : {Cmd::New, Cmd::Open, Cmd::Save, Cmd::CloseNoSave, Cmd::Optimize})
         actions_->addButton(cbMainPanel_, c);
@@ -240,19 +296,16 @@ void TfrmFolianMain::buildPanels()
     splitter1_->setStretchFactor(1, 1);
     setCentralWidget(splitter1_);
 
-    panels_[0] = std::make_unique<CataloguePanel>(1, trCat, dbrOp, this);
-    panels_[1] = std::make_unique<CataloguePanel>(2, trCat2, dbrOp2, this);
+    panels_[0] = std::make_unique<CataloguePanel>(*documents_[0], trCat, dbrOp, &badges_);
+    panels_[1] = std::make_unique<CataloguePanel>(*documents_[1], trCat2, dbrOp2, &badges_);
     for (auto& p : panels_) {
         CatalogTree* t = p->tree();
-        connect(p.get(), &CataloguePanel::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
         connect(t, &CatalogTree::gotFocus, this, &TfrmFolianMain::onTreeFocus);
         connect(t, &QWidget::customContextMenuRequested, this,
                 [this, t](const QPoint& pos) { showTreeContextMenu(t->tag(), pos); });
-        connect(p.get(), &CataloguePanel::stateChanged, this, &TfrmFolianMain::updateCommandState);
-        static_cast<DescriptionEdit*>(p->description())->bind(p->record());
     }
     trCat->setFocusFollowsMouse([this] { return settings_.boolean(K::MouseFocus); });
-    branches_ = new BranchCommands(*this);
+    branches_ = new BranchCommands(*this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
@@ -330,6 +383,8 @@ void TfrmFolianMain::formCreate()
     rebuildRecentMenu();
     updateCommandState();
 
+    SplashClosingPrompter startUpPrompts(splash_);
+    ScopedPrompter installed(&startUpPrompts);
     // Changes an earlier run could not save come first.
     if (fileCommands_->offerRecovery()) {
         updatePanelsVisibility();
@@ -393,10 +448,10 @@ void TfrmFolianMain::storeWindowSettings()
     settings_.setBoolean(K::ViewStatusBar, actions_->isChecked(Cmd::ViewStatusBar));
     settings_.setContentsFont(panel(1).tree()->font());
     // The last catalogue: only one that was saved at least once.
-    const CataloguePanel& main = panel(1);
+    const CatalogueDocument& main = document(1);
     const bool remember = settings_.boolean(K::OpenLastCatalog) && main.isOpen() && !main.isNew();
-    settings_.setString(K::LastOpenPath, remember ? main.folder() : QString());
-    settings_.setString(K::LastOpenName, remember ? main.baseName() + main.ext() : QString());
+    settings_.setString(K::LastOpenPath, remember ? main.catalog().Folder : QString());
+    settings_.setString(K::LastOpenName, remember ? main.catalog().BaseName + main.catalog().Ext : QString());
     // While the second panel is open MouseFocus is switched off; store the
     // user's own value.
     if (secondPanelOpen())
@@ -406,8 +461,19 @@ void TfrmFolianMain::storeWindowSettings()
 // ---------------------------------------------------------------- state
 
 CatalogTree* TfrmFolianMain::tree(int n) const { return panel(n).tree(); }
-QTextEdit* TfrmFolianMain::description(int n) const { return panel(n).description(); }
+DescriptionEdit* TfrmFolianMain::description(int n) const { return panel(n).description(); }
 CataloguePanel& TfrmFolianMain::panel(int n) const { return *panels_[n == 2 ? 1 : 0]; }
+CatalogueDocument& TfrmFolianMain::document(int n) const { return *documents_[n == 2 ? 1 : 0]; }
+
+void TfrmFolianMain::refresh()
+{
+    rebuildRecentMenu();
+    updateCaption();
+    updatePanelsVisibility();
+    updateCommandState();
+}
+
+void TfrmFolianMain::showStatus(const QString& text) { statusText_->setText(text); }
 
 void TfrmFolianMain::setActivePanel(int n)
 {
@@ -424,14 +490,14 @@ void TfrmFolianMain::setActivePanel(int n)
 
 void TfrmFolianMain::onTreeFocus(int tag) { setActivePanel(tag); }
 
-bool TfrmFolianMain::secondPanelOpen() const { return panel(2).isOpen(); }
+bool TfrmFolianMain::secondPanelOpen() const { return document(2).isOpen(); }
 
 bool TfrmFolianMain::panelCheck() { return tools_->context()->panelCheck(); }
 
 void TfrmFolianMain::updateCommandState()
 {
-    CataloguePanel& p = panel(activePanel_);
-    const bool nodes = p.isOpen() && p.hasNodes();
+    const CatalogueDocument& p = document(activePanel_);
+    const bool nodes = p.isOpen() && p.hasBranches();
 
     // Always available.
     for (Cmd c : {Cmd::Open, Cmd::New, Cmd::About, Cmd::Exit, Cmd::TrayAbout, Cmd::TrayExit, Cmd::ViewMainPanel,
@@ -444,7 +510,7 @@ void TfrmFolianMain::updateCommandState()
     // The command switch: on while the active panel's tree has nodes.
     const bool sw = nodes;
     actions_->setEnabled(Cmd::ContentsFont, sw);
-    actions_->setEnabled(Cmd::TreeView, sw || panel(1).isOpen());
+    actions_->setEnabled(Cmd::TreeView, sw || document(1).isOpen());
     actions_->setEnabled(Cmd::PrevBranch, sw && p.previousBranch() >= 0);
     actions_->setEnabled(Cmd::Half, secondPanelOpen());
     actions_->setEnabled(Cmd::CloseSecondCat, secondPanelOpen());
@@ -462,24 +528,24 @@ void TfrmFolianMain::updateCommandState()
 
 void TfrmFolianMain::updateCaption()
 {
-    const CataloguePanel& main = panel(1);
+    const CatalogueDocument& main = document(1);
     if (!main.isOpen()) {
-        setWindowTitle(QStringLiteral("Folian - %1").arg(QLatin1String(kNone)));
+        setWindowTitle(QStringLiteral("Folian - ") + tx(texts::CaptionNone));
         return;
     }
     QString title = QStringLiteral("Folian - ") + QDir::toNativeSeparators(main.path());
     if (main.isNew())
         title = QStringLiteral("Folian - ") + actions_->action(Cmd::New)->statusTip();
     if (main.reviewOnly())
-        title += QStringLiteral(" (review only)");
+        title += tx(texts::ReviewOnlySuffix);
     if (secondPanelOpen())
-        title += QStringLiteral(" <-> ") + QDir::toNativeSeparators(panel(2).path());
+        title += QStringLiteral(" <-> ") + QDir::toNativeSeparators(document(2).path());
     setWindowTitle(title);
 }
 
 void TfrmFolianMain::updatePanelsVisibility()
 {
-    const bool open = panel(1).isOpen();
+    const bool open = document(1).isOpen();
     pnlCat_->setVisible(open && actions_->isChecked(Cmd::TreeView));
     pnlOp_->setVisible(open);
 }
@@ -507,7 +573,7 @@ void TfrmFolianMain::runCommand(Cmd c, QAction* source)
 
 void TfrmFolianMain::onCommand(Cmd c, QAction* source)
 {
-    if (fileCommands_->handle(c, source))
+    if (fileCommands_->handle(c, source) || branches_->handle(c, source))
         return;
     switch (c) {
     case Cmd::Open:
@@ -563,7 +629,7 @@ void TfrmFolianMain::optPO0Click(int index)
         return;
     const QString path = a->text().mid(3);
     const QFileInfo fi(path);
-    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat))
+    if (document(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat))
         OpenSecondCatalog(path);
     else
         OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
@@ -571,8 +637,7 @@ void TfrmFolianMain::optPO0Click(int index)
 
 void TfrmFolianMain::optClearFilesListClick()
 {
-    if (prompter().ask(QStringLiteral("Clear the list of recent catalogues?"), Buttons::YesNo, Answer::No) !=
-        Answer::Yes)
+    if (prompter().ask(tx(texts::ClearRecentList), Buttons::YesNo, Answer::No) != Answer::Yes)
         return;
     settings_.clearRecentFiles();
     rebuildRecentMenu();
@@ -600,7 +665,7 @@ void TfrmFolianMain::setContentsFont(const QFont& f)
 
 void TfrmFolianMain::poptContentsFontClick()
 {
-    if (const auto f = prompter().chooseFont(QStringLiteral("Contents font"), panel(1).tree()->font()))
+    if (const auto f = prompter().chooseFont(tx(texts::ContentsFont), panel(1).tree()->font()))
         setContentsFont(*f);
 }
 
@@ -617,20 +682,18 @@ void TfrmFolianMain::spbHalfClick()
 
 void TfrmFolianMain::spbPrevBranchClick()
 {
-    CataloguePanel& p = panel(activePanel_);
-    const int idx = p.nodes().findByItemId(p.previousBranch());
-    if (idx < 0 || p.nodes().IsInsideClosedBranch(idx)) {
+    CatalogueDocument& d = document(activePanel_);
+    const int idx = d.tree().findByItemId(d.previousBranch());
+    if (idx < 0 || d.tree().IsInsideClosedBranch(idx)) {
         actions_->setEnabled(Cmd::PrevBranch, false);
         return;
     }
-    p.tree()->setCurrentNode(p.nodes().nodeAt(idx));
+    d.select(d.tree().nodeAt(idx));
 }
 
 void TfrmFolianMain::optAboutClick()
 {
-    prompter().message(QStringLiteral("Folian %1\nEditor of tree-structured catalogues.")
-                           .arg(QCoreApplication::applicationVersion()),
-                       Severity::Information);
+    prompter().message(tx(texts::About).arg(QCoreApplication::applicationVersion()), Severity::Information);
 }
 
 void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)
@@ -645,9 +708,9 @@ void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)
 void TfrmFolianMain::minimiseToTray()
 {
     minimised_ = true;
-    QString title = QStringLiteral("Folian - ") + panel(1).baseName() + panel(1).ext();
+    QString title = QStringLiteral("Folian - ") + document(1).catalog().BaseName + document(1).catalog().Ext;
     if (secondPanelOpen())
-        title += QStringLiteral("; ") + panel(2).baseName() + panel(2).ext();
+        title += QStringLiteral("; ") + document(2).catalog().BaseName + document(2).catalog().Ext;
     // The minimised window (and the tray icon) show the short title.
     setWindowTitle(title);
     tray_->setToolTip(title);
@@ -737,7 +800,7 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
     // still ends.
     fileCommands_->closeAtExit();
     if (!settings_.write(QCoreApplication::applicationVersion()))
-        prompter().message(QStringLiteral("The settings could not be written."), Severity::Warning);
+        prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
     tray_->hide();
     e->accept();
 }
@@ -746,83 +809,87 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
 
 void TfrmFolianMain::spbOpenClick()
 {
-    const QStringList filters = {QStringLiteral("Folian catalogues (*.fln *.flz)"),
-                                 QStringLiteral("Folian uncompressed catalogues (*.fln)"),
-                                 QStringLiteral("Folian compressed catalogues (*.flz)")};
-    const QString start = panel(1).isOpen() ? panel(1).folder() : QDir::currentPath();
     FileRequest request;
-    request.title = QStringLiteral("Open catalogue");
-    request.start = start;
-    request.filters = filters;
+    request.title = tx(texts::OpenCatalogueTitle);
+    request.start = document(1).isOpen() && !document(1).isNew() ? document(1).catalog().Folder : QDir::currentPath();
+    request.filters = catalogueFilters();
     const auto choice = prompter().chooseFile(request);
     if (!choice)
         return;
-    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
+    if (document(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
         OpenSecondCatalog(choice->path);
         return;
     }
-    const QFileInfo fi(choice->path);
-    OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
+    openCatalogue(choice->path, 1);
 }
 
 void TfrmFolianMain::optOpenTutorialClick()
 {
-    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
+    if (document(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
         OpenSecondCatalog(tutorialPath());
         return;
     }
-    const QFileInfo fi(tutorialPath());
-    OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
+    openCatalogue(tutorialPath(), 1);
 }
 
-void TfrmFolianMain::spbNewClick() { OpenCatalog(QStringLiteral("?"), QStringLiteral("?"), 1); }
+void TfrmFolianMain::spbNewClick() { openNewCatalogue(); }
 
 void TfrmFolianMain::OpenCatalog(const QString& folder, const QString& fileName, int panelNo)
 {
-    CataloguePanel& p = panel(panelNo);
-    const CataloguePanel::OpenResult r = p.open(folder, fileName);
-    if (panelNo == 1 && r == CataloguePanel::OpenResult::Opened)
+    if (folder == u"?" && fileName == u"?") {
+        openNewCatalogue();
+        return;
+    }
+    openCatalogue(QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(fileName), panelNo);
+}
+
+void TfrmFolianMain::openCatalogue(const QString& path, int panelNo)
+{
+    if (panelNo == 2) {
+        OpenSecondCatalog(path);
+        return;
+    }
+    if (document(1).open(path) == CatalogueDocument::OpenResult::Opened)
         setActivePanel(1);
-    // A new catalogue starts with one branch, inserted as Insert before does.
-    if (r == CataloguePanel::OpenResult::Opened && p.isNew())
-        branches_->spbInsBeforeClick(actions_->action(Cmd::InsBefore));
-    rebuildRecentMenu();
-    updateCaption();
-    updatePanelsVisibility();
-    updateCommandState();
+    refresh();
+}
+
+void TfrmFolianMain::openNewCatalogue()
+{
+    if (document(1).openNew() == CatalogueDocument::OpenResult::Opened) {
+        setActivePanel(1);
+        // A new catalogue starts with one branch, inserted as Insert before does.
+        branches_->spbInsBeforeClick(true);
+    }
+    refresh();
 }
 
 void TfrmFolianMain::OpenSecondCatalog(const QString& fileName)
 {
     QString path = fileName;
     if (path.isEmpty()) {
-        const QStringList filters = {QStringLiteral("Folian catalogues (*.fln *.flz)"),
-                                     QStringLiteral("Folian uncompressed catalogues (*.fln)"),
-                                     QStringLiteral("Folian compressed catalogues (*.flz)")};
         FileRequest request;
-        request.title = QStringLiteral("Open catalogue");
+        request.title = tx(texts::OpenCatalogueTitle);
         request.start = QDir::currentPath();
-        request.filters = filters;
+        request.filters = catalogueFilters();
         const auto choice = prompter().chooseFile(request);
         if (!choice)
             return;
         path = choice->path;
     }
-    const QFileInfo fi(path);
-    const QString abs = fi.absoluteFilePath();
-    const CataloguePanel& main = panel(1);
-    const QString mainBase = main.folder() + main.baseName();
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    const CatalogueDocument& main = document(1);
+    const QString mainBase = main.catalog().Folder + main.catalog().BaseName;
     if (main.isOpen() && (abs.compare(mainBase + QStringLiteral(".fln"), Qt::CaseInsensitive) == 0 ||
                           abs.compare(mainBase + QStringLiteral(".flz"), Qt::CaseInsensitive) == 0)) {
-        prompter().message(QStringLiteral("This catalogue is already open in the main panel."), Severity::Information);
+        prompter().message(tx(texts::AlreadyOpenInMain), Severity::Information);
         return;
     }
-    CataloguePanel& second = panel(2);
-    if (second.isOpen() && !second.close(false))
+    CatalogueDocument& second = document(2);
+    if (second.isOpen() && !second.close())
         return;
     const bool wasOpen = pnlSecondCat_->isVisible();
-    const CataloguePanel::OpenResult r = second.open(fi.absolutePath() + u'/', fi.fileName());
-    if (r != CataloguePanel::OpenResult::Opened) {
+    if (second.open(abs) != CatalogueDocument::OpenResult::Opened) {
         if (wasOpen)
             closeSecondPanel();
         updateCommandState();
@@ -830,27 +897,26 @@ void TfrmFolianMain::OpenSecondCatalog(const QString& fileName)
     }
     lblSecondCat_->setText(QDir::toNativeSeparators(abs));
     pnlSecondCat_->show();
-    second.description()->show();
+    description(2)->show();
     if (!wasOpen) {
         mouseFocusBeforeSecond_ = settings_.boolean(K::MouseFocus);
         settings_.setBoolean(K::MouseFocus, false);
     }
     spbHalfClick();
     setActivePanel(2);
-    rebuildRecentMenu();
-    updateCaption();
-    updateCommandState();
+    refresh();
 }
 
 void TfrmFolianMain::closeSecondPanel()
 {
-    CataloguePanel& second = panel(2);
-    if (second.isOpen() && !second.close(false))
+    CatalogueDocument& second = document(2);
+    if (second.isOpen() && !second.close())
         return;
     pnlSecondCat_->hide();
-    second.description()->hide();
+    description(2)->hide();
     settings_.setBoolean(K::MouseFocus, mouseFocusBeforeSecond_);
     activePanel_ = 1;
+    tools_->context()->setActivePanel(1);
     updateCaption();
     updateCommandState();
 }

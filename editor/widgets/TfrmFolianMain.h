@@ -7,9 +7,10 @@
 // Enabled states are computed in one place per panel (updateCommandState, the
 // "command switch"), from the state of the active panel's catalogue.
 #include "Actions.h"
-#include "BadgeImages.h"
+#include "EditorHost.h"
 #include "TfrmSplash.h"
 #include "editor/CommandLine.h"
+#include "tree/BadgeImages.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,12 +30,14 @@ namespace folian {
 
 class BranchCommands;
 class CatalogTree;
+class CatalogueDocument;
 class CataloguePanel;
+class DescriptionEdit;
 class DescriptionTools;
 class FileCommands;
 class Settings;
 
-class TfrmFolianMain : public QMainWindow {
+class TfrmFolianMain : public QMainWindow, public EditorHost {
     Q_OBJECT
 public:
     TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* splash = nullptr);
@@ -43,14 +46,24 @@ public:
     // The start-up sequence: settings applied, first catalogue opened.
     void formCreate();
 
-    Settings& settings() { return settings_; }
-    Actions& actions() { return *actions_; }
+    // EditorHost
+    Settings& settings() override { return settings_; }
+    Actions& actions() override { return *actions_; }
+    BadgeImages& badges() override { return badges_; }
+    CataloguePanel& panel(int n) const override;
+    int activePanel() const override { return activePanel_; }
+    void setActivePanel(int n) override;
+    bool secondPanelOpen() const override;
+    bool panelCheck() override;
+    void openCatalogue(const QString& path, int panel) override;
+    void openNewCatalogue() override;
+    void closeSecondPanel() override;
+    void refresh() override;
+    void showStatus(const QString& text) override;
+
     CatalogTree* tree(int panel) const;
-    QTextEdit* description(int panel) const;
-    CataloguePanel& panel(int n) const;
-    int activePanel() const { return activePanel_; }
-    void setActivePanel(int n);
-    BadgeImages& badges() { return badges_; }
+    DescriptionEdit* description(int panel) const;
+    CatalogueDocument& document(int panel) const;
     QProgressBar* progressBar() const { return progress_; }
     TfrmSplash* splash() const { return splash_; }
     QMenu* contextMenu() const { return ppmCat_; }
@@ -58,7 +71,6 @@ public:
     QWidget* contentsPanelWidget() const { return pnlCat_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     DescriptionTools* descriptionTools() const { return tools_; }
-    // Save, close and the other catalogue-file commands.
     FileCommands& fileCommands() const { return *fileCommands_; }
     BranchCommands* branchCommands() const { return branches_; }
 
@@ -87,14 +99,9 @@ public:
     // The settings changed (setup dialog): apply them to the widgets.
     void applySettings();
 
-    // Opening (the store side lives in CataloguePanel).
+    // Opening (the rules live in the catalogue's document).
     void OpenCatalog(const QString& folder, const QString& fileName, int panel);
     void OpenSecondCatalog(const QString& fileName = {});
-    void closeSecondPanel();
-    bool secondPanelOpen() const;
-    // The panel check: false (after its message) when the command is not
-    // meant for the panel that has the focus.
-    bool panelCheck();
 
     // Handlers named as the commands.
     void spbOpenClick();
@@ -126,6 +133,7 @@ private:
     void onTreeFocus(int tag);
     void showTreeContextMenu(int tag, const QPoint& pos);
     void setContentsFont(const QFont& f);
+    void watchDocument(CatalogueDocument& doc);
 
     Settings& settings_;
     CommandLine cmd_;
@@ -135,7 +143,9 @@ private:
     FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
     BadgeImages badges_;
+    std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
+    std::unique_ptr<TfrmConvers> convers_;
     int activePanel_ = 1;
     bool minimised_ = false;
     bool firstActivation_ = true;

@@ -1,6 +1,6 @@
 #include "TfrmSplash.h"
 
-#include "BadgeImages.h"
+#include "tree/BadgeImages.h"
 
 #include <QApplication>
 #include <QGuiApplication>

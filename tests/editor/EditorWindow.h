@@ -3,7 +3,8 @@
 // questions answered by a ScriptedPrompter, actions found by object name.
 #include "EditorFixture.h"
 #include "common/Settings.h"
-#include "editor/widgets/CatalogTree.h"
+#include "descriptions/widgets/DescriptionEdit.h"
+#include "tree/widgets/CatalogTree.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "support/ScriptedPrompter.h"
 

@@ -5,9 +5,10 @@
 // copy, and a program exit that cannot save, followed by recovery.
 #include "EditorWindow.h"
 #include "common/Settings.h"
-#include "editor/widgets/CatalogTree.h"
-#include "editor/widgets/CatalogueTreeModel.h"
-#include "editor/widgets/CataloguePanel.h"
+#include "tree/widgets/CatalogTree.h"
+#include "tree/CatalogueTreeModel.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CataloguePanel.h"
 #include "editor/widgets/FileCommands.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "store/FileLayer.h"
@@ -37,7 +38,7 @@ class TestFileCommands : public QObject, public test::EditorWindow {
         QVERIFY2(a && a->isEnabled(), name);
         a->trigger();
     }
-    CataloguePanel& main() const { return win_->panel(1); }
+    CatalogueDocument& main() const { return win_->document(1); }
     // Types at the end of the current branch's description.
     void type(const QString& text)
     {
@@ -97,12 +98,12 @@ private Q_SLOTS:
         settings_->setBoolean(K::AutoOptimize, change == "optimize");
         settings_->setBoolean(K::Bookmarks, change == "bookmark");
         open(path);
-        CataloguePanel& p = main();
+        CatalogueDocument& p = win_->document(1);
         const auto digest = test::folderDigest(folderOf(path));
         if (change == "type" || change == "review")
             type("x");
         else if (change == "rename")
-            p.model()->setData(p.model()->index(0, 0), "Renamed", Qt::EditRole);
+            win_->panel(1).model()->setData(win_->panel(1).model()->index(0, 0), "Renamed", Qt::EditRole);
         else if (change == "lift")
             p.catalog().setChanged(ChangeFlag::sp);
         else if (change == "bookmark")
@@ -126,13 +127,10 @@ private Q_SLOTS:
     {
         const QString path = fresh();
         open(path);
-        CataloguePanel& p = main();
+        CatalogueDocument& p = win_->document(1);
         // Records moves to the top with its children; then a description edit.
-        p.model()->beginReset();
-        p.nodes().move(p.nodes().nodeAt(8), p.nodes().root(), 0);
-        p.model()->endReset();
-        p.markModified(ChangeFlag::ChangedTree);
-        win_->tree(1)->setCurrentNode(p.nodes().nodeAt(0));
+        QVERIFY(p.move(p.tree().nodeAt(8), nullptr, 0));
+        win_->tree(1)->setCurrentNode(p.tree().nodeAt(0));
         type(" saved");
         QVERIFY(act("optSave")->isEnabled());
         trigger("optSave");
@@ -144,8 +142,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(path.chopped(4) + ".~fln"));
         // The working copy kept its numbering: the next edit still lands on
         // the branch shown.
-        win_->tree(1)->setCurrentNode(p.nodes().nodeAt(3));
-        QCOMPARE(p.nodes().nodeAt(3)->text, QString("Books"));
+        win_->tree(1)->setCurrentNode(p.tree().nodeAt(3));
+        QCOMPARE(p.tree().nodeAt(3)->text, QString("Books"));
         type(" again");
         trigger("optSave");
         QVERIFY(descriptionOf(path, 3).endsWith(" again"));
@@ -160,7 +158,7 @@ private Q_SLOTS:
         for (const char* cmd : {"optSaveAs", "optSaveAsRO"}) {
             prompts_->queueFile(path.toUpper().replace(".FLN", ".fln"), 0);
             trigger(cmd);
-            QVERIFY(!win_->fileCommands().saveAsPending(1));
+            QVERIFY(!win_->document(1).saveAsPending());
             QVERIFY(!main().reviewOnly());
             QVERIFY(!act("optSave")->isEnabled());
             QCOMPARE(main().path(), path);
@@ -176,7 +174,7 @@ private Q_SLOTS:
         const QString copy = QDir(cats()).filePath(QStringLiteral("ro%1.fln").arg(counter_));
         prompts_->queueFile(copy, 0);
         trigger("optSaveAsRO");
-        CataloguePanel& p = main();
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.reviewOnly());
         QVERIFY(win_->description(1)->isReadOnly());
         QVERIFY(win_->windowTitle().endsWith("(review only)"));
@@ -252,8 +250,8 @@ private Q_SLOTS:
         QCOMPARE(timer->interval(), 3 * 60000);
         const QString path = fresh();
         open(path);
-        CataloguePanel& p = main();
-        p.model()->setData(p.model()->index(0, 0), "Autosaved name", Qt::EditRole);
+        CatalogueDocument& p = win_->document(1);
+        win_->panel(1).model()->setData(win_->panel(1).model()->index(0, 0), "Autosaved name", Qt::EditRole);
         type(" typed");
         const auto digest = test::folderDigest(folderOf(path));
         win_->fileCommands().Timer1Timer();
@@ -308,7 +306,7 @@ private Q_SLOTS:
         prompts_->answers.enqueue(Answer::No); // not encrypted
         trigger("optNew");
         QVERIFY(main().isNew());
-        main().model()->setData(main().model()->index(0, 0), "First branch", Qt::EditRole);
+        win_->panel(1).model()->setData(win_->panel(1).model()->index(0, 0), "First branch", Qt::EditRole);
         QDir().mkpath(cats());
         const QString target = QDir(cats()).filePath("brand-new.fln");
         prompts_->queueFile(target, 1);
@@ -326,8 +324,8 @@ private Q_SLOTS:
         open(first);
         win_->OpenSecondCatalog(second);
         QVERIFY(win_->secondPanelOpen());
-        CataloguePanel& p2 = win_->panel(2);
-        p2.model()->setData(p2.model()->index(0, 0), "Second renamed", Qt::EditRole);
+        CatalogueDocument& p2 = win_->document(2);
+        win_->panel(2).model()->setData(win_->panel(2).model()->index(0, 0), "Second renamed", Qt::EditRole);
         prompts_->answers.enqueue(Answer::Yes);
         trigger("spbCloseSecondCat");
         QVERIFY(!win_->secondPanelOpen());

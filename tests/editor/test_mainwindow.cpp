@@ -4,9 +4,10 @@
 // new catalogues, the command switch, the tree behaviour and the tray rules.
 #include "EditorWindow.h"
 #include "common/Settings.h"
-#include "editor/widgets/CatalogTree.h"
-#include "editor/widgets/CatalogueTreeModel.h"
-#include "editor/widgets/CataloguePanel.h"
+#include "tree/widgets/CatalogTree.h"
+#include "tree/CatalogueTreeModel.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CataloguePanel.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 #include "support/ScriptedPrompter.h"
@@ -80,12 +81,12 @@ private Q_SLOTS:
     {
         const QString path = fresh();
         open(path);
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.isOpen());
         QCOMPARE(trCat()->nodeCount(), 11);
         QCOMPARE(win_->windowTitle(), QString("Folian - ") + QDir::toNativeSeparators(path));
         QVERIFY(prompts_->messages.isEmpty());
-        CatalogueTree& t = p.nodes();
+        const CatalogueTree& t = p.tree();
         // node i carries record i's ItemID, badge and protection bits
         for (int i = 0; i < t.count(); ++i)
             QCOMPARE(t.nodeAt(i)->itemId, i);
@@ -94,10 +95,10 @@ private Q_SLOTS:
         QCOMPARE(t.nodeAt(3)->protection, int(ProtectedEdit));
         QCOMPARE(t.nodeAt(6)->protection, int(ProtectedView));
         QCOMPARE(t.nodeAt(8)->protection, int(ProtectedDelete));
-        const QModelIndex first = p.model()->index(0, 0);
+        const QModelIndex first = win_->panel(1).model()->index(0, 0);
         QVERIFY(!first.data(Qt::DecorationRole).value<QIcon>().isNull());
         // the first branch is selected and shown
-        QCOMPARE(p.currentNode(), t.nodeAt(0));
+        QCOMPARE(p.current(), t.nodeAt(0));
         QCOMPARE(win_->description(1)->toPlainText().trimmed(), QString("All my books"));
         QVERIFY(win_->findChild<QWidget*>("pnlCat")->isVisible());
         QVERIFY(act("optContentsFont")->isEnabled());
@@ -128,10 +129,10 @@ private Q_SLOTS:
         const QString path = fresh();
         test::setHeader(path, major, minor);
         open(path);
-        QCOMPARE(win_->panel(1).isOpen(), opens);
+        QCOMPARE(win_->document(1).isOpen(), opens);
         if (opens) {
             QVERIFY(prompts_->messages.isEmpty());
-            QCOMPARE(win_->panel(1).catalog().MustSave, mustSave);
+            QCOMPARE(win_->document(1).catalog().MustSave, mustSave);
             QCOMPARE(trCat()->nodeCount(), 11);
         } else {
             QCOMPARE(prompts_->messages.size(), 1);
@@ -175,11 +176,11 @@ private Q_SLOTS:
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.shown, strip);
         QVERIFY(!win_->findChild<QWidget*>("frmConvers"));
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.isOpen());
         QVERIFY(p.catalog().MustSave);
         QCOMPARE(p.catalog().workHeader().userMinor, QString("4"));
-        QCOMPARE(p.nodes().nodeAt(5)->protection, int(ProtectedView));
+        QCOMPARE(p.tree().nodeAt(5)->protection, int(ProtectedView));
         const BranchRecord r = *p.catalog().Table->findByItemId(5);
         QVERIFY(BranchPassword::verify("old", r.p));
         QVERIFY(r.V);
@@ -190,35 +191,38 @@ private Q_SLOTS:
         const QString path = fresh();
         test::setHeader(path, "6", "4", true);
         open(path);
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.isOpen());
         QVERIFY(p.reviewOnly());
         QVERIFY(win_->windowTitle().endsWith("(review only)"));
-        QVERIFY(!p.model()->flags(p.model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!win_->panel(1).model()->flags(win_->panel(1).model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
         QVERIFY(!act("optRenameCat")->isEnabled());
         QVERIFY(win_->description(1)->isReadOnly());
     }
 
+    // A missing data file means no catalogue; a missing companion file an
+    // incomplete one, named in the message.
     void missingFiles_data()
     {
         QTest::addColumn<QString>("remove");
-        QTest::newRow("fln") << ".fln";
-        QTest::newRow("idx") << ".idx";
-        QTest::newRow("blb") << ".blb";
-        QTest::newRow("txt") << ".txt";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fln") << ".fln" << "The catalogue %1.fln was not found.";
+        QTest::newRow("idx") << ".idx" << "The catalogue %1.fln is incomplete: %2.idx is missing.";
+        QTest::newRow("blb") << ".blb" << "The catalogue %1.fln is incomplete: %2.blb is missing.";
+        QTest::newRow("txt") << ".txt" << "The catalogue %1.fln is incomplete: %2.txt is missing.";
     }
     void missingFiles()
     {
         QFETCH(QString, remove);
+        QFETCH(QString, message);
         QString path = fresh();
         QString victim = path;
         victim.replace(victim.size() - 4, 4, remove);
         QVERIFY(QFile::remove(victim));
         open(path);
-        QVERIFY(!win_->panel(1).isOpen());
-        QCOMPARE(prompts_->messages.size(), 1);
-        QVERIFY(prompts_->messages[0].contains("not found"));
-        QVERIFY(win_->panel(1).baseName().isEmpty());
+        QVERIFY(!win_->document(1).isOpen());
+        QCOMPARE(prompts_->messages, QStringList{message.arg(path.chopped(4), QFileInfo(path).completeBaseName())});
+        QVERIFY(win_->document(1).catalog().BaseName.isEmpty());
     }
 
     void writeProtectedFile()
@@ -226,7 +230,7 @@ private Q_SLOTS:
         const QString path = fresh();
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         open(path);
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         QCOMPARE(prompts_->messages.size(), 1);
         QVERIFY(prompts_->messages[0].contains("write-protected"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -242,7 +246,7 @@ private Q_SLOTS:
         f.write("not an archive");
         f.close();
         open(flz);
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         QCOMPARE(prompts_->messages.size(), 1);
     }
 
@@ -250,15 +254,15 @@ private Q_SLOTS:
     {
         const QString path = fresh();
         open(path);
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(4));
-        const QString work = win_->panel(1).catalog().WorkName;
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(4));
+        const QString work = win_->document(1).catalog().WorkName;
         open(path.toUpper().replace(cats().toUpper(), cats())); // base name in other case
-        QCOMPARE(win_->panel(1).catalog().WorkName, work);
-        QCOMPARE(win_->panel(1).currentNode(), win_->panel(1).nodes().nodeAt(4));
+        QCOMPARE(win_->document(1).catalog().WorkName, work);
+        QCOMPARE(win_->document(1).current(), win_->document(1).tree().nodeAt(4));
         QVERIFY(prompts_->questions.isEmpty());
         // the working copy itself
         win_->OpenCatalog(workingFolder(), work + ".fln", 1);
-        QCOMPARE(win_->panel(1).catalog().WorkName, work);
+        QCOMPARE(win_->document(1).catalog().WorkName, work);
     }
 
     void secondPanel()
@@ -311,42 +315,42 @@ private Q_SLOTS:
     {
         const QString path = fresh();
         open(path);
-        const qint64 cid = win_->panel(1).catalog().Table->findByItemId(4)->cID;
-        const qint64 closedCid = win_->panel(1).catalog().Table->findByItemId(7)->cID;
+        const qint64 cid = win_->document(1).catalog().Table->findByItemId(4)->cID;
+        const qint64 closedCid = win_->document(1).catalog().Table->findByItemId(7)->cID;
         prompts_->answers.enqueue(Answer::No);
-        QVERIFY(win_->panel(1).close(false));
+        QVERIFY(win_->document(1).close(false));
         settings_->setLastBranch(path, {int(cid), 2});
         open(path);
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 4);
-        QCOMPARE(win_->panel(1).currentBranch(), 4);
+        QCOMPARE(win_->document(1).current()->itemId, 4);
+        QCOMPARE(win_->document(1).catalog().CurrentBranch, 4);
         QCOMPARE(win_->description(1)->textCursor().position(), 2);
-        QVERIFY(win_->panel(1).close(false));
+        QVERIFY(win_->document(1).close(false));
         // inside a closed branch: the first branch instead
         settings_->setLastBranch(path, {int(closedCid), 0});
         open(path);
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 0);
-        QVERIFY(win_->panel(1).close(false));
+        QCOMPARE(win_->document(1).current()->itemId, 0);
+        QVERIFY(win_->document(1).close(false));
         // RememberPos off: the first branch
         settings_->setLastBranch(path, {int(cid), 0});
         settings_->setBoolean(K::RememberPos, false);
         open(path);
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 0);
+        QCOMPARE(win_->document(1).current()->itemId, 0);
     }
 
     void closingWritesLastBranchAndRecentFile()
     {
         const QString path = fresh();
         open(path);
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(5));
-        const qint64 cid = win_->panel(1).catalog().Table->findByItemId(5)->cID;
-        QVERIFY(win_->panel(1).close(false));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(5));
+        const qint64 cid = win_->document(1).catalog().Table->findByItemId(5)->cID;
+        QVERIFY(win_->document(1).close(false));
         QCOMPARE(settings_->lastBranch(path)->cID, int(cid));
         QCOMPARE(settings_->recentFiles().first(), path);
         win_->rebuildRecentMenu();
         QCOMPARE(act("optPO0")->text(), "&0 " + path);
         // reopening through the list removes it from the list
         act("optPO0")->trigger();
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         QVERIFY(!settings_->recentFiles().contains(path));
     }
 
@@ -361,14 +365,14 @@ private Q_SLOTS:
         QFETCH(bool, encrypt);
         prompts_->answers.enqueue(encrypt ? Answer::Yes : Answer::No);
         act("optNew")->trigger();
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.isOpen());
         QVERIFY(p.isNew());
         QCOMPARE(prompts_->questions.size(), 1);
         QCOMPARE(p.catalog().workHeader().encrypted, encrypt);
         QCOMPARE(trCat()->nodeCount(), 1);
         QCOMPARE(p.catalog().Table->recordCount(), 1);
-        QCOMPARE(p.currentNode()->text, QString("New branch"));
+        QCOMPARE(p.current()->text, QString("New branch"));
         QVERIFY(trCat()->isEditing());
         QVERIFY(!win_->description(1)->isReadOnly());
         QVERIFY(win_->windowTitle().startsWith("Folian - New"));
@@ -388,14 +392,14 @@ private Q_SLOTS:
         QVERIFY(act("poptContentsFont")->isEnabled());
         QVERIFY(act("optRenameCat")->isEnabled());
         // a closed branch: no rename
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(6));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(6));
         QVERIFY(!act("optRenameCat")->isEnabled());
         QVERIFY(!act("poptRenameCat")->isEnabled());
         // an empty catalogue: the switch is off
         const QString empty = test::makeCatalogue(cats(), "empty", {});
         prompts_->answers.enqueue(Answer::No);
         open(empty);
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         QVERIFY(!act("optContentsFont")->isEnabled());
         QVERIFY(!act("optRenameCat")->isEnabled());
     }
@@ -404,37 +408,37 @@ private Q_SLOTS:
     {
         open(fresh());
         QVERIFY(!act("optPrevBranch")->isEnabled());
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(2));
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(4));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(2));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(4));
         QVERIFY(act("optPrevBranch")->isEnabled());
-        QCOMPARE(win_->panel(1).previousBranch(), 2);
+        QCOMPARE(win_->document(1).previousBranch(), 2);
         act("optPrevBranch")->trigger();
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 2);
+        QCOMPARE(win_->document(1).current()->itemId, 2);
         act("poptPrevBranch")->trigger();
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 4);
+        QCOMPARE(win_->document(1).current()->itemId, 4);
     }
 
     void closedBranchDoesNotExpand()
     {
         open(fresh());
-        CataloguePanel& p = win_->panel(1);
-        const QModelIndex diary = p.model()->indexOf(p.nodes().nodeAt(6));
+        CatalogueDocument& p = win_->document(1);
+        const QModelIndex diary = win_->panel(1).model()->indexOf(p.tree().nodeAt(6));
         trCat()->expand(diary);
         QVERIFY(!trCat()->isExpanded(diary));
-        const QModelIndex books = p.model()->indexOf(p.nodes().nodeAt(0));
+        const QModelIndex books = win_->panel(1).model()->indexOf(p.tree().nodeAt(0));
         trCat()->expand(books);
         QVERIFY(trCat()->isExpanded(books));
-        QCOMPARE(p.currentNode(), p.nodes().nodeAt(0)); // expanding selects
+        QCOMPARE(p.current(), p.tree().nodeAt(0)); // expanding selects
         trCat()->expandAllOpen();
         QVERIFY(!trCat()->isExpanded(diary));
-        QVERIFY(trCat()->isExpanded(p.model()->indexOf(p.nodes().nodeAt(1))));
+        QVERIFY(trCat()->isExpanded(win_->panel(1).model()->indexOf(p.tree().nodeAt(1))));
     }
 
     void renameInPlaceStoresNN()
     {
         open(fresh());
-        CataloguePanel& p = win_->panel(1);
-        TreeNode* node = p.nodes().nodeAt(2); // level 2
+        CatalogueDocument& p = win_->document(1);
+        TreeNode* node = p.tree().nodeAt(2); // level 2
         trCat()->setCurrentNode(node);
         act("optRenameCat")->trigger();
         QVERIFY(trCat()->isEditing());
@@ -451,9 +455,9 @@ private Q_SLOTS:
     void deletingNodeDeletesRecords()
     {
         open(fresh());
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         const int before = p.catalog().Table->recordCount();
-        p.deleteNode(p.nodes().nodeAt(1)); // Novels with two children
+        p.remove(p.tree().nodeAt(1)); // Novels with two children
         QCOMPARE(p.catalog().Table->recordCount(), before - 3);
         QCOMPARE(trCat()->nodeCount(), before - 3);
         QVERIFY(!p.catalog().Table->findByItemId(2));
@@ -487,21 +491,21 @@ private Q_SLOTS:
         const QString path = fresh();
         // a catalogue on the command line
         makeWindow({path});
-        QVERIFY(win_->panel(1).isOpen());
-        QCOMPARE(win_->panel(1).path(), path);
+        QVERIFY(win_->document(1).isOpen());
+        QCOMPARE(win_->document(1).path(), path);
         // the last catalogue after a switch
         settings_->setString(K::LastOpenPath, QFileInfo(path).absolutePath() + "/");
         settings_->setString(K::LastOpenName, QFileInfo(path).fileName());
         makeWindow({"/nosplash"});
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         // nocat: nothing
         makeWindow({"/nocat", path});
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         // OpenLastCatalog was off at the last exit: empty values, nothing opens
         settings_->setString(K::LastOpenPath, {});
         settings_->setString(K::LastOpenName, {});
         makeWindow({});
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
     }
 
     void firstRunOpensTheTutorial()
@@ -531,7 +535,7 @@ private Q_SLOTS:
     void descriptionEditsReachTheRecord()
     {
         open(fresh());
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QTextEdit* dbrOp = win_->description(1);
         QVERIFY(!dbrOp->isReadOnly());
         dbrOp->setFocus();
@@ -539,14 +543,14 @@ private Q_SLOTS:
         c.movePosition(QTextCursor::End);
         dbrOp->setTextCursor(c);
         QTest::keyClicks(dbrOp, " and more");
-        trCat()->setCurrentNode(p.nodes().nodeAt(1));
+        trCat()->setCurrentNode(p.tree().nodeAt(1));
         const qint64 cid = p.catalog().Table->findByItemId(0)->cID;
         QVERIFY(QString::fromUtf8(p.catalog().Table->opis(cid)).contains("and more"));
         QVERIFY(p.catalog().changed(ChangeFlag::Opis));
         // an edit-protected branch and a closed one are not editable
-        trCat()->setCurrentNode(p.nodes().nodeAt(3));
+        trCat()->setCurrentNode(p.tree().nodeAt(3));
         QVERIFY(dbrOp->isReadOnly());
-        trCat()->setCurrentNode(p.nodes().nodeAt(6));
+        trCat()->setCurrentNode(p.tree().nodeAt(6));
         QVERIFY(dbrOp->toPlainText().trimmed().isEmpty());
     }
 
@@ -568,7 +572,7 @@ private Q_SLOTS:
         open(fresh());
         win_->resize(1000, 640);
         trCat()->expandAllOpen();
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(2));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(2));
         QTest::qWait(200);
         QVERIFY(win_->grab().save(target));
     }
@@ -581,7 +585,7 @@ private Q_SLOTS:
         win_.reset();
         win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({path}), &splash);
         win_->formCreate();
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         QCOMPARE(splash.text(), QString("Catalogue opening...       "));
     }
 

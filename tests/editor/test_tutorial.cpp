@@ -2,8 +2,10 @@
 // compressed catalogue) in the main window on a first run.
 #include "EditorFixture.h"
 #include "common/Settings.h"
+#include "descriptions/widgets/DescriptionEdit.h"
 #include "editor/TutorialLocation.h"
-#include "editor/widgets/CataloguePanel.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CataloguePanel.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "support/ScriptedPrompter.h"
 
@@ -116,10 +118,10 @@ private Q_SLOTS:
         QSignalSpy values(bar, &QProgressBar::valueChanged);
         win_->formCreate();
         QCOMPARE(prompts_.messages, QStringList());
-        QVERIFY(win_->panel(1).isOpen());
-        QCOMPARE(win_->panel(1).catalog().Ext, QStringLiteral(".flz"));
-        QCOMPARE(win_->panel(1).nodes().nodeAt(0)->text, QStringLiteral("Welcome to Folian"));
-        QVERIFY(win_->panel(1).nodes().count() > 10);
+        QVERIFY(win_->document(1).isOpen());
+        QCOMPARE(win_->document(1).catalog().Ext, QStringLiteral(".flz"));
+        QCOMPARE(win_->document(1).tree().nodeAt(0)->text, QStringLiteral("Welcome to Folian"));
+        QVERIFY(win_->document(1).tree().count() > 10);
         int highest = 0;
         for (const QList<QVariant>& v : values)
             highest = std::max(highest, v.first().toInt());
@@ -138,7 +140,7 @@ private Q_SLOTS:
         copyTutorialTo(program);
         startFirstRun(program);
         win_->formCreate();
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         win_->show();
         QTextEdit* dbrOp = win_->description(1);
         dbrOp->setFocus();
@@ -156,7 +158,7 @@ private Q_SLOTS:
         // Opened again, the description has the addition.
         startFirstRun(program);
         win_->formCreate();
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         QVERIFY(win_->description(1)->toPlainText().contains("Written back."));
     }
 
@@ -172,7 +174,7 @@ private Q_SLOTS:
         f.close();
         startFirstRun(program);
         win_->formCreate();
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         QCOMPARE(prompts_.messages.size(), 1);
         QVERIFY(prompts_.messages[0].contains("could not be unpacked"));
         QVERIFY(win_->findChild<QProgressBar*>("pbProgress")->isHidden());

@@ -1,5 +1,5 @@
 #include "editor/widgets/Actions.h"
-#include "editor/widgets/BadgeImages.h"
+#include "tree/BadgeImages.h"
 #include "editor/widgets/TfrmSplash.h"
 
 #include <QApplication>

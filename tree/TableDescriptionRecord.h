@@ -1,25 +1,28 @@
 #pragma once
-// The current record of one catalogue panel for the description editor,
-// over the panel's catalogue table: the record of the selected node (or the
-// record visited by a loop over all records).
+// The current record of an open catalogue for the description editors, over
+// its catalogue table: the record of the current branch (or the record
+// visited by a loop over all records).
 #include "descriptions/DescriptionRecord.h"
 
 #include <QtGlobal>
 
 namespace folian {
 
-class CataloguePanel;
+class CatalogueDocument;
 
 class TableDescriptionRecord final : public DescriptionRecord {
     Q_OBJECT
 public:
-    explicit TableDescriptionRecord(CataloguePanel& panel);
+    explicit TableDescriptionRecord(CatalogueDocument& document);
 
-    // The panel selected another node (or none): editors commit first.
+    // The current branch is about to change: editors commit first.
     void leave();
+    // The current branch changed (or was reloaded).
     void arrive();
     // Opening finished / the catalogue closed.
     void setOpeningComplete(bool on) { complete_ = on; }
+    // The cID of the current record, 0 when none.
+    qint64 currentCid() const { return currentCid_; }
 
     bool hasRecord() const override;
     QByteArray opis() const override;
@@ -37,7 +40,7 @@ public:
 private:
     qint64 activeCid() const { return visiting_ > 0 ? visiting_ : currentCid_; }
 
-    CataloguePanel& panel_;
+    CatalogueDocument& doc_;
     qint64 currentCid_ = 0; // 0: no current record
     qint64 visiting_ = 0;
     bool complete_ = false;

@@ -1,6 +1,7 @@
-#include "CatalogTree.h"
+#include "tree/widgets/CatalogTree.h"
 
-#include "CatalogueTreeModel.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/CatalogueTreeModel.h"
 
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -78,7 +79,7 @@ void CatalogTree::setCurrentNode(TreeNode* node)
     setCurrentIndex(i);
 }
 
-int CatalogTree::nodeCount() const { return model_ ? model_->tree().count() : 0; }
+int CatalogTree::nodeCount() const { return model_ ? model_->document().tree().count() : 0; }
 
 void CatalogTree::setColours(const Colours& c)
 {
@@ -88,10 +89,12 @@ void CatalogTree::setColours(const Colours& c)
 
 void CatalogTree::startRename(TreeNode* node)
 {
-    if (!model_ || !node || !model_->editable())
+    if (!model_ || !node)
         return;
     setCurrentNode(node);
-    edit(model_->indexOf(node));
+    const QModelIndex i = model_->indexOf(node);
+    if (model_->flags(i) & Qt::ItemIsEditable)
+        edit(i);
 }
 
 void CatalogTree::expandAllOpen()

@@ -1,4 +1,4 @@
-#include "BadgeImages.h"
+#include "tree/BadgeImages.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,12 +1,12 @@
-#include "TableDescriptionRecord.h"
+#include "tree/TableDescriptionRecord.h"
 
-#include "CataloguePanel.h"
 #include "common/Prompter.h"
 #include "store/StoreError.h"
+#include "tree/CatalogueDocument.h"
 
 namespace folian {
 
-TableDescriptionRecord::TableDescriptionRecord(CataloguePanel& panel) : DescriptionRecord(&panel), panel_(panel) {}
+TableDescriptionRecord::TableDescriptionRecord(CatalogueDocument& document) : doc_(document) {}
 
 void TableDescriptionRecord::leave()
 {
@@ -20,23 +20,21 @@ void TableDescriptionRecord::leave()
 void TableDescriptionRecord::arrive()
 {
     currentCid_ = 0;
-    const TCatalog& cat = panel_.catalog();
-    const TreeNode* n = panel_.currentNode();
+    const TreeNode* n = doc_.current();
     // A closed branch shows nothing until it is opened.
-    if (cat.isOpen() && n && !(n->protection & ProtectedView)) {
-        if (const auto r = cat.Table->findByItemId(n->itemId))
+    if (n && !(n->protection & ProtectedView))
+        if (const auto r = doc_.recordOf(n))
             currentCid_ = r->cID;
-    }
     Q_EMIT arrived();
 }
 
-bool TableDescriptionRecord::hasRecord() const { return panel_.catalog().isOpen() && activeCid() > 0; }
+bool TableDescriptionRecord::hasRecord() const { return doc_.catalog().isOpen() && activeCid() > 0; }
 
 QByteArray TableDescriptionRecord::opis() const
 {
     if (!hasRecord())
         return {};
-    return panel_.catalog().Table->opis(activeCid());
+    return doc_.catalog().Table->opis(activeCid());
 }
 
 void TableDescriptionRecord::writeOpis(const QByteArray& rtf)
@@ -44,8 +42,8 @@ void TableDescriptionRecord::writeOpis(const QByteArray& rtf)
     if (!hasRecord() || reviewOnly())
         return;
     try {
-        panel_.catalog().Table->setOpis(activeCid(), rtf);
-        panel_.catalog().setChanged(ChangeFlag::Opis);
+        doc_.catalog().Table->setOpis(activeCid(), rtf);
+        doc_.markChanged(ChangeFlag::Opis);
     } catch (const StoreError& e) {
         prompter().message(e.message(), Severity::Error);
     }
@@ -60,7 +58,7 @@ int TableDescriptionRecord::bookmark() const
 {
     if (!hasRecord())
         return 0;
-    const auto r = panel_.catalog().Table->findByCid(activeCid());
+    const auto r = doc_.catalog().Table->findByCid(activeCid());
     return r ? r->BM : 0;
 }
 
@@ -68,45 +66,41 @@ void TableDescriptionRecord::setBookmark(int caret)
 {
     if (!hasRecord() || reviewOnly())
         return;
-    auto r = panel_.catalog().Table->findByCid(activeCid());
+    auto r = doc_.catalog().Table->findByCid(activeCid());
     if (!r || r->BM == caret)
         return;
     r->BM = caret;
     try {
-        panel_.catalog().Table->post(*r);
-        panel_.catalog().setChanged(ChangeFlag::BM);
+        doc_.catalog().Table->post(*r);
+        doc_.markChanged(ChangeFlag::BM);
     } catch (const StoreError& e) {
         prompter().message(e.message(), Severity::Error);
     }
 }
 
-bool TableDescriptionRecord::reviewOnly() const { return panel_.catalog().ReviewOnly; }
+bool TableDescriptionRecord::reviewOnly() const { return doc_.reviewOnly(); }
 
-bool TableDescriptionRecord::editProtected() const
-{
-    const TreeNode* n = panel_.currentNode();
-    return n && (n->protection & ProtectedEdit);
-}
+bool TableDescriptionRecord::editProtected() const { return doc_.currentEditProtected(); }
 
-void TableDescriptionRecord::markModified() { panel_.markModified(ChangeFlag::Opis); }
+void TableDescriptionRecord::markModified() { doc_.markChanged(ChangeFlag::Opis); }
 
 void TableDescriptionRecord::flushForViewSwitch()
 {
     Q_EMIT aboutToPost();
-    if (panel_.catalog().isOpen())
-        panel_.nodes().writeFile(panel_.catalog().workBase() + QStringLiteral(".txt"));
+    if (doc_.catalog().isOpen())
+        doc_.tree().writeFile(doc_.catalog().workBase() + QStringLiteral(".txt"));
 }
 
 void TableDescriptionRecord::forEachRecord(const std::function<void()>& visit)
 {
-    if (!panel_.catalog().isOpen())
+    if (!doc_.catalog().isOpen())
         return;
     Q_EMIT aboutToPost();
     struct Restore {
         qint64& v;
         ~Restore() { v = 0; }
     } restore{visiting_};
-    for (const BranchRecord& r : panel_.catalog().Table->recordsInOrder()) {
+    for (const BranchRecord& r : doc_.catalog().Table->recordsInOrder()) {
         visiting_ = r.cID;
         visit();
     }
