@@ -2,10 +2,11 @@
 
 #include "descriptions/DescriptionFormats.h"
 #include "descriptions/DescriptionRules.h"
-#include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "common/Prompter.h"
+#include "common/widgets/CommandRegistry.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 
 #include <QFontComboBox>
 #include <QMenu>
@@ -16,7 +17,6 @@
 
 namespace folian {
 
-using descr::makeAction;
 using descr::UnderlineKind;
 
 void setUnderlineKind(QTextCharFormat& fmt, int code)
@@ -62,82 +62,68 @@ CharFormatCommands::CharFormatCommands(DescriptionContext* ctx, QWidget* barPare
     : QObject(ctx)
     , ctx_(ctx)
 {
-    optBold_ = makeAction(this, QStringLiteral("optBold"), tr("Bold"), QKeySequence(Qt::CTRL | Qt::Key_B), true);
-    optItalic_ = makeAction(this, QStringLiteral("optItalic"), tr("Italic"), QKeySequence(Qt::CTRL | Qt::Key_I), true);
-    optUnderline_ = makeAction(this, QStringLiteral("optUnderline"), tr("Underline"),
-                               QKeySequence(Qt::CTRL | Qt::Key_U), true);
-    connect(optBold_, &QAction::triggered, this, &CharFormatCommands::spbBoldClick);
-    connect(optItalic_, &QAction::triggered, this, &CharFormatCommands::spbItalicClick);
-    connect(optUnderline_, &QAction::triggered, this, &CharFormatCommands::spbUnderlineClick);
+    CommandRegistry& c = ctx_->commands();
+    optBold_ = c["optBold"];
+    optItalic_ = c["optItalic"];
+    optUnderline_ = c["optUnderline"];
+    c.setHandler("optBold", [this] { spbBoldClick(); });
+    c.setHandler("optItalic", [this] { spbItalicClick(); });
+    c.setHandler("optUnderline", [this] { spbUnderlineClick(); });
 
     pumULStyle_ = new QMenu(barParent);
     pumULStyle_->setObjectName(QStringLiteral("pumULStyle"));
-    const struct {
-        const char* name;
-        const char* text;
-        int code;
-    } styles[] = {
-        {"poptShortDotted", QT_TR_NOOP("Short dotted"), 4},
-        {"poptLongDotted", QT_TR_NOOP("Long dotted"), 5},
-        {"poptDashDotted", QT_TR_NOOP("Dash-dotted"), 6},
-        {"poptDashDotDotted", QT_TR_NOOP("Dash-dot-dotted"), 7},
-        {"poptWave", QT_TR_NOOP("Wave"), 8},
-        {"poptBoldsolid", QT_TR_NOOP("Bold solid"), 9},
+    const std::pair<const char*, int> styles[] = {
+        {"poptShortDotted", 4}, {"poptLongDotted", 5}, {"poptDashDotted", 6},
+        {"poptDashDotDotted", 7}, {"poptWave", 8}, {"poptBoldsolid", 9},
     };
-    for (const auto& s : styles) {
-        QAction* a = makeAction(pumULStyle_, QString::fromLatin1(s.name), tr(s.text));
-        a->setProperty("Tag", s.code);
+    for (const auto& [name, code] : styles) {
+        QAction* a = c[name];
+        a->setProperty("Tag", code);
         pumULStyle_->addAction(a);
-        const int code = s.code;
-        connect(a, &QAction::triggered, this, [this, code] { poptBoldsolidClick(code); });
+        c.setHandler(name, [this, code] { poptBoldsolidClick(code); });
     }
-    spbUlStylesNew_ = new QToolButton(barParent);
-    spbUlStylesNew_->setObjectName(QStringLiteral("spbUlStylesNew"));
-    spbUlStylesNew_->setText(QStringLiteral("U\u25BE"));
-    spbUlStylesNew_->setToolTip(tr("Underline styles"));
-    spbUlStylesNew_->setAutoRaise(true);
-    connect(spbUlStylesNew_, &QToolButton::clicked, this, [this] {
-        pumULStyle_->popup(spbUlStylesNew_->mapToGlobal(QPoint(0, spbUlStylesNew_->height())));
-    });
+    spbUlStylesNew_ = c["spbUlStylesNew"];
+    spbUlStylesNew_->setMenu(pumULStyle_);
+    c.setHandler("spbUlStylesNew", [this] { pumULStyle_->popup(QCursor::pos()); });
 
     fcbFonts_ = new QFontComboBox(barParent);
     fcbFonts_->setObjectName(QStringLiteral("fcbFonts"));
     fcbFonts_->setMaximumWidth(170);
+    c.bindWidget(fcbFonts_, Fact::CanFormat);
     connect(fcbFonts_, &QFontComboBox::currentFontChanged, this, &CharFormatCommands::fcbFontsChange);
-    focusFonts_ = makeAction(this, QStringLiteral("optFontName"), tr("Font name"),
-                             QKeySequence(Qt::ALT | Qt::Key_F1));
-    connect(focusFonts_, &QAction::triggered, this, [this] { fcbFonts_->setFocus(Qt::ShortcutFocusReason); });
+    focusFonts_ = c["optFontName"];
+    c.setHandler("optFontName", [this] { fcbFonts_->setFocus(Qt::ShortcutFocusReason); });
 
     udFontSize_ = new QSpinBox(barParent);
     udFontSize_->setObjectName(QStringLiteral("udFontSize"));
     udFontSize_->setRange(1, 1638);
     udFontSize_->setValue(8);
     udFontSize_->setKeyboardTracking(false);
+    c.bindWidget(udFontSize_, Fact::CanFormat);
     connect(udFontSize_, &QSpinBox::valueChanged, this, &CharFormatCommands::udFontSizeChange);
 
     // The font box has Alt+F1; the dialog is reached through its menu item.
-    optChangeFont_ = makeAction(this, QStringLiteral("optChangeFont"), tr("Change..."));
-    connect(optChangeFont_, &QAction::triggered, this, &CharFormatCommands::optChangeFontClick);
+    optChangeFont_ = c["optChangeFont"];
+    c.setHandler("optChangeFont", [this] { optChangeFontClick(); });
 
-    spbSuperScript_ = makeAction(this, QStringLiteral("spbSuperScript"), tr("Superscript"), {}, true);
-    spbSubScript_ = makeAction(this, QStringLiteral("spbSubScript"), tr("Subscript"), {}, true);
-    connect(spbSuperScript_, &QAction::triggered, this, [this] {
+    spbSuperScript_ = c["spbSuperScript"];
+    spbSubScript_ = c["spbSubScript"];
+    c.setHandler("spbSuperScript", [this] {
         if (spbSuperScript_->isChecked())
             spbSubScript_->setChecked(false);
         spbSubScriptClick();
     });
-    connect(spbSubScript_, &QAction::triggered, this, [this] {
+    c.setHandler("spbSubScript", [this] {
         if (spbSubScript_->isChecked())
             spbSuperScript_->setChecked(false);
         spbSubScriptClick();
     });
 
-    optHidden_ = makeAction(this, QStringLiteral("optHidden"), tr("Hidden"),
-                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
-    connect(optHidden_, &QAction::triggered, this, &CharFormatCommands::optHiddenClick);
+    optHidden_ = c["optHidden"];
+    c.setHandler("optHidden", [this] { optHiddenClick(); });
 
-    spbCopyColor_ = makeAction(this, QStringLiteral("spbCopyColor"), tr("Format transfer"), {}, true);
-    connect(spbCopyColor_, &QAction::toggled, this, &CharFormatCommands::spbCopyColorClick);
+    spbCopyColor_ = c["spbCopyColor"];
+    c.setHandler("spbCopyColor", [this] { spbCopyColorClick(spbCopyColor_->isChecked()); });
 }
 
 bool CharFormatCommands::allowed() const
@@ -227,7 +213,7 @@ void CharFormatCommands::optChangeFontClick()
     const double zoom = e->zoomFactor();
     if (initial.pointSizeF() > 0)
         initial.setPointSizeF(std::round(initial.pointSizeF() / zoom * 2) / 2);
-    const auto chosen = prompter().chooseFont(tr("Font"), initial);
+    const auto chosen = prompter().chooseFont(tx(texts::FontTitle), initial);
     if (!chosen)
         return;
     QTextCharFormat f;
@@ -298,6 +284,7 @@ void CharFormatCommands::formatTransferClick(DescriptionEdit* editor)
         return;
     if (!editor->editingAllowed() || editor->isTxtView()) {
         spbCopyColor_->setChecked(false);
+        spbCopyColorClick(false);
         return;
     }
     const QTextCharFormat src = editor->currentAttributes();
@@ -323,7 +310,8 @@ void CharFormatCommands::formatTransferClick(DescriptionEdit* editor)
     if (c.hasSelection())
         c.mergeCharFormat(f);
     ctx_->markModified(editor);
-    spbCopyColor_->setChecked(false);  // restores the cursor
+    spbCopyColor_->setChecked(false);
+    spbCopyColorClick(false); // restores the cursor
 }
 
 void CharFormatCommands::sync()

@@ -298,6 +298,22 @@ void DescriptionEdit::mergeCurrentAttributes(const QTextCharFormat& fmt)
         refreshHiddenMarks();
 }
 
+std::optional<descr::EmbeddedFile> DescriptionEdit::attachmentAtCaret() const
+{
+    const QTextCursor c = textCursor();
+    for (int pos : {c.selectionStart() + 1, c.selectionStart()}) {
+        if (pos <= 0 || pos >= document()->characterCount())
+            continue;
+        if (document()->characterAt(pos - 1) != QChar::ObjectReplacementCharacter)
+            continue;
+        QTextCursor at(document());
+        at.setPosition(pos);
+        if (auto file = descr::embeddedFileOf(at.charFormat()))
+            return file;
+    }
+    return std::nullopt;
+}
+
 void DescriptionEdit::refreshHiddenMarks()
 {
     hiddenRefreshQueued_ = false;

@@ -7,11 +7,13 @@
 // background colour, keeps the panel's zoom across content changes and is
 // read-only in review-only catalogues and on edit-protected branches.
 #include "descriptions/DescriptionRecord.h"
+#include "descriptions/EmbeddedFile.h"
 
 #include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
+#include <optional>
 
 namespace folian {
 
@@ -73,6 +75,9 @@ public:
     // Character format of the current attributes (first selected
     // character, or the format at the caret).
     QTextCharFormat currentAttributes() const;
+
+    // The file embedded in the picture next to the caret, if any.
+    std::optional<descr::EmbeddedFile> attachmentAtCaret() const;
 
     // Re-marks hidden text (display only).
     void refreshHiddenMarks();

@@ -4,6 +4,7 @@
 #include "EditorTexts.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/DocumentZoom.h"
 #include "descriptions/widgets/DescriptionEdit.h"
@@ -79,54 +80,18 @@ QByteArray descriptionOf(const DescriptionEdit& editor, int from, int to)
 
 } // namespace
 
-BranchCommands::BranchCommands(EditorHost& host, QObject* parent) : QObject(parent), host_(host) {}
-
-bool BranchCommands::handle(Cmd c, QAction*)
+BranchCommands::BranchCommands(EditorHost& host, QObject* parent) : QObject(parent), host_(host)
 {
-    switch (c) {
-    case Cmd::InsBefore:
-        spbInsBeforeClick(true);
-        return true;
-    case Cmd::InsAfter:
-        spbInsBeforeClick(false);
-        return true;
-    case Cmd::AddChild:
-        spbAddChildClick();
-        return true;
-    case Cmd::DelCat:
-        spbDelCatClick();
-        return true;
-    case Cmd::RenameCat:
-        optRenameCatClick();
-        return true;
-    case Cmd::MakeAutoChildren:
-        optMakeAutoChildrenClick();
-        return true;
-    default:
-        return false;
-    }
+    CommandRegistry& c = host_.commands();
+    c.setHandler("optInsBefore", [this] { spbInsBeforeClick(true); });
+    c.setHandler("optInsAfter", [this] { spbInsBeforeClick(false); });
+    c.setHandler("optAddChild", [this] { spbAddChildClick(); });
+    c.setHandler("optDelCat", [this] { spbDelCatClick(); });
+    c.setHandler("optRenameCat", [this] { optRenameCatClick(); });
+    c.setHandler("optMakeAutoChildren", [this] { optMakeAutoChildrenClick(); });
 }
 
 CataloguePanel& BranchCommands::active() const { return host_.panel(host_.activePanel()); }
-
-void BranchCommands::updateState()
-{
-    const CatalogueDocument& d = active().document();
-    const bool editable = d.isOpen() && !d.reviewOnly();
-    // The command switch: on while the tree has branches.
-    const bool on = editable && d.hasBranches();
-    // The context-menu state: commands on the selected branch need it open.
-    const TreeNode* sel = d.current();
-    const bool onSelected = on && sel && !isClosed(sel);
-    Actions& a = host_.actions();
-    a.setEnabled(Cmd::InsBefore, editable);
-    a.setEnabled(Cmd::InsAfter, on);
-    a.setEnabled(Cmd::AddChild, onSelected);
-    // The last branch is never deleted.
-    a.setEnabled(Cmd::DelCat, onSelected && d.tree().count() > 1);
-    a.setEnabled(Cmd::RenameCat, onSelected);
-    a.setEnabled(Cmd::MakeAutoChildren, onSelected);
-}
 
 // ---------------------------------------------------------------- adding
 

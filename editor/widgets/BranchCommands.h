@@ -5,7 +5,6 @@
 // state); and the keyboard of both trees and both description editors
 // (trCatKeyDown).  Every command does nothing in a review-only catalogue and
 // marks the catalogue modified otherwise.
-#include "Actions.h"
 #include "tree/BranchEditing.h"
 
 #include <QObject>
@@ -13,6 +12,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QWidget;
 
 namespace folian {
 
@@ -29,9 +29,6 @@ public:
     void setQuickBadge(std::function<int()> source) { quickBadge_ = std::move(source); }
     int quickBadge() const { return quickBadge_ ? quickBadge_() : -1; }
 
-    // Runs a branch command; false when c is not one of them.
-    bool handle(Cmd c, QAction* source);
-
     // Handlers.  spbInsBeforeClick inserts before the selected branch, or
     // with `before` false adds at the end of the selected branch's level.
     void spbInsBeforeClick(bool before);
@@ -42,9 +39,6 @@ public:
 
     // Handles the keys of a tree or description editor of either panel.
     void watchKeys(QWidget* widget);
-
-    // Enabled states of the branch commands from the active panel.
-    void updateState();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,7 +2,8 @@
 // What the editor's command groups (file, branch and later ones) need from
 // the window around them, and nothing more: the panels with their open
 // catalogues, the active panel and its check, the settings, the command
-// registry, and a few window services.  The main window implements it;
+// registry (where each group gives its commands their handlers), and a few
+// window services.  The main window implements it;
 // command groups never include each other or the window.
 #include <QString>
 
@@ -10,9 +11,9 @@ class QWidget;
 
 namespace folian {
 
-class Actions;
 class BadgeImages;
 class CataloguePanel;
+class CommandRegistry;
 class Settings;
 
 class EditorHost {
@@ -20,7 +21,7 @@ public:
     virtual ~EditorHost() = default;
 
     virtual Settings& settings() = 0;
-    virtual Actions& actions() = 0;
+    virtual CommandRegistry& commands() = 0;
     virtual BadgeImages& badges() = 0;
     // Panel 1 (main) or 2 (second catalogue).
     virtual CataloguePanel& panel(int n) const = 0;

@@ -48,6 +48,7 @@ inline constexpr Text CatalogueOpening{"Main Window", "CatalogueOpening", "Catal
 inline constexpr Text Loading{"Main Window", "Loading", "Loading..."};
 inline constexpr Text Conversion{"Main Window", "Conversion", "Format conversion. Wait please"};
 inline constexpr Text VersionLabel{"Main Window", "VersionLabel", "Version %1"};
+inline constexpr Text SplashLine{"Main Window", "SplashLine", "Tree-structured catalogues"};
 inline constexpr Text MenuCatalog{"Main Window", "optCatalog", "&Catalog"};
 inline constexpr Text MenuReopen{"Main Window", "optReopen", "&Reopen"};
 inline constexpr Text MenuContents{"Main Window", "optContents", "C&ontents"};

@@ -6,6 +6,7 @@
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/BusyCursor.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "store/FileSet.h"
 #include "tree/CatalogueDocument.h"
@@ -60,6 +61,14 @@ FileCommands::FileCommands(EditorHost& host, QObject* parent) : QObject(parent),
             applyAutosaveSettings();
     });
     applyAutosaveSettings();
+    CommandRegistry& c = host_.commands();
+    c.setHandler("optSave", [this] { optSaveClick(); });
+    c.setHandler("optSaveAs", [this] { spbSaveClick(false); });
+    c.setHandler("optSaveAsRO", [this] { spbSaveClick(true); });
+    c.setHandler("optCloseCatalog", [this] { optCloseCatalogClick(); });
+    c.setHandler("optCloseNoSave", [this] { spbCloseNoSaveClick(); });
+    c.setHandler("optDelCatalog", [this] { optDelCatalogClick(); });
+    c.setHandler("optOptimize", [this] { spbOptimizeClick(); });
 }
 
 FileCommands::~FileCommands() = default;
@@ -72,49 +81,6 @@ void FileCommands::applyAutosaveSettings()
         timer_->start();
     else
         timer_->stop();
-}
-
-bool FileCommands::handle(Cmd c, QAction*)
-{
-    switch (c) {
-    case Cmd::Save:
-        optSaveClick();
-        return true;
-    case Cmd::SaveAs:
-        spbSaveClick(false);
-        return true;
-    case Cmd::SaveAsRO:
-        spbSaveClick(true);
-        return true;
-    case Cmd::CloseCatalog:
-        optCloseCatalogClick();
-        return true;
-    case Cmd::CloseNoSave:
-        spbCloseNoSaveClick();
-        return true;
-    case Cmd::DelCatalog:
-        optDelCatalogClick();
-        return true;
-    case Cmd::Optimize:
-        spbOptimizeClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void FileCommands::updateState()
-{
-    Actions& a = host_.actions();
-    const CatalogueDocument& doc = host_.panel(host_.activePanel()).document();
-    const bool open = doc.isOpen();
-    a.setEnabled(Cmd::Save, doc.hasUnsavedChanges());
-    a.setEnabled(Cmd::SaveAs, open);
-    a.setEnabled(Cmd::SaveAsRO, open);
-    a.setEnabled(Cmd::CloseNoSave, open);
-    a.setEnabled(Cmd::Optimize, open && !doc.reviewOnly());
-    a.setEnabled(Cmd::CloseCatalog, host_.panel(1).document().isOpen());
-    a.setEnabled(Cmd::DelCatalog, true);
 }
 
 // ---------------------------------------------------------------- commands

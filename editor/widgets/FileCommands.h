@@ -5,8 +5,6 @@
 // earlier run left unsaved.  The rules of saving and closing live in the
 // open catalogue (CatalogueDocument); this group adds the commands' dialogs
 // and what the window shows afterwards.
-#include "Actions.h"
-
 #include <QObject>
 
 class QTimer;
@@ -20,11 +18,6 @@ class FileCommands : public QObject {
 public:
     FileCommands(EditorHost& host, QObject* parent);
     ~FileCommands() override;
-
-    // Runs a file command; false when c is not one of them.
-    bool handle(Cmd c, QAction* source);
-    // Enabled states of the file commands for the active panel.
-    void updateState();
 
     // Program exit: closes both panels.  A catalogue that cannot be saved (or
     // a new one whose saving was cancelled) keeps its working copy with a

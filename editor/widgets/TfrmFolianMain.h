@@ -2,11 +2,12 @@
 // The editor's main window (objectName frmFolianMain): menus and tool bars
 // from the command registry, the contents panel with `trCat` (and the second
 // catalogue panel with `trCat2`), the description area with `dbrOp` /
-// `dbrOp2`, the status bar with its progress bar, and the tray icon.
+// `dbrOp2`, the status bar with its progress bar, and the tray icon.  Each
+// panel is a CatalogueDocument with its views; the command groups reach the
+// window through EditorHost.
 //
-// Enabled states are computed in one place per panel (updateCommandState, the
-// "command switch"), from the state of the active panel's catalogue.
-#include "Actions.h"
+// Every command's enabled state comes from one function (commandFacts): what
+// holds for the active panel's catalogue and description now.
 #include "EditorHost.h"
 #include "TfrmSplash.h"
 #include "editor/CommandLine.h"
@@ -23,7 +24,6 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTextEdit;
 class QToolBar;
 
 namespace folian {
@@ -34,6 +34,7 @@ class CatalogueDocument;
 class CataloguePanel;
 class DescriptionEdit;
 class DescriptionTools;
+class Facts;
 class FileCommands;
 class Settings;
 
@@ -48,7 +49,7 @@ public:
 
     // EditorHost
     Settings& settings() override { return settings_; }
-    Actions& actions() override { return *actions_; }
+    CommandRegistry& commands() override { return *commands_; }
     BadgeImages& badges() override { return badges_; }
     CataloguePanel& panel(int n) const override;
     int activePanel() const override { return activePanel_; }
@@ -77,7 +78,9 @@ public:
     QString programFolder() const;
     QString tutorialPath() const;
 
-    // The command switch and the other enabled states, from the panels' state.
+    // The state function: the facts the commands need, now.
+    Facts commandFacts() const;
+    // Every command's enabled state from the facts.
     void updateCommandState();
     // Window caption from the open catalogues.
     void updateCaption();
@@ -90,9 +93,6 @@ public:
     void restoreFromTray();
     bool isMinimisedFlag() const { return minimised_; }
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
-
-    // Runs a command as its menu item or button would.
-    void runCommand(Cmd c, QAction* source = nullptr);
 
     // Writes the settings of the window into the settings store (exit).
     void storeWindowSettings();
@@ -108,7 +108,7 @@ public:
     void optPO0Click(int index);
     void optOpenTutorialClick();
     void spbNewClick();
-    void spbTreeViewClick(bool fromMenu);
+    void spbTreeViewClick();
     void poptContentsFontClick();
     void spbHalfClick();
     void optClearFilesListClick();
@@ -122,14 +122,13 @@ protected:
     bool event(QEvent* e) override;           // first activation
 
 private:
-    void buildActions();
+    void buildCommands();
     void buildMenus();
     void buildToolBars();
     void buildPanels();
     void buildStatusBar();
     void buildTray();
     void applyStoredLayout();
-    void onCommand(Cmd c, QAction* source);
     void onTreeFocus(int tag);
     void showTreeContextMenu(int tag, const QPoint& pos);
     void setContentsFont(const QFont& f);
@@ -138,7 +137,7 @@ private:
     Settings& settings_;
     CommandLine cmd_;
     QPointer<TfrmSplash> splash_;
-    Actions* actions_ = nullptr;
+    CommandRegistry* commands_ = nullptr;
     DescriptionTools* tools_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
@@ -151,6 +150,7 @@ private:
     bool firstActivation_ = true;
     bool closing_ = false;
     bool mouseFocusBeforeSecond_ = false;
+    bool tutorialExists_ = false;
 
     QSplitter* splitter1_ = nullptr;     // tree | descriptions
     QSplitter* splCat_ = nullptr;        // trCat above pnlSecondCat
@@ -163,7 +163,6 @@ private:
     QToolBar* pnlContentsOp_ = nullptr;
     QMenu* ppmCat_ = nullptr;
     QMenu* optReopen_ = nullptr;
-    QList<QAction*> recentActions_;
     QProgressBar* progress_ = nullptr;
     QLabel* statusText_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;

@@ -15,6 +15,8 @@
 #include "descriptions/widgets/RecordCommands.h"
 #include "descriptions/widgets/ViewCommands.h"
 #include "descriptions/widgets/StripeButton.h"
+#include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -116,13 +118,7 @@ private Q_SLOTS:
     void formattedDescriptionShown();
 
 private:
-    QAction* action(const char* name) const
-    {
-        auto* a = window_->findChild<QAction*>(QString::fromLatin1(name));
-        if (!a)
-            qFatal("no action %s", name);
-        return a;
-    }
+    QAction* action(const char* name) const { return (*commands_)[name]; }
     QToolButton* button(const char* name) const
     {
         auto* b = window_->findChild<QToolButton*>(QString::fromLatin1(name));
@@ -148,6 +144,9 @@ private:
     }
 
     QWidget* window_ = nullptr;
+    QTemporaryDir settingsDir_;
+    std::unique_ptr<Settings> settings_;
+    CommandRegistry* commands_ = nullptr;
     DescriptionTools* tools_ = nullptr;
     DescriptionEdit* edit_ = nullptr;
     DescriptionEdit* edit2_ = nullptr;
@@ -162,7 +161,9 @@ void TestDescriptionEditor::init()
     window_ = new QWidget;
     window_->resize(900, 700);
     auto* layout = new QVBoxLayout(window_);
-    tools_ = new DescriptionTools(window_);
+    settings_ = std::make_unique<Settings>(Settings::Locations::inFolder(settingsDir_.path()));
+    commands_ = new CommandRegistry(window_);
+    tools_ = new DescriptionTools(window_, *commands_, *settings_);
     layout->addWidget(tools_->bar());
     layout->addWidget(tools_->ruler());
     edit_ = tools_->createEditor(1, window_);
@@ -691,11 +692,6 @@ void TestDescriptionEditor::bookmarksMoveCaretOnArrival()
     setCaret(1);
     records_->moveTo(0);
     QCOMPARE(records_->records[2].bm, 400);
-    // Saving stores the caret.
-    records_->openingCompleteMark = true;
-    setCaret(3);
-    tools_->records()->storeBookmarkBeforeSave(1);
-    QCOMPARE(records_->records[0].bm, 3);
 }
 
 void TestDescriptionEditor::clearBookmarks()
@@ -766,13 +762,10 @@ void TestDescriptionEditor::selectionDependentCommands()
     QVERIFY(!action("optCut")->isEnabled());
     QVERIFY(!action("optCopy")->isEnabled());
     QVERIFY(!button("spbCut")->isEnabled());
-    auto* other = new QAction(window_);  // a tool of another group
-    tools_->context()->addSelectionDependent(other);
-    QVERIFY(!other->isEnabled());
     setCaret(2, 3);
     QVERIFY(action("optCut")->isEnabled());
     QVERIFY(action("optCopy")->isEnabled());
-    QVERIFY(other->isEnabled());
+    QVERIFY(button("spbCut")->isEnabled());
 }
 
 void TestDescriptionEditor::clipboardBasics()

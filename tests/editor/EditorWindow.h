@@ -3,6 +3,7 @@
 // questions answered by a ScriptedPrompter, actions found by object name.
 #include "EditorFixture.h"
 #include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "tree/widgets/CatalogTree.h"
 #include "editor/widgets/TfrmFolianMain.h"
@@ -44,13 +45,8 @@ protected:
             QFile::copy(made.chopped(4) + QLatin1String(ext), QDir(cats()).filePath(base + QLatin1String(ext)));
         return QDir(cats()).filePath(base + QStringLiteral(".fln"));
     }
-    QAction* act(const char* name) const
-    {
-        auto* a = win_->findChild<QAction*>(QString::fromLatin1(name));
-        if (!a)
-            qWarning("no action %s", name);
-        return a;
-    }
+    // The command by any of its names (menu item, context-menu item, button).
+    QAction* act(const char* name) const { return win_->commands()[name]; }
     CatalogTree* trCat() const { return win_->findChild<CatalogTree*>("trCat"); }
     CatalogTree* trCat2() const { return win_->findChild<CatalogTree*>("trCat2"); }
     void open(const QString& path, int panel = 1)

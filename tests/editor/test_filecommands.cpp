@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace folian;
 using K = Settings::Key;
@@ -96,7 +97,6 @@ private Q_SLOTS:
         if (change == "review")
             test::setHeader(path, "6", "4", true);
         settings_->setBoolean(K::AutoOptimize, change == "optimize");
-        settings_->setBoolean(K::Bookmarks, change == "bookmark");
         open(path);
         CatalogueDocument& p = win_->document(1);
         const auto digest = test::folderDigest(folderOf(path));
@@ -105,10 +105,18 @@ private Q_SLOTS:
         else if (change == "rename")
             win_->panel(1).model()->setData(win_->panel(1).model()->index(0, 0), "Renamed", Qt::EditRole);
         else if (change == "lift")
-            p.catalog().setChanged(ChangeFlag::sp);
-        else if (change == "bookmark")
-            p.catalog().setChanged(ChangeFlag::BM);
-        QCOMPARE(act("optSave")->isEnabled(), !question.isEmpty() && change != "optimize" && change != "bookmark");
+            p.markChanged(ChangeFlag::sp);
+        else if (change == "bookmark") {
+            // Bookmarks on; leaving the branch keeps its caret in BM.
+            win_->findChild<QToolButton*>("spbBM")->click();
+            QVERIFY(settings_->boolean(K::Bookmarks));
+            QTextCursor c = win_->description(1)->textCursor();
+            c.setPosition(3);
+            win_->description(1)->setTextCursor(c);
+            p.select(p.tree().nodeAt(1));
+        }
+        // Every change but one of sp enables Save.
+        QCOMPARE(act("optSave")->isEnabled(), !question.isEmpty() && change != "optimize");
         prompts_->answers.enqueue(Answer::No);
         trigger("optCloseCatalog");
         QVERIFY(!p.isOpen());

@@ -11,6 +11,7 @@
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 #include "support/ScriptedPrompter.h"
+#include "tree/BadgeImages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -55,26 +59,73 @@ private Q_SLOTS:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
-    void windowHasItsParts()
+    void startsWithNoCatalogue()
     {
-        QCOMPARE(win_->objectName(), QString("frmFolianMain"));
-        QVERIFY(trCat());
-        QVERIFY(trCat2());
-        QVERIFY(win_->findChild<QTextEdit*>("dbrOp"));
-        QVERIFY(win_->findChild<QTextEdit*>("dbrOp2"));
-        QVERIFY(win_->findChild<QWidget*>("pnlCat"));
-        QVERIFY(win_->findChild<QWidget*>("pnlSecondCat"));
-        QVERIFY(win_->findChild<QWidget*>("StatusBar"));
-        QVERIFY(win_->findChild<QWidget*>("pbProgress"));
-        QVERIFY(!win_->findChild<QWidget*>("pbProgress")->isVisible());
-        QVERIFY(win_->findChild<QMenu*>("ppmCat"));
-        for (const char* n : {"optOpen", "optNew", "optSave", "optInsBefore", "poptInsBefore", "optTreeView",
-                              "optContentsFont", "spbHalf", "optPO0", "optPO8", "optOpenTutorial", "optExit"})
-            QVERIFY2(act(n), n);
         QCOMPARE(win_->windowTitle(), QString("Folian - None"));
-        // Commands of later stages exist but do not pretend to work.
+        QVERIFY(!win_->findChild<QWidget*>("pnlCat")->isVisible());
+        QVERIFY(!win_->findChild<QWidget*>("pbProgress")->isVisible());
+        QVERIFY(act("optOpen")->isEnabled());
         QVERIFY(!act("optSave")->isEnabled());
         QVERIFY(!act("optInsBefore")->isEnabled());
+    }
+
+    // One command system: no key is given twice, none takes a menu's key,
+    // and every command that can be enabled does something.
+    void commandsHaveHandlersAndTheirOwnKeys()
+    {
+        CommandRegistry& c = win_->commands();
+        QCOMPARE(c.shortcutConflicts(), QStringList());
+        for (QAction* menu : win_->menuBar()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(menu->text());
+            for (QAction* a : c.actions())
+                QVERIFY2(!a->shortcuts().contains(key), qPrintable(a->objectName() + " takes the key of a menu"));
+        }
+        Facts everything;
+        for (int f = 0; f < int(Fact::Later); ++f)
+            everything.set(Fact(f), true);
+        for (QAction* a : c.actions())
+            if (c.enabledWith(a, everything))
+                QVERIFY2(c.hasHandler(a), qPrintable(a->objectName()));
+        // Commands of later stages keep their captions and stay disabled.
+        open(fresh());
+        for (const char* n : {"poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode",
+                              "poptSortAll", "poptSortNode"}) {
+            QVERIFY2(!act(n)->isEnabled(), n);
+            QVERIFY2(!act(n)->text().isEmpty(), n);
+        }
+        QCOMPARE(act("poptExpandNode")->text(), QString("Expand branch"));
+        QCOMPARE(act("optExpandNode")->shortcut(), QKeySequence("F4"));
+    }
+
+    void altHShowsAndHidesTheContents()
+    {
+        open(fresh());
+        auto* pnl = win_->findChild<QWidget*>("pnlCat");
+        QApplication::setActiveWindow(win_.get());
+        QVERIFY(pnl->isVisible());
+        QTest::keyClick(win_.get(), Qt::Key_H, Qt::AltModifier);
+        QVERIFY(!pnl->isVisible());
+        QVERIFY(!act("spbTreeView")->isChecked());
+        QTest::keyClick(win_.get(), Qt::Key_H, Qt::AltModifier);
+        QVERIFY(pnl->isVisible());
+    }
+
+    // The bookmark mode has one owner, the setting: read at start, shown
+    // by the button, written at exit.
+    void bookmarkButtonFollowsTheSetting()
+    {
+        settings_->setBoolean(K::Bookmarks, true);
+        makeWindow();
+        auto* button = win_->findChild<QToolButton*>("spbBM");
+        QVERIFY(button->isChecked());
+        button->click();
+        QVERIFY(!settings_->boolean(K::Bookmarks));
+        QVERIFY(!act("poptBMOnOff")->isChecked());
+        button->click();
+        win_->close();
+        Settings back(Settings::Locations::inFolder(dir_.filePath("settings")));
+        QVERIFY(back.read());
+        QVERIFY(back.boolean(K::Bookmarks));
     }
 
     void opensCatalogueWithBadgesAndProtection()
@@ -554,39 +605,96 @@ private Q_SLOTS:
         QVERIFY(dbrOp->toPlainText().trimmed().isEmpty());
     }
 
+    // Nothing edits a review-only catalogue, so no editing command is
+    // offered: the formatting buttons and Cut are disabled, not just inert.
     void reviewOnlyDescriptionIsReadOnly()
     {
         const QString path = fresh();
         test::setHeader(path, "6", "4", true);
         open(path);
-        QVERIFY(win_->description(1)->isReadOnly());
+        DescriptionEdit* dbrOp = win_->description(1);
+        QVERIFY(dbrOp->isReadOnly());
+        QTextCursor c = dbrOp->textCursor();
+        c.setPosition(0);
+        c.setPosition(3, QTextCursor::KeepAnchor);
+        dbrOp->setTextCursor(c);
+        for (const char* n : {"spbBold", "spbItalic", "spbUnderline", "spbBullets", "spbNumering", "spbLeftAlign",
+                              "spbCut", "spbPaste", "spbInsImage", "optInsBefore", "optRenameCat"})
+            QVERIFY2(!act(n)->isEnabled(), n);
+        QVERIFY(!win_->findChild<QWidget*>("fcbFonts")->isEnabled());
+        win_->findChild<QToolButton*>("spbBullets")->click();
+        QVERIFY(!act("spbBullets")->isChecked());
+        QVERIFY(act("spbCopy")->isEnabled()); // reading and copying stay
+        QVERIFY(act("optZoomIn")->isEnabled());
     }
 
-    // With FOLIAN_SCREENSHOT set, saves a picture of the window showing a
-    // three-level catalogue with badges (run under Xvfb to see it).
-    void screenshot()
+    // The window as a user sees it: the badges are drawn in the tree and
+    // every button of the main bar shows its picture.  With FOLIAN_SCREENSHOT
+    // set the picture is saved there too.
+    void screenshotShowsBadgesAndPictures()
     {
-        const QString target = qEnvironmentVariable("FOLIAN_SCREENSHOT");
-        if (target.isEmpty())
-            QSKIP("FOLIAN_SCREENSHOT not set");
         open(fresh());
         win_->resize(1000, 640);
         trCat()->expandAllOpen();
         trCat()->setCurrentNode(win_->document(1).tree().nodeAt(2));
-        QTest::qWait(200);
-        QVERIFY(win_->grab().save(target));
+        QApplication::processEvents();
+        const QImage shot = win_->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (const QString target = qEnvironmentVariable("FOLIAN_SCREENSHOT"); !target.isEmpty())
+            shot.save(target);
+        // The first branch's badge (built-in badge 1) is drawn in its row.
+        const QRect row = trCat()->visualRect(win_->panel(1).model()->index(0, 0));
+        const QPoint at = trCat()->viewport()->mapTo(win_.get(), row.topLeft());
+        const QImage badge = BadgeImages::builtIn(1).convertToFormat(QImage::Format_ARGB32);
+        // Where the badge is opaque, the window shows exactly its pixels.
+        auto drawnAt = [&](int x0, int y0) {
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    if (qAlpha(badge.pixel(x, y)) == 255 && shot.pixel(x0 + x, y0 + y) != badge.pixel(x, y))
+                        return false;
+            return true;
+        };
+        bool found = false;
+        for (int x = at.x(); x < at.x() + row.height() + 8 && !found; ++x)
+            for (int y = at.y(); y + 16 <= at.y() + row.height() + 1 && !found; ++y)
+                found = drawnAt(x, y);
+        QVERIFY2(found, "the badge is not drawn in the tree");
+        // The main bar's buttons each show a picture, no text.
+        int buttons = 0;
+        for (QToolButton* b : win_->findChild<QToolBar*>("cbMainPanel")->findChildren<QToolButton*>()) {
+            if (!b->defaultAction())
+                continue;
+            ++buttons;
+            QVERIFY2(!b->defaultAction()->icon().isNull(), qPrintable(b->objectName()));
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        }
+        QCOMPARE(buttons, 12);
     }
 
-    void splashSaysWhileTheFirstCatalogueOpens()
+    // The splash says what the start-up does while it does it, and goes
+    // before a start-up message shows.
+    void splashDuringStartUp()
     {
         const QString path = fresh();
-        TfrmSplash splash("1.0");
-        QCOMPARE(splash.text(), QString("Loading..."));
+        auto splash = std::make_unique<TfrmSplash>("1.0");
+        splash->show();
+        QString whileOpening;
         win_.reset();
-        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({path}), &splash);
+        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({path}), splash.get());
+        connect(&win_->document(1), &CatalogueDocument::resetDone, this, [&] { whileOpening = splash->text(); });
         win_->formCreate();
-        QVERIFY(win_->document(1).isOpen());
-        QCOMPARE(splash.text(), QString("Catalogue opening...       "));
+        QCOMPARE(whileOpening, QString("Catalogue opening...       "));
+        QVERIFY(splash->isVisible());
+
+        // A start-up message closes the splash first.
+        bool splashShownAtMessage = true;
+        prompts_->onPrompt = [&] { splashShownAtMessage = splash->isVisible(); };
+        win_.reset();
+        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({dir_.filePath("nothere.fln")}),
+                                                splash.get());
+        win_->formCreate();
+        QCOMPARE(prompts_->messages.size(), 1);
+        QVERIFY(!splashShownAtMessage);
+        prompts_->onPrompt = {};
     }
 
     void minimisedTitle()
@@ -603,9 +711,8 @@ private Q_SLOTS:
     void focusFollowsTheMouseIntoTheMainTree()
     {
         open(fresh());
-        win_->activateWindow();
-        if (!QTest::qWaitForWindowActive(win_.get()))
-            QSKIP("no window activation on this platform");
+        QApplication::setActiveWindow(win_.get());
+        QVERIFY(win_->isActiveWindow());
         for (bool on : {false, true}) {
             settings_->setBoolean(K::MouseFocus, on);
             win_->description(1)->setFocus();
