@@ -198,7 +198,7 @@ void CharFormatCommands::udFontSizeChange(int size)
         return;
     DescriptionEdit* e = ctx_->activeEditor();
     QTextCharFormat f;
-    f.setFontPointSize(size * e->zoomFactor());
+    f.setFontPointSize(size);
     e->mergeCurrentAttributes(f);
     ctx_->markModified(e);
 }
@@ -209,10 +209,7 @@ void CharFormatCommands::optChangeFontClick()
         return;
     DescriptionEdit* e = ctx_->activeEditor();
     const QTextCharFormat cur = e->currentAttributes();
-    QFont initial = cur.font();
-    const double zoom = e->zoomFactor();
-    if (initial.pointSizeF() > 0)
-        initial.setPointSizeF(std::round(initial.pointSizeF() / zoom * 2) / 2);
+    const QFont initial = cur.font();
     const auto chosen = prompter().chooseFont(tx(texts::FontTitle), initial);
     if (!chosen)
         return;
@@ -224,7 +221,7 @@ void CharFormatCommands::optChangeFontClick()
     setUnderlineKind(f, chosen->underline() ? std::max(1, underlineKind(cur)) : 0);
     f.setFontStrikeOut(chosen->strikeOut());
     if (chosen->pointSizeF() > 0)
-        f.setFontPointSize(chosen->pointSizeF() * zoom);
+        f.setFontPointSize(chosen->pointSizeF());
     e->mergeCurrentAttributes(f);
     ctx_->markModified(e);
     ctx_->syncRequested();
@@ -331,7 +328,7 @@ void CharFormatCommands::sync()
     double pts = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
                                                              : e->document()->defaultFont().pointSizeF();
     if (pts > 0)
-        udFontSize_->setValue(std::max(1, int(std::lround(pts / e->zoomFactor()))));
+        udFontSize_->setValue(std::max(1, int(std::lround(pts))));
 }
 
 } // namespace folian

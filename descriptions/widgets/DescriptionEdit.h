@@ -6,6 +6,10 @@
 // is about to be posted (only if it was edited), shows the individual
 // background colour, keeps the panel's zoom across content changes and is
 // read-only in review-only catalogues and on edit-protected branches.
+//
+// The zoom belongs to the view alone: the document keeps the stored sizes
+// and is laid out for a device of a higher or lower resolution, so zooming
+// changes no text, no undo step and nothing that is saved, copied or pasted.
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/EmbeddedFile.h"
 
@@ -13,6 +17,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace folian {
@@ -52,8 +57,8 @@ public:
     // Applies a new zoom at once; values outside 1/64..64 are refused.
     bool setZoom(int numerator);
     double zoomFactor() const;
-    // The default font of descriptions (Arial 11, or a fixed-width font for
-    // the RTF source) at the panel's zoom.
+    // The default font of descriptions: Arial 11, or a fixed-width font for
+    // the RTF source.
     QFont shownFont() const;
 
     // Editing is allowed: a record is shown, the catalogue is not review
@@ -110,6 +115,7 @@ Q_SIGNALS:
     // Enter swallowed for find next.
     void enterIntercepted();
     void undoRedoChanged();
+    void zoomChanged();
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -127,6 +133,7 @@ private:
     void onContentsChange(int pos, int removed, int added);
 
     int panel_;
+    std::unique_ptr<QPaintDevice> zoomDevice_; // the resolution the document is laid out for
     QPointer<DescriptionRecord> record_;
     bool txtView_ = false;
     int zoom_ = 64;

@@ -35,18 +35,13 @@ QString uniqueResourceName(const QString& kind)
         .arg(++counter);
 }
 
-// Inserts img at the caret of e, at the editor's zoom.
+// The format of img inserted at the caret of e, at its natural size.
 QTextImageFormat insertPicture(DescriptionEdit* e, const QImage& img, const QString& kind)
 {
     const QString name = uniqueResourceName(kind);
     e->document()->addResource(QTextDocument::ImageResource, QUrl(name), img);
     QTextImageFormat f;
     f.setName(name);
-    if (e->zoomFactor() != 1.0) {
-        f.setWidth(img.width() * e->zoomFactor());
-        f.setHeight(img.height() * e->zoomFactor());
-        f.setProperty(descr::ZoomNaturalSizeProperty, true);
-    }
     return f;
 }
 

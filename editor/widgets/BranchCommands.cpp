@@ -6,7 +6,6 @@
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
 #include "descriptions/DescriptionCodec.h"
-#include "descriptions/DocumentZoom.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "tree/BadgeImages.h"
 #include "tree/CatalogueDocument.h"
@@ -63,7 +62,7 @@ std::vector<SelectedLine> selectedLines(const QTextDocument& doc, int from, int 
 }
 
 // The stored description of [from, to) of the editor's document, with its
-// formatting, at real size.
+// formatting.
 QByteArray descriptionOf(const DescriptionEdit& editor, int from, int to)
 {
     std::unique_ptr<QTextDocument> copy(editor.document()->clone());
@@ -74,7 +73,6 @@ QByteArray descriptionOf(const DescriptionEdit& editor, int from, int to)
     c.setPosition(0);
     c.setPosition(from, QTextCursor::KeepAnchor);
     c.removeSelectedText();
-    descr::scaleDocument(*copy, 1.0 / editor.zoomFactor());
     return descr::saveDescription(*copy);
 }
 
@@ -118,7 +116,7 @@ void BranchCommands::applyNewBranchFont(CataloguePanel& p)
     Settings::applyStyleLetters(font, s.string(K::DefaultFontStyle));
     QTextCharFormat fmt;
     fmt.setFontFamilies({s.string(K::DefaultFontName)});
-    fmt.setFontPointSize(s.integer(K::DefaultFontSize) * editor->zoomFactor());
+    fmt.setFontPointSize(s.integer(K::DefaultFontSize));
     fmt.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
     fmt.setFontItalic(font.italic());
     fmt.setFontUnderline(font.underline());

@@ -19,6 +19,7 @@
 #include "common/widgets/CommandRegistry.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void alignmentAndLists();
     void spacingThirteenPointRule();
     void rulerDragSetsIndents();
+    void rightMarkerAtTheRightFromTheStart();
     void zoomStepsSurviveRecordChange();
     void zoomStoresUnscaledSizes();
     void wordWrapBothItems();
@@ -524,26 +526,55 @@ void TestDescriptionEditor::rulerDragSetsIndents()
     QVERIFY(records_->modifiedMarks > 0);
 }
 
+// The right-indent marker sits at the right edge of the text from the first
+// showing on, and follows the editor's width and zoom.
+void TestDescriptionEditor::rightMarkerAtTheRightFromTheStart()
+{
+    DescriptionRuler* ruler = tools_->ruler();
+    QWidget* right = ruler->marker(descr::RulerMarker::RightInd);
+    auto centre = [&] { return right->x() + right->width() / 2; };
+    QVERIFY(centre() > ruler->width() * 3 / 4);
+    QVERIFY(qAbs(centre() - (ruler->originX() + ruler->formatWidth())) <= 1);
+    window_->resize(700, 700);
+    QApplication::processEvents();
+    QVERIFY(qAbs(centre() - (ruler->originX() + ruler->formatWidth())) <= 1);
+    action("optZoomIn")->trigger();
+    QVERIFY(qAbs(centre() - (ruler->originX() + ruler->formatWidth() * 68.0 / 64)) <= 1);
+}
+
+// The height the first line of the shown description takes on screen.
+static qreal firstLineHeight(QTextEdit* e)
+{
+    QApplication::processEvents();
+    return e->document()->documentLayout()->blockBoundingRect(e->document()->begin()).height();
+}
+
 void TestDescriptionEditor::zoomStepsSurviveRecordChange()
 {
+    const qreal real = firstLineHeight(edit_);
     for (int i = 0; i < 3; ++i)
         action("optZoomIn")->trigger();
     QCOMPARE(edit_->zoom(), 76);
-    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12 * 76.0 / 64);
-    QCOMPARE(widget<QSpinBox>("udFontSize")->value(), 12);  // shown in stored points
+    // Shown larger; the text keeps its stored size.
+    QVERIFY(qAbs(firstLineHeight(edit_) / real - 76.0 / 64) < 0.08);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    QCOMPARE(widget<QSpinBox>("udFontSize")->value(), 12);
     records_->moveTo(1);
     QCOMPARE(edit_->zoom(), 76);
-    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12 * 76.0 / 64);
+    QVERIFY(qAbs(firstLineHeight(edit_) / real - 76.0 / 64) < 0.08);
     QCOMPARE(edit2_->zoom(), 64);  // per panel
     action("optNotZoom")->trigger();
     QCOMPARE(edit_->zoom(), 64);
-    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    QCOMPARE(firstLineHeight(edit_), real);
     action("optZoomOut")->trigger();
     QCOMPARE(edit_->zoom(), 60);
     QVERIFY(!edit_->document()->isModified());  // zoom is no edit
     QCOMPARE(action("optZoomIn")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_W));
 }
 
+// Zooming changes nothing of the text: sizes set while zoomed are stored as
+// set, the undo history stays, and pasted plain text takes the size of the
+// text it goes into.
 void TestDescriptionEditor::zoomStoresUnscaledSizes()
 {
     action("optZoomIn")->trigger();
@@ -551,7 +582,24 @@ void TestDescriptionEditor::zoomStoresUnscaledSizes()
     setCaret(2);
     auto* size = widget<QSpinBox>("udFontSize");
     size->setValue(20);
-    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 20 * 72.0 / 64);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 20.0);
+    QVERIFY(edit_->document()->isUndoAvailable());
+    action("optZoomIn")->trigger();
+    QVERIFY(edit_->document()->isUndoAvailable()); // zooming kept the history
+    action("poptUndo")->trigger();
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    action("poptRedo")->trigger();
+    // Plain text pasted at 76/64 into 11-point text stays 11-point.
+    setCaret(edit_->document()->characterCount() - 1);
+    QTextCharFormat eleven;
+    eleven.setFontPointSize(11);
+    edit_->textCursor().insertText(QStringLiteral(" tail"), eleven);
+    auto* mime = new QMimeData;
+    mime->setText(QStringLiteral("pasted"));
+    QApplication::clipboard()->setMimeData(mime);
+    edit_->setFocus();
+    action("optPaste")->trigger();
+    QCOMPARE(formatAt(edit_, edit_->toPlainText().indexOf(QStringLiteral("pasted"))).fontPointSize(), 11.0);
     records_->moveTo(1);
     QTextDocument stored;
     descr::loadDescription(stored, records_->records[0].opis);
@@ -560,6 +608,9 @@ void TestDescriptionEditor::zoomStoresUnscaledSizes()
     QVERIFY(qAbs(c.charFormat().fontPointSize() - 20) < 0.01);
     c.setPosition(8);
     QVERIFY(qAbs(c.charFormat().fontPointSize() - 12) < 0.01);
+    QVERIFY(stored.toPlainText().endsWith(QStringLiteral(" tailpasted")));
+    c.setPosition(stored.toPlainText().indexOf(QStringLiteral("pasted")) + 1);
+    QVERIFY(qAbs(c.charFormat().fontPointSize() - 11) < 0.01);
 }
 
 void TestDescriptionEditor::wordWrapBothItems()

@@ -1,7 +1,6 @@
 // Rules of the description editor that need no widgets.
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
-#include "descriptions/DocumentZoom.h"
 #include "descriptions/RtfTextEdits.h"
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/EmbeddedFile.h"
@@ -42,8 +41,6 @@ private Q_SLOTS:
     void backgroundRemoveWithoutGroup();
     void charsetRepair();
     void toolbarWidths();
-    void zoomScalesAndRestores();
-    void zoomNaturalImage();
     void sourceTextRoundTrip();
     void memoryRecordsRestoreOnThrow();
     void embeddedFileInstruction_data();
@@ -273,45 +270,6 @@ void TestDescriptionRules::toolbarWidths()
     QCOMPARE(w.first().first, QStringLiteral("tbFontStyles"));
     QCOMPARE(w.first().second, 70);
     QCOMPARE(w.last().first, QStringLiteral("tbCheck"));
-}
-
-void TestDescriptionRules::zoomScalesAndRestores()
-{
-    QTextDocument doc;
-    QTextCursor c(&doc);
-    QTextCharFormat big;
-    big.setFontPointSize(20);
-    c.insertText(QStringLiteral("big"), big);
-    QTextCharFormat small;
-    small.setFontPointSize(9);
-    c.insertText(QStringLiteral("small"), small);
-    descr::scaleDocument(doc, 76.0 / 64);
-    QTextCursor at(&doc);
-    at.setPosition(1);
-    QCOMPARE(at.charFormat().fontPointSize(), 20 * 76.0 / 64);
-    descr::scaleDocument(doc, 64.0 / 76);
-    at.setPosition(1);
-    QVERIFY(qAbs(at.charFormat().fontPointSize() - 20) < 1e-9);
-    at.setPosition(5);
-    QVERIFY(qAbs(at.charFormat().fontPointSize() - 9) < 1e-9);
-}
-
-void TestDescriptionRules::zoomNaturalImage()
-{
-    QTextDocument doc;
-    QImage img(40, 20, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic")), img);
-    QTextImageFormat f;
-    f.setName(QStringLiteral("pic"));
-    QTextCursor(&doc).insertImage(f);
-    descr::scaleDocument(doc, 2.0);
-    QTextCursor at(&doc);
-    at.setPosition(1);
-    QCOMPARE(at.charFormat().toImageFormat().width(), 80.0);
-    descr::scaleDocument(doc, 0.5);
-    at.setPosition(1);
-    QVERIFY(!at.charFormat().hasProperty(QTextFormat::ImageWidth));
 }
 
 void TestDescriptionRules::sourceTextRoundTrip()
