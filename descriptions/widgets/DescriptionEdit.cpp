@@ -15,6 +15,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextList>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -213,6 +216,7 @@ void DescriptionEdit::loadFromRecord()
             doc->setPlainText(descr::sourceText(stored));
         } else if (!stored.isEmpty()) {
             descr::loadDescription(*doc, stored);
+            markOwnListLabels(*doc);
         }
         doc->clearUndoRedoStacks();
         doc->setModified(false);
@@ -342,6 +346,72 @@ std::optional<descr::EmbeddedFile> DescriptionEdit::attachmentAtCaret() const
             return file;
     }
     return std::nullopt;
+}
+
+namespace {
+
+bool numbered(QTextListFormat::Style s)
+{
+    return s == QTextListFormat::ListDecimal || s == QTextListFormat::ListLowerAlpha
+        || s == QTextListFormat::ListUpperAlpha || s == QTextListFormat::ListLowerRoman
+        || s == QTextListFormat::ListUpperRoman;
+}
+
+// A list item whose label the editor draws itself (the text layout numbers
+// every list from 1).
+bool ownLabel(const QTextBlock& b)
+{
+    return b.textList() && b.blockFormat().hasProperty(QTextFormat::ListStyle)
+        && b.blockFormat().intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined;
+}
+
+} // namespace
+
+void DescriptionEdit::markOwnListLabels(QTextDocument& doc)
+{
+    // Items of numbered lists that start elsewhere than at 1 keep their
+    // list; only the layout's own label is switched off for them.
+    ownListLabels_ = false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList* list = b.textList();
+        if (!list || !numbered(list->format().style())
+            || list->format().intProperty(RtfProperty::ListStart) <= 1)
+            continue;
+        QTextBlockFormat f = b.blockFormat();
+        f.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+        QTextCursor(b).setBlockFormat(f);
+        ownListLabels_ = true;
+    }
+}
+
+void DescriptionEdit::paintEvent(QPaintEvent* e)
+{
+    QTextEdit::paintEvent(e);
+    if (!ownListLabels_ || txtView_)
+        return;
+    QPainter p(viewport());
+    const QPointF scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (!ownLabel(b) || !b.layout() || b.layout()->lineCount() == 0)
+            continue;
+        const QRectF shown = layout->blockBoundingRect(b).translated(scrolled);
+        if (shown.bottom() < e->rect().top() || shown.top() > e->rect().bottom())
+            continue;
+        // Where the layout puts a label: before the first line, one blank away.
+        QFont font = b.charFormat().font();
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * zoomFactor());
+        const QFontMetricsF fm(font);
+        const QString label = listLabel(b);
+        const QPointF at = b.layout()->position() + b.layout()->lineAt(0).naturalTextRect().topLeft() + scrolled;
+        const qreal width = fm.horizontalAdvance(label);
+        p.setFont(font);
+        p.setPen(b.charFormat().foreground().style() == Qt::NoBrush ? palette().color(QPalette::Text)
+                                                                    : b.charFormat().foreground().color());
+        p.drawText(QRectF(at.x() - fm.horizontalAdvance(u' ') - width, at.y(), width, fm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, label);
+    }
 }
 
 void DescriptionEdit::refreshHiddenMarks()

@@ -118,6 +118,7 @@ Q_SIGNALS:
     void zoomChanged();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -130,6 +131,7 @@ private:
     void installDocument(QTextDocument* doc);
     void applyAccess();
     void applyBackground(const QByteArray& stored);
+    void markOwnListLabels(QTextDocument& doc);
     void onContentsChange(int pos, int removed, int added);
 
     int panel_;
@@ -139,6 +141,7 @@ private:
     int zoom_ = 64;
     bool quiet_ = false;
     bool hasHidden_ = false;
+    bool ownListLabels_ = false;
     bool hiddenRefreshQueued_ = false;
     QColor background_;
     bool storedBackground_ = false;

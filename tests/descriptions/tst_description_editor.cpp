@@ -4,6 +4,7 @@
 #include "descriptions/EmbeddedFile.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
+#include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
 #include "descriptions/widgets/CharFormatCommands.h"
 #include "descriptions/widgets/DescriptionBar.h"
@@ -22,6 +23,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void restoreToolbarWidths();
     void hideFormattingBar();
     void formattedDescriptionShown();
+    void listsKeepTheirStart();
 
 private:
     QAction* action(const char* name) const { return (*commands_)[name]; }
@@ -1171,6 +1174,37 @@ void TestDescriptionEditor::formattedDescriptionShown()
     window_->resize(820, 900);
     QApplication::processEvents();
     QVERIFY(window_->grab().save(target));
+}
+
+// A numbered list that starts at 3 is shown and written as 3., 4., not as
+// 1., 2.: the editor draws the labels the text layout cannot count, and the
+// written labels count from the list's start.
+void TestDescriptionEditor::listsKeepTheirStart()
+{
+    QFile f(QStringLiteral(FOLIAN_SOURCE_DIR "/tests/descriptions/rtf/lists-new.rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    records_->records[1].opis = f.readAll();
+    records_->moveTo(1);
+    QTextBlock three = edit_->document()->begin();
+    while (three.isValid() && three.text() != QStringLiteral("three"))
+        three = three.next();
+    QVERIFY(three.isValid());
+    QCOMPARE(listLabel(three), QStringLiteral("3."));
+    QCOMPARE(listLabel(three.next()), QStringLiteral("4."));
+    // The layout's own "1." is switched off for these items.
+    QCOMPARE(three.blockFormat().intProperty(QTextFormat::ListStyle), int(QTextListFormat::ListStyleUndefined));
+    QCOMPARE(three.textList()->format().style(), QTextListFormat::ListDecimal);
+    // Written back after an edit: the labels readers without lists show.
+    QTextCursor c(three);
+    c.movePosition(QTextCursor::EndOfBlock);
+    edit_->setTextCursor(c);
+    QTest::keyClicks(edit_, "!");
+    records_->moveTo(0);
+    const QByteArray stored = records_->records[1].opis;
+    QVERIFY2(stored.contains("3.\\tab}"), stored.constData());
+    QVERIFY2(stored.contains("4.\\tab}"), stored.constData());
+    QVERIFY(!stored.contains("1.\\tab}"));
+    QVERIFY(stored.contains("\\levelstartat3"));
 }
 
 QTEST_MAIN(TestDescriptionEditor)
