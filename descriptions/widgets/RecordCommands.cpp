@@ -1,5 +1,7 @@
 #include "descriptions/widgets/RecordCommands.h"
 
+#include "descriptions/CharsetRepair.h"
+#include "descriptions/DescriptionCodec.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/RtfTextEdits.h"
@@ -177,22 +179,34 @@ void RecordCommands::poptDelZukClick(int tag)
     DescriptionEdit* e = ctx_->activeEditor();
     DescriptionRecord* r = e->record();
     WaitCursor wait;
-    e->commitToRecord();
-    auto repairOne = [r] {
-        QByteArray opis = r->opis();
-        if (rtfedit::repairGarbledCharset(opis) > 0)
-            r->writeOpis(opis);
+    if (tag == 2) {
+        // The shown description is repaired as an edit of its own (undoable).
+        if (e->isTxtView() || !e->editingAllowed())
+            return;
+        if (descr::repairGarbledText(*e->document()) > 0) {
+            e->commitToRecord();
+            ctx_->markModified(e);
+        }
         r->post();
-    };
+        return;
+    }
+    e->commitToRecord();
     struct Reload {
         DescriptionEdit* e;
         ~Reload() { e->loadFromRecord(); }
     } reload{e};
-    if (tag == 2)
-        repairOne();
-    else
-        r->forEachRecord(repairOne);
-    ctx_->markModified(e);
+    bool any = false;
+    r->forEachRecord([r, &any] {
+        QTextDocument doc;
+        descr::loadDescription(doc, r->opis());
+        if (descr::repairGarbledText(doc) > 0) {
+            r->writeOpis(descr::saveDescription(doc));
+            any = true;
+        }
+        r->post();
+    });
+    if (any)
+        ctx_->markModified(e);
 }
 
 } // namespace folian

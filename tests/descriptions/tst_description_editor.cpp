@@ -764,17 +764,32 @@ void TestDescriptionEditor::clearBookmarks()
     QCOMPARE(prompter_->questions.size(), 2);
 }
 
+// Text typed in the Cyrillic code page under a Western font declaration.
+static const QByteArray kGarbled = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par}";
+
+static QString storedText(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    descr::loadDescription(doc, rtf);
+    return doc.toPlainText().trimmed();
+}
+
 void TestDescriptionEditor::charsetRepairCurrentOnly()
 {
-    records_->records[0].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} x}";
-    records_->records[1].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}";
+    records_->records[0].opis = kGarbled;
+    records_->records[1].opis = kGarbled;
     records_->records[2].opis = "{\\rtf1 no charset}";
     records_->moveTo(0);
+    QCOMPARE(edit_->toPlainText(), QString::fromUtf8("Ïðèâåò"));
     action("poptDelCurrZuk")->trigger();
-    QCOMPARE(records_->records[0].opis, QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}} x}"));
-    QCOMPARE(records_->records[1].opis, QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}"));
+    QCOMPARE(edit_->toPlainText(), QString::fromUtf8("Привет"));
+    QCOMPARE(storedText(records_->records[0].opis), QString::fromUtf8("Привет"));
+    QCOMPARE(records_->records[1].opis, kGarbled);
+    QVERIFY(records_->modifiedMarks > 0);
     QCOMPARE(action("poptDelCurrZuk")->property("Tag").toInt(), 2);
-    // A description without charset 0 is posted unchanged.
+    action("poptUndo")->trigger(); // an edit like any other
+    QCOMPARE(edit_->toPlainText(), QString::fromUtf8("Ïðèâåò"));
+    // A description without Western text is posted unchanged.
     records_->moveTo(2);
     const int posts = records_->records[2].posts;
     action("poptDelCurrZuk")->trigger();
@@ -782,14 +797,21 @@ void TestDescriptionEditor::charsetRepairCurrentOnly()
     QCOMPARE(records_->records[2].posts, posts + 1);
 }
 
+// A description this program wrote keeps non-ASCII text as \uN; the repair
+// still reads it as Cyrillic.
 void TestDescriptionEditor::charsetRepairAll()
 {
-    records_->records[0].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} x}";
-    records_->records[1].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}";
+    records_->records[0].opis = kGarbled;
+    records_->moveTo(0);
+    setCaret(6);
+    QTest::keyClicks(edit_, "!");
     records_->moveTo(1);
+    QVERIFY(records_->records[0].opis.contains("\\u207")); // what this program writes
+    records_->records[2].opis = kGarbled;
     action("poptDelZuk")->trigger();
-    QVERIFY(records_->records[0].opis.contains("\\fcharset204"));
-    QVERIFY(records_->records[1].opis.contains("\\fcharset204"));
+    QCOMPARE(storedText(records_->records[0].opis), QString::fromUtf8("Привет!"));
+    QCOMPARE(storedText(records_->records[2].opis), QString::fromUtf8("Привет"));
+    QCOMPARE(storedText(records_->records[1].opis), QStringLiteral("second branch text"));
     QCOMPARE(records_->current(), 1);
     QCOMPARE(action("poptDelZuk")->property("Tag").toInt(), 1);
 }

@@ -1,6 +1,8 @@
 // Rules of the description editor that need no widgets.
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
+#include "descriptions/CharsetRepair.h"
+#include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/EmbeddedFile.h"
@@ -255,12 +257,27 @@ void TestDescriptionRules::backgroundRemoveWithoutGroup()
 
 void TestDescriptionRules::charsetRepair()
 {
-    QByteArray rtf = "{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset0 Times;}{\\f2\\fcharset02 X;}}";
-    QCOMPARE(rtfedit::repairGarbledCharset(rtf), 2);
-    QCOMPARE(rtf, QByteArray("{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset204 Times;}{\\f2\\fcharset02 X;}}"));
-    QByteArray none = "{\\rtf1 \\fcharset204 x}";
-    QCOMPARE(rtfedit::repairGarbledCharset(none), 0);
-    QCOMPARE(none, QByteArray("{\\rtf1 \\fcharset204 x}"));
+    QCOMPARE(descr::westernAsCyrillic(QString::fromUtf8("Ïðèâåò, ìèð! 2024")), QString::fromUtf8("Привет, мир! 2024"));
+    QCOMPARE(descr::westernAsCyrillic(QString::fromUtf8("Привет")), QString::fromUtf8("Привет")); // no Western letters
+    QCOMPARE(descr::westernAsCyrillic(QStringLiteral("plain")), QStringLiteral("plain"));
+
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat western;
+    western.setProperty(RtfProperty::CharFontCharset, 0);
+    QTextCharFormat greek;
+    greek.setProperty(RtfProperty::CharFontCharset, 161);
+    c.insertText(QString::fromUtf8("Ìàìà "), western);
+    c.insertText(QString::fromUtf8("Ìàìà "), greek);  // declared otherwise: left alone
+    c.insertText(QString::fromUtf8("ìûëà"), QTextCharFormat()); // declared nothing: Western
+    QCOMPARE(descr::repairGarbledText(doc), 8);
+    QCOMPARE(doc.toPlainText(), QString::fromUtf8("Мама Ìàìà мыла"));
+    QTextCursor at(&doc);
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().intProperty(RtfProperty::CharFontCharset), 204);
+    QCOMPARE(descr::repairGarbledText(doc), 0); // nothing left to repair
+    doc.undo();
+    QCOMPARE(doc.toPlainText(), QString::fromUtf8("Ìàìà Ìàìà ìûëà")); // one undo step
 }
 
 void TestDescriptionRules::toolbarWidths()
