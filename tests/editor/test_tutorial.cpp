@@ -47,7 +47,8 @@ class TestTutorial : public QObject {
     void startFirstRun(const QString& program)
     {
         win_.reset();
-        Settings::Locations where = Settings::Locations::inFolder(dir_.filePath("settings"));
+        // Each program folder with a user folder of its own.
+        Settings::Locations where = Settings::Locations::inFolder(dir_.filePath("user-" + QFileInfo(program).fileName()));
         where.programFolder = program;
         QFile::remove(where.registryFile);
         settings_ = std::make_unique<Settings>(where);
@@ -77,13 +78,17 @@ private Q_SLOTS:
         win_.reset();
     }
 
-    void besideTheProgramItIsOpenedItself()
+    // Beside the program (a build tree or an unpacked copy) the tutorial is
+    // still opened as the user's own copy: edits never go into the
+    // program's files.
+    void besideTheProgramItIsOpenedAsTheUsersCopy()
     {
         const QString program = dir_.filePath("portable");
         copyTutorialTo(program);
         QCOMPARE(bundledTutorial(program), program + "/Tutorial.flz");
-        QCOMPARE(tutorialToOpen(program, dir_.filePath("user1")), program + "/Tutorial.flz");
-        QVERIFY(!QFileInfo::exists(dir_.filePath("user1")));
+        const QString own = dir_.filePath("user1") + "/Tutorial.flz";
+        QCOMPARE(tutorialToOpen(program, dir_.filePath("user1")), own);
+        QCOMPARE(readAll(own), readAll(program + "/Tutorial.flz"));
     }
 
     void installedOneIsOpenedAsTheUsersCopy()
@@ -138,6 +143,7 @@ private Q_SLOTS:
     {
         const QString program = dir_.filePath("edited");
         copyTutorialTo(program);
+        const QByteArray before = readAll(program + "/Tutorial.flz");
         startFirstRun(program);
         win_->formCreate();
         QVERIFY(win_->document(1).isOpen());
@@ -155,6 +161,7 @@ private Q_SLOTS:
         win_.reset();
         QCOMPARE(QDir(program).entryList({"Tutorial.fln", "Tutorial.idx", "Tutorial.blb", "Tutorial.txt"}, QDir::Files),
                  QStringList());
+        QCOMPARE(readAll(program + "/Tutorial.flz"), before); // the program's tutorial is untouched
         // Opened again, the description has the addition.
         startFirstRun(program);
         win_->formCreate();
