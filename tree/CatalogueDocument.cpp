@@ -20,31 +20,6 @@ namespace {
 
 using K = Settings::Key;
 
-bool samePath(const QString& a, const QString& b)
-{
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-}
-
-// The extension the user typed, else the one of the chosen filter entry.
-QString chosenExtension(const FileChoice& c, int compressedFilter)
-{
-    const QString ext = splitCataloguePath(c.path).ext;
-    if (ext == u".fln" || ext == u".flz")
-        return ext;
-    return c.filterIndex == compressedFilter ? QStringLiteral(".flz") : QStringLiteral(".fln");
-}
-
-// Whether any file of the chosen form exists at folder/base.
-bool targetExists(const QString& folder, const QString& base, const QString& ext)
-{
-    if (ext == u".flz")
-        return !findFileNoCase(folder, base + QStringLiteral(".flz")).isEmpty();
-    for (const QString& e : kSetExtensions)
-        if (!findFileNoCase(folder, base + e).isEmpty())
-            return true;
-    return false;
-}
-
 } // namespace
 
 CatalogueDocument::CatalogueDocument(int tag, Settings* settings, BadgeImages* badges, QObject* parent)
@@ -124,9 +99,9 @@ CatalogueDocument::OpenResult CatalogueDocument::open(const QString& pathIn, con
     const QString folder = sp.folder.isEmpty() ? QDir::currentPath() + u'/' : sp.folder;
 
     // Already open here, or its own working copy chosen.
-    if (isOpen() && !isNew() && samePath(folder, cat_.Folder) && sp.base.compare(cat_.BaseName, Qt::CaseInsensitive) == 0)
+    if (isOpen() && !isNew() && sameCataloguePath(folder, cat_.Folder) && sp.base.compare(cat_.BaseName, Qt::CaseInsensitive) == 0)
         return OpenResult::Unchanged;
-    if (isOpen() && samePath(folder, workingFolder()) && sp.base == cat_.WorkName)
+    if (isOpen() && sameCataloguePath(folder, workingFolder()) && sp.base == cat_.WorkName)
         return OpenResult::Unchanged;
     if (isOpen() && !close())
         return OpenResult::Cancelled;
@@ -315,10 +290,10 @@ bool CatalogueDocument::chooseNewTarget()
     if (!choice)
         return false;
     const SplitPath sp = splitCataloguePath(choice->path);
-    const QString ext = chosenExtension(*choice, compressed);
+    const QString ext = chosenCatalogueExtension(*choice, compressed);
     if (sp.base.isEmpty())
         return false;
-    if (targetExists(sp.folder, sp.base, ext)
+    if (catalogueFilesExist(sp.folder, sp.base, ext)
         && prompter().ask(catalogueQuestion(sp.folder + sp.base + ext, tx(texts::FileExists)), Buttons::YesNo,
                           Answer::No) != Answer::Yes)
         return false;

@@ -93,6 +93,29 @@ SplitPath splitCataloguePath(const QString& path)
     return s;
 }
 
+bool sameCataloguePath(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+QString chosenCatalogueExtension(const FileChoice& c, int compressedFilter)
+{
+    const QString ext = splitCataloguePath(c.path).ext;
+    if (ext == u".fln" || ext == u".flz")
+        return ext;
+    return c.filterIndex == compressedFilter ? QStringLiteral(".flz") : QStringLiteral(".fln");
+}
+
+bool catalogueFilesExist(const QString& folder, const QString& base, const QString& ext)
+{
+    if (ext == u".flz")
+        return !findFileNoCase(folder, base + QStringLiteral(".flz")).isEmpty();
+    for (const QString& e : kSetExtensions)
+        if (!findFileNoCase(folder, base + e).isEmpty())
+            return true;
+    return false;
+}
+
 void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password, OpenPurpose purpose,
                         const std::function<void()>& converting)
 {

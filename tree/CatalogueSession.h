@@ -3,6 +3,7 @@
 // by the editor, the viewer and the command line.
 #include "CatalogueTree.h"
 #include "TextImport.h"
+#include "common/Prompter.h"
 
 #include <QString>
 #include <functional>
@@ -78,5 +79,13 @@ struct SplitPath {
     QString folder, base, ext;
 };
 SplitPath splitCataloguePath(const QString& path);
+
+// The same file or folder, whatever the case of its letters.
+bool sameCataloguePath(const QString& a, const QString& b);
+// The catalogue form a save dialog chose: the extension typed (".fln" or
+// ".flz"), else the one of the filter entry (compressedFilter: ".flz").
+QString chosenCatalogueExtension(const FileChoice& choice, int compressedFilter);
+// Whether any file of a catalogue of that form exists at folder/base.
+bool catalogueFilesExist(const QString& folder, const QString& base, const QString& ext);
 
 } // namespace folian

@@ -45,6 +45,7 @@ inline constexpr Text PrefixPrompt{"Messages", "PrefixPrompt", "Prefix"};
 inline constexpr Text CaptionNone{"Main Window", "CaptionNone", "None"};
 inline constexpr Text ReviewOnlySuffix{"Main Window", "ReviewOnlySuffix", " (review only)"};
 inline constexpr Text CatalogueOpening{"Main Window", "CatalogueOpening", "Catalogue opening...       "};
+inline constexpr Text CatalogueUnpacking{"Main Window", "CatalogueUnpacking", "Catalogue unpacking..."};
 inline constexpr Text Loading{"Main Window", "Loading", "Loading..."};
 inline constexpr Text Conversion{"Main Window", "Conversion", "Format conversion. Wait please"};
 inline constexpr Text VersionLabel{"Main Window", "VersionLabel", "Version %1"};

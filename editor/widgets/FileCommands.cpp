@@ -24,31 +24,6 @@ namespace {
 
 using K = Settings::Key;
 
-bool samePath(const QString& a, const QString& b)
-{
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-}
-
-// The extension the user typed, else the one of the chosen filter entry.
-QString chosenExtension(const FileChoice& c, int compressedFilter)
-{
-    const QString ext = splitCataloguePath(c.path).ext;
-    if (ext == u".fln" || ext == u".flz")
-        return ext;
-    return c.filterIndex == compressedFilter ? QStringLiteral(".flz") : QStringLiteral(".fln");
-}
-
-// Whether any file of the chosen form exists at folder/base.
-bool targetExists(const QString& folder, const QString& base, const QString& ext)
-{
-    if (ext == u".flz")
-        return !findFileNoCase(folder, base + QStringLiteral(".flz")).isEmpty();
-    for (const QString& e : kSetExtensions)
-        if (!findFileNoCase(folder, base + e).isEmpty())
-            return true;
-    return false;
-}
-
 } // namespace
 
 FileCommands::FileCommands(EditorHost& host, QObject* parent) : QObject(parent), host_(host)
@@ -127,11 +102,11 @@ void FileCommands::spbSaveClick(bool reviewOnly)
     const SplitPath sp = splitCataloguePath(choice->path);
     if (sp.base.isEmpty())
         return;
-    const QString ext = chosenExtension(*choice, compressed);
+    const QString ext = chosenCatalogueExtension(*choice, compressed);
     const QString target = sp.folder + sp.base + ext;
-    if (!doc.isNew() && samePath(target, doc.path()))
+    if (!doc.isNew() && sameCataloguePath(target, doc.path()))
         return; // onto itself: nothing to do
-    if (targetExists(sp.folder, sp.base, ext)
+    if (catalogueFilesExist(sp.folder, sp.base, ext)
         && prompter().ask(catalogueQuestion(target, tx(texts::FileExists)), Buttons::YesNo, Answer::No) != Answer::Yes)
         return;
     doc.saveAs(target, reviewOnly);
@@ -193,7 +168,7 @@ void FileCommands::optDelCatalogClick()
     int openIn = 0;
     for (int n : {1, 2}) {
         const CatalogueDocument& d = host_.panel(n).document();
-        if (d.isOpen() && !d.isNew() && samePath(d.catalog().Folder, sp.folder)
+        if (d.isOpen() && !d.isNew() && sameCataloguePath(d.catalog().Folder, sp.folder)
             && d.catalog().BaseName.compare(sp.base, Qt::CaseInsensitive) == 0)
             openIn = n;
     }
