@@ -664,7 +664,7 @@ void TestDescriptionEditor::backgroundSetTwice()
     action("optBackDescrColor")->trigger();
     QCOMPARE(prompter_->colourPresets.last(), QColor(10, 20, 30));  // the stored one
     const QByteArray opis = records_->records[0].opis;
-    QCOMPARE(opis.count(rtfedit::kBackgroundMarker), 1);
+    QCOMPARE(opis.count("{\\*\\background{"), 1);
     QCOMPARE(*rtfedit::individualBackground(opis), descr::toColorRef(QColor(40, 50, 60)));
     QCOMPARE(edit_->shownBackground(), QColor(40, 50, 60));
     QCOMPARE(edit_->viewport()->palette().color(QPalette::Base), QColor(40, 50, 60));

@@ -192,11 +192,18 @@ void TestDescriptionRules::colorRef()
     QCOMPARE(descr::toColorRef(descr::fromColorRef(12345678)), quint32(12345678));
 }
 
+// The stored form of the individual background colour, as descriptions
+// written before hold it.
+static const QByteArray kStoredStart = "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillType}{\\sv 0}}{\\sp{\\sn fillColor}{\\sv ";
+static const QByteArray kStoredEnd = "}}{\\sp{\\sn fillFocus}{\\sv 0}}{\\sp{\\sn fillBlip}{\\sv {\\pict\\wmetafile0}}}}}}";
+
 void TestDescriptionRules::backgroundLiteralLengths()
 {
-    QCOMPARE(std::strlen(rtfedit::kFillColorKey), size_t(24));
-    QCOMPARE(std::strlen(rtfedit::kGroupStart), size_t(80));
-    QCOMPARE(std::strlen(rtfedit::kGroupEnd), size_t(75));
+    QCOMPARE(kStoredStart.size(), 80);
+    QCOMPARE(kStoredEnd.size(), 75);
+    QCOMPARE(QByteArray(rtfedit::kGroupStart), kStoredStart);
+    QCOMPARE(QByteArray(rtfedit::kGroupEnd), kStoredEnd);
+    QCOMPARE(QByteArray(rtfedit::kFillColorKey), QByteArray("{\\sp{\\sn fillColor}{\\sv "));
 }
 
 static const QByteArray kSample = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs22 Hello\\par\n}";
@@ -205,8 +212,7 @@ void TestDescriptionRules::backgroundSetInsertsBeforeLastBrace()
 {
     const auto out = rtfedit::setIndividualBackground(kSample, 255);
     QVERIFY(out);
-    const QByteArray expected = kSample.left(kSample.size() - 1) + rtfedit::kGroupStart + "255"
-                                + rtfedit::kGroupEnd + "}";
+    const QByteArray expected = kSample.left(kSample.size() - 1) + kStoredStart + "255" + kStoredEnd + "}";
     QCOMPARE(*out, expected);
     QVERIFY(rtfedit::hasIndividualBackground(*out));
     QCOMPARE(*rtfedit::individualBackground(*out), quint32(255));
@@ -217,8 +223,8 @@ void TestDescriptionRules::backgroundSetTwiceKeepsOneGroup()
 {
     const auto once = rtfedit::setIndividualBackground(kSample, 255);
     const auto twice = rtfedit::setIndividualBackground(*once, 65280);
-    QCOMPARE(twice->count(rtfedit::kBackgroundMarker), 1);
-    QCOMPARE(twice->count(rtfedit::kFillColorKey), 1);
+    QCOMPARE(twice->count("{\\*\\background{"), 1);
+    QCOMPARE(twice->count("{\\sp{\\sn fillColor}{\\sv "), 1);
     QCOMPARE(*rtfedit::individualBackground(*twice), quint32(65280));
     const auto removed = rtfedit::removeIndividualBackground(*twice);
     QCOMPARE(*removed, kSample);

@@ -422,7 +422,7 @@ private Q_SLOTS:
             const BranchRecord r = record(child);
             QCOMPARE(int(r.ImageInd), -1);
             QVERIFY(r.hasBadge);
-            QVERIFY(child->imageIndex >= BadgeImages::BuiltInCount);
+            QVERIFY(child->imageIndex >= 81); // after the built-in badges
             QCOMPARE(r.NN, "\t" + child->text);
         }
         const QString first = QString::fromUtf8(main().catalog().Table->opis(record(parent->child(1)).cID));

@@ -20,8 +20,10 @@ private Q_SLOTS:
         QCOMPARE(scramble(scramble(b)), b);
         QCOMPARE(scramble(QByteArray()), QByteArray());
         QVERIFY(scramble(b) != b);
-        QCOMPARE(static_cast<unsigned char>(scramble("a").at(0)), static_cast<unsigned char>('a' ^ kScrambleByte));
-        QCOMPARE(scramble("ab"), scramble("b") + scramble("a")); // reversed order
+        // Each byte combined with 0xA7, in reverse order: the form scrambled
+        // texts are stored in, so it never changes.
+        QCOMPARE(scramble("a"), QByteArray("\xC6"));
+        QCOMPARE(scramble("ab"), QByteArray("\xC5\xC6"));
         const QString t = QString::fromUtf8("Текст");
         QCOMPARE(unscrambleText(scrambleText(t)), t);
         QCOMPARE(defaultCataloguePassword().size(), 8);
