@@ -76,11 +76,12 @@ CharFormatCommands::CharFormatCommands(DescriptionContext* ctx, QWidget* barPare
         {"poptShortDotted", 4}, {"poptLongDotted", 5}, {"poptDashDotted", 6},
         {"poptDashDotDotted", 7}, {"poptWave", 8}, {"poptBoldsolid", 9},
     };
-    for (const auto& [name, code] : styles) {
-        QAction* a = c[name];
+    for (const auto& style : styles) {
+        QAction* a = c[style.first];
+        const int code = style.second;
         a->setProperty("Tag", code);
         pumULStyle_->addAction(a);
-        c.setHandler(name, [this, code] { poptBoldsolidClick(code); });
+        c.setHandler(style.first, [this, code] { poptBoldsolidClick(code); });
     }
     spbUlStylesNew_ = c["spbUlStylesNew"];
     spbUlStylesNew_->setMenu(pumULStyle_);

@@ -96,7 +96,12 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
     commands_->setStateSource([this] { return commandFacts(); });
 }
 
-TfrmFolianMain::~TfrmFolianMain() = default;
+TfrmFolianMain::~TfrmFolianMain()
+{
+    // The panels go before the widgets that still signal while they are
+    // taken down; nothing may ask for the state of the panels from then on.
+    commands_->setStateSource({});
+}
 
 // ---------------------------------------------------------------- building
 

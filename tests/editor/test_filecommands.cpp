@@ -4,6 +4,7 @@
 // Delete of the open catalogue, Optimize, autosave touching only the working
 // copy, and a program exit that cannot save, followed by recovery.
 #include "EditorWindow.h"
+#include "common/Clock.h"
 #include "common/Settings.h"
 #include "tree/widgets/CatalogTree.h"
 #include "tree/CatalogueTreeModel.h"
@@ -262,12 +263,14 @@ private Q_SLOTS:
         win_->panel(1).model()->setData(win_->panel(1).model()->index(0, 0), "Autosaved name", Qt::EditRole);
         type(" typed");
         const auto digest = test::folderDigest(folderOf(path));
+        FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
         win_->fileCommands().Timer1Timer();
         QCOMPARE(test::folderDigest(folderOf(path)), digest);
         const QString work = p.catalog().workBase();
         QVERIFY(QFileInfo::exists(work + ".rcv"));
+        QVERIFY(test::readAll(work + ".rcv").contains("Written=2026-03-14T09:26:53"));
         QVERIFY(test::readAll(work + ".txt").startsWith("Autosaved name\r\n"));
-        QVERIFY(win_->findChild<QLabel*>("lblStatus")->text().endsWith("Autosaved"));
+        QCOMPARE(win_->findChild<QLabel*>("lblStatus")->text(), QString("09:26 Autosaved"));
         settings_->setBoolean(K::AutoSave, false);
         QVERIFY(!timer->isActive());
     }
@@ -332,7 +335,6 @@ private Q_SLOTS:
         open(first);
         win_->OpenSecondCatalog(second);
         QVERIFY(win_->secondPanelOpen());
-        CatalogueDocument& p2 = win_->document(2);
         win_->panel(2).model()->setData(win_->panel(2).model()->index(0, 0), "Second renamed", Qt::EditRole);
         prompts_->answers.enqueue(Answer::Yes);
         trigger("spbCloseSecondCat");

@@ -115,19 +115,23 @@ private Q_SLOTS:
         QRandomGenerator rng(11);
         for (int step = 0; step < 300; ++step) {
             const auto& nodes = doc.tree().nodes();
+            const int action = nodes.empty() ? 0 : int(rng.bounded(4));
             TreeNode* n = nodes.empty() ? nullptr : nodes[rng.bounded(int(nodes.size()))];
-            switch (rng.bounded(4)) {
-            case 0:
+            switch (action) {
+            case 0: {
                 doc.select(n);
-                doc.insert(InsertPlace(rng.bounded(4)), QString::number(step));
+                const auto place = InsertPlace(rng.bounded(4));
+                doc.insert(place, QString::number(step));
                 break;
+            }
             case 1:
                 if (nodes.size() > 3)
                     doc.remove(n);
                 break;
             case 2: {
-                TreeNode* to = nodes[rng.bounded(int(nodes.size()))];
-                doc.move(n, rng.bounded(2) ? to : nullptr, int(rng.bounded(3)) - 1);
+                TreeNode* to = rng.bounded(2) ? nodes[rng.bounded(int(nodes.size()))] : nullptr;
+                const int position = int(rng.bounded(3)) - 1;
+                doc.move(n, to, position);
                 break;
             }
             default:
