@@ -4,6 +4,12 @@
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSave.h"
 #include "common/TextScrambler.h"
+#include "tree/TreeRepair.h"
+#include "tree/TreeFile.h"
+#include "store/TextLimits.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -55,32 +61,74 @@ void out(const QString& text)
 
 void err(const QString& text)
 {
-    const QByteArray b = text.toUtf8();
+    const QByteArray b = escapeControls(text, true).toUtf8();
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
 }
 
+namespace {
+
+QString firstLine(const QByteArray& bytes)
+{
+    QString line = QString::fromUtf8(bytes);
+    const qsizetype end = line.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return end < 0 ? line : line.left(end);
+}
+
+} // namespace
+
 QString cataloguePassword(const Args& args)
 {
-    return args.values.contains(QStringLiteral("password")) ? args.value(QStringLiteral("password"))
-                                                             : defaultCataloguePassword();
+    const bool inArgs = args.values.contains(QStringLiteral("password"));
+    const bool inFile = args.values.contains(QStringLiteral("password-file"));
+    const bool inEnv = qEnvironmentVariableIsSet(kPasswordVariable);
+    if (inArgs && inFile)
+        throw UsageError(QStringLiteral("Give the catalogue password either with --password or with --password-file."));
+    if (inArgs)
+        return args.value(QStringLiteral("password"));
+    if (inFile) {
+        const QString path = args.value(QStringLiteral("password-file"));
+        QFile f;
+        const bool opened = path == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                                       : (f.setFileName(path), f.open(QIODevice::ReadOnly));
+        if (!opened)
+            throw StoreError(QStringLiteral("Cannot read the password file \"%1\": %2").arg(path, f.errorString()));
+        return firstLine(f.read(4096));
+    }
+    if (inEnv)
+        return qEnvironmentVariable(kPasswordVariable);
+    return defaultCataloguePassword();
+}
+
+void requireBranchName(const QString& name)
+{
+    const QString problem = branchNameProblem(name);
+    if (!problem.isEmpty())
+        throw UsageError(problem);
 }
 
 OpenedCatalogue::OpenedCatalogue(const QString& path, const QString& password)
-    : doc(1, nullptr, nullptr), catalog(doc.catalog()), tree(doc.tree())
+    : doc(1, nullptr, nullptr), catalog(doc.catalog()), tree(doc.tree()), load(doc.treeLoad())
 {
-    doc.load(path, {OpenPurpose::Inspect, password});
+    doc.load(path, {OpenPurpose::Inspect, password, false});
 }
 
 OpenedCatalogue::~OpenedCatalogue() { doc.discard(); }
 
-EditedCatalogue::EditedCatalogue(const QString& path, const QString& password)
-    : doc(1, nullptr, nullptr), catalog(doc.catalog()), tree(doc.tree())
+EditedCatalogue::EditedCatalogue(const QString& path, const QString& password, Purpose purpose)
+    : doc(1, nullptr, nullptr), catalog(doc.catalog()), tree(doc.tree()), load(doc.treeLoad())
 {
-    doc.load(path, {OpenPurpose::Edit, password});
+    doc.load(path, {OpenPurpose::Edit, password, false});
+    const QString shown = doc.path();
     if (doc.reviewOnly()) {
-        const QString shown = doc.path();
         doc.discard();
         throw StoreError(QStringLiteral("The catalogue %1 is review only; it cannot be changed.").arg(shown));
+    }
+    // An edit would attach records to the wrong branches.
+    const QString mismatch = TreeTableMismatch(load);
+    if (purpose == Purpose::Edit && !mismatch.isEmpty()) {
+        doc.discard();
+        throw StoreError(QStringLiteral("The catalogue %1 does not match its tree file: %2.  It is left as it "
+                                        "is; 'folian-cli repair %1' repairs it.").arg(shown, mismatch));
     }
 }
 

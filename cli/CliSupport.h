@@ -34,12 +34,20 @@ struct Args {
 // missing values: UsageError.  "--" ends the options.
 Args parseArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions = {});
 
-// Writes to stdout / stderr as UTF-8.
+// Writes to stdout / stderr as UTF-8.  err() shows control characters
+// (other than line breaks and TABs) escaped, whatever a message quotes.
 void out(const QString& text);
 void err(const QString& text);
 
-// The catalogue password: --password, else the built-in default.
+// The environment variable that can hold the catalogue password.
+inline constexpr const char* kPasswordVariable = "FOLIAN_PASSWORD";
+// The catalogue password: --password, --password-file F (its first line; "-"
+// reads it from the standard input) or the environment variable; else the
+// built-in one.  More than one way: UsageError.
 QString cataloguePassword(const Args& args);
+
+// Refuses (UsageError) a branch name that holds control characters.
+void requireBranchName(const QString& name);
 
 // A catalogue opened for reading: an open catalogue without settings or
 // pictures; its working copy is removed when this goes out of scope.
@@ -50,15 +58,18 @@ public:
     CatalogueDocument doc;
     const TCatalog& catalog;
     const CatalogueTree& tree;
+    const TreeLoadResult& load;
 };
 
 // A catalogue opened to be changed, through its open catalogue's editing
 // functions.  save() writes it through the closing routine (forced save,
 // then close); a catalogue that is never saved is dropped unchanged when
-// this goes out of scope.  A review-only catalogue is refused at opening.
+// this goes out of scope.  A review-only catalogue is refused at opening, and so is one whose
+// tree file and table do not match, unless it is opened to be repaired.
 class EditedCatalogue {
 public:
-    EditedCatalogue(const QString& path, const QString& password);
+    enum class Purpose { Edit, Repair };
+    EditedCatalogue(const QString& path, const QString& password, Purpose purpose = Purpose::Edit);
     ~EditedCatalogue();
     // Saves and closes; false when the save failed (the message is out).
     bool save();
@@ -71,6 +82,7 @@ public:
     CatalogueDocument doc;
     TCatalog& catalog;
     const CatalogueTree& tree;
+    const TreeLoadResult& load;
 };
 
 // The node named by a path of captions "A/B/C" ("\/" stands for a '/' inside

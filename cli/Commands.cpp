@@ -14,7 +14,11 @@ extern const Command cmdSetDescription;
 extern const Command cmdPack;
 extern const Command cmdUnpack;
 extern const Command cmdArchive;
+extern const Command cmdRepair;
 extern const Command cmdConvert;
+extern const Command cmdSpeak;
+extern const Command cmdCalc;
+extern const Command cmdLinks;
 
 const std::vector<Command>& commands()
 {
@@ -30,7 +34,11 @@ const std::vector<Command>& commands()
         cmdPack,
         cmdUnpack,
         cmdArchive,
+        cmdRepair,
         cmdConvert,
+        cmdSpeak,
+        cmdCalc,
+        cmdLinks,
     };
     return all;
 }

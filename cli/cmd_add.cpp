@@ -13,9 +13,10 @@ namespace {
 int runAdd(const QStringList& argv)
 {
     const Args args = parseArgs(argv, {QStringLiteral("parent"), QStringLiteral("name"), QStringLiteral("text-file"),
-                                       QStringLiteral("password"), QStringLiteral("branch-password")});
+                                       QStringLiteral("password"), QStringLiteral("password-file"), QStringLiteral("branch-password")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("Give exactly one catalogue file."));
+    requireBranchName(args.value(QStringLiteral("name")));
     const QString name = lineSafeName(args.value(QStringLiteral("name"))).trimmed();
     if (name.isEmpty())
         throw UsageError(QStringLiteral("Give the new branch's name with --name."));
@@ -44,7 +45,7 @@ int runAdd(const QStringList& argv)
 } // namespace
 
 extern const Command cmdAdd = {
-    "add", "FILE [--parent PATH] --name NAME [--text-file F] [--branch-password PW] [--password PW]",
+    "add", "FILE [--parent PATH] --name NAME [--text-file F] [--branch-password PW] [--password PW | --password-file F]",
     "Adds a branch as the last child of PATH, or at the end of the top level.",
     "The description is the plain text of F, when given.  A parent inside a closed\n"
     "branch needs that branch's password (--branch-password).  Prints the new\n"

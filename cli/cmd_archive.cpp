@@ -2,6 +2,8 @@
 #include "CliSupport.h"
 #include "Command.h"
 
+#include "store/CatalogLimits.h"
+#include "store/TextLimits.h"
 #include "store/archive/ZLBArchive.h"
 
 namespace folian::cli {
@@ -28,7 +30,7 @@ int list(const QString& path)
         const TZLBEntry e = a.GetEntry(i);
         text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
                     .arg(i)
-                    .arg(e.storedPath() + e.fileName())
+                    .arg(escapeControls(e.storedPath() + e.fileName()))
                     .arg(e.size)
                     .arg(e.storedSize)
                     .arg(e.stored ? QStringLiteral("stored") : QStringLiteral("zlib"))
@@ -51,11 +53,20 @@ int verify(const QString& path)
     }
     QString text;
     int bad = 0;
-    for (int i = 0; i < a.FileCount(); ++i)
-        if (!a.VerifyEntry(i)) {
-            ++bad;
-            text += QStringLiteral("problem: entry %1 (%2) is damaged\n").arg(i).arg(a.GetEntry(i).fileName());
-        }
+    for (int i = 0; i < a.FileCount(); ++i) {
+        const TZLBEntry e = a.GetEntry(i);
+        QStringList problems;
+        const QString name = TZLBArchive::EntryNameProblem(e);
+        if (!name.isEmpty())
+            problems << QStringLiteral("would not be unpacked: %1").arg(name);
+        if (qint64(e.size) > kMaxUnpackedFileSize)
+            problems << QStringLiteral("is larger than the %1 MiB a catalogue file may be").arg(kMaxUnpackedFileSize >> 20);
+        if (!a.VerifyEntry(i))
+            problems << QStringLiteral("is damaged");
+        for (const QString& p : problems)
+            text += QStringLiteral("problem: entry %1 (%2) %3\n").arg(i).arg(escapeControls(e.storedPath() + e.fileName()), p);
+        bad += problems.isEmpty() ? 0 : 1;
+    }
     if (bad == 0)
         text += QStringLiteral("OK: %1 entries\n").arg(a.FileCount());
     out(text);
@@ -82,7 +93,10 @@ extern const Command cmdArchive = {
     "Lists the entries of an archive (.flz), or verifies it; verify exits 0 only when all holds.",
     "list prints one line per entry, TAB-separated: index, stored path and name,\n"
     "size, stored size, 'zlib' or 'stored', compression level, CRC-32 (hex), data offset.\n"
-    "verify checks the archive's checksum and inflates every entry to compare its CRC-32.",
+    "verify checks the archive's checksum, inflates every entry to compare its CRC-32,\n"
+    "and reports every entry whose name or size unpacking would refuse (empty names,\n"
+    "\".\" and \"..\", path separators, control characters, absolute or escaping stored\n"
+    "paths, more than 1 GiB).  Control characters in names are shown as \\xHH.",
     runArchive,
 };
 

@@ -27,7 +27,7 @@ QStringList archiveProblems(const QString& path)
 
 int runCheck(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("password")});
+    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("password-file")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("Give exactly one catalogue file."));
     const QString path = args.positional.first();
@@ -47,7 +47,7 @@ int runCheck(const QStringList& argv)
 } // namespace
 
 extern const Command cmdCheck = {
-    "check", "FILE [--password PW]",
+    "check", "FILE [--password PW | --password-file F]",
     "Verifies a catalogue's file set and prints what is wrong; exit 0 only when all holds.",
     "Checked: the four files exist, the index file is sound, user version 6.4, a\n"
     "50-byte description, both tables intact, the tree file readable, as many records\n"

@@ -9,7 +9,7 @@ namespace {
 
 int runDelete(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("branch-password")});
+    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("password-file"), QStringLiteral("branch-password")});
     if (args.positional.size() != 2)
         throw UsageError(QStringLiteral("Give the catalogue file and the branch's path."));
     EditedCatalogue c(args.positional.first(), cataloguePassword(args));
@@ -25,7 +25,7 @@ int runDelete(const QStringList& argv)
 } // namespace
 
 extern const Command cmdDelete = {
-    "delete", "FILE PATH [--branch-password PW] [--password PW]",
+    "delete", "FILE PATH [--branch-password PW] [--password PW | --password-file F]",
     "Deletes the branch at PATH with all branches below it.",
     "The last branch is never deleted.  A branch protected from deleting, or inside\n"
     "a closed branch, needs the password (--branch-password).",

@@ -13,7 +13,7 @@ namespace {
 
 int runNew(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("from-text"), QStringLiteral("marker"), QStringLiteral("password")},
+    const Args args = parseArgs(argv, {QStringLiteral("from-text"), QStringLiteral("marker"), QStringLiteral("password"), QStringLiteral("password-file")},
                                 {QStringLiteral("encrypt")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("Give exactly one catalogue file."));
@@ -49,6 +49,8 @@ int runNew(const QStringList& argv)
         if (lines.isEmpty())
             throw StoreError(QStringLiteral("The text file \"%1\" is empty.").arg(textPath));
         imported = parseMarkedText(lines, marker, defaultBranchName());
+        if (imported.badNameLine > 0)
+            throw StoreError(QStringLiteral("Line %1 of \"%2\": %3").arg(imported.badNameLine).arg(textPath, imported.badNameProblem));
     }
 
     TCatalog catalog;
@@ -76,7 +78,7 @@ int runNew(const QStringList& argv)
 } // namespace
 
 extern const Command cmdNew = {
-    "new", "FILE.fln [--from-text TEXT] [--marker C] [--encrypt] [--password PW]",
+    "new", "FILE.fln [--from-text TEXT] [--marker C] [--encrypt] [--password PW | --password-file F]",
     "Creates a new catalogue: one branch, or the branches and descriptions of a marked-up text.",
     "A branch line starts (after blanks) with the marker (default '#'); the number of\n"
     "markers is the level plus one.  Other lines are description text of the branch\n"

@@ -4,6 +4,7 @@
 
 #include "store/CatalogArchive.h"
 #include "store/FileSet.h"
+#include "store/SetCommit.h"
 
 #include <QFileInfo>
 
@@ -23,6 +24,10 @@ int runPack(const QStringList& argv)
     if (!ok || level < 0 || level > 3)
         throw UsageError(QStringLiteral("The level is 0 (none), 1 (fastest), 2 (default) or 3 (maximum)."));
     const QString archive = setFilePath(sp.folder, sp.base, QStringLiteral(".flz"));
+    // The archive is the catalogue's other form: written under its lock,
+    // after what an interrupted save or pack left is cleared away.
+    const SetLock lock(sp.folder, sp.base, SetLock::Mode::Exclusive);
+    RecoverFileSet(lock);
     const QString existing = findFileNoCase(sp.folder, sp.base + QStringLiteral(".flz"));
     PackCatalogFiles(sp.folder, sp.base, existing.isEmpty() ? archive : existing, level);
     out(QStringLiteral("%1\n").arg(QFileInfo(existing.isEmpty() ? archive : existing).absoluteFilePath()));

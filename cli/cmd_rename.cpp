@@ -9,9 +9,10 @@ namespace {
 
 int runRename(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("branch-password")});
+    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("password-file"), QStringLiteral("branch-password")});
     if (args.positional.size() != 3)
         throw UsageError(QStringLiteral("Give the catalogue file, the branch's path and the new name."));
+    requireBranchName(args.positional.at(2));
     const QString name = lineSafeName(args.positional.at(2)).trimmed();
     if (name.isEmpty())
         throw UsageError(QStringLiteral("The new name is empty."));
@@ -27,7 +28,7 @@ int runRename(const QStringList& argv)
 } // namespace
 
 extern const Command cmdRename = {
-    "rename", "FILE PATH NAME [--branch-password PW] [--password PW]",
+    "rename", "FILE PATH NAME [--branch-password PW] [--password PW | --password-file F]",
     "Gives the branch at PATH the caption NAME.",
     "A branch protected from editing, or inside a closed branch, needs the\n"
     "password (--branch-password).",

@@ -13,7 +13,7 @@ namespace {
 
 int runSetDescription(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("rtf"), QStringLiteral("text"), QStringLiteral("password"),
+    const Args args = parseArgs(argv, {QStringLiteral("rtf"), QStringLiteral("text"), QStringLiteral("password"), QStringLiteral("password-file"),
                                        QStringLiteral("branch-password")});
     if (args.positional.size() != 2)
         throw UsageError(QStringLiteral("Give the catalogue file and the branch's path."));
@@ -46,7 +46,7 @@ int runSetDescription(const QStringList& argv)
 } // namespace
 
 extern const Command cmdSetDescription = {
-    "set-description", "FILE PATH (--rtf F | --text F) [--branch-password PW] [--password PW]",
+    "set-description", "FILE PATH (--rtf F | --text F) [--branch-password PW] [--password PW | --password-file F]",
     "Replaces the description of the branch at PATH.",
     "--rtf stores the RTF file's bytes unchanged; --text makes a description of a\n"
     "plain text file.  A branch protected from editing, or inside a closed branch,\n"

@@ -3,6 +3,7 @@
 #include "Command.h"
 
 #include "store/StoreError.h"
+#include "store/TextLimits.h"
 #include "tree/BranchPassword.h"
 #include "descriptions/RtfPlainText.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 int runShow(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("cid"), QStringLiteral("path"), QStringLiteral("password"),
+    const Args args = parseArgs(argv, {QStringLiteral("cid"), QStringLiteral("path"), QStringLiteral("password"), QStringLiteral("password-file"),
                                        QStringLiteral("branch-password")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("Give exactly one catalogue file."));
@@ -40,12 +41,14 @@ int runShow(const QStringList& argv)
     auto yesNo = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
     const int index = node ? c.tree.absoluteIndex(node) : -1;
     QString text;
-    text += QStringLiteral("Caption: %1\n").arg(node ? node->text : QStringLiteral("(no node in the tree)"));
+    // Every field is printed with its control characters escaped: text from
+    // the catalogue never drives the terminal or breaks a line.
+    text += QStringLiteral("Caption: %1\n").arg(node ? escapeControls(node->text) : QStringLiteral("(no node in the tree)"));
     if (node)
-        text += QStringLiteral("Path: %1\nLevel: %2\n").arg(pathOf(node)).arg(node->level());
-    text += QStringLiteral("cID: %1\nItemID: %2\nNN: %3\n").arg(rec->cID).arg(rec->ItemID).arg(rec->NN);
+        text += QStringLiteral("Path: %1\nLevel: %2\n").arg(escapeControls(pathOf(node))).arg(node->level());
+    text += QStringLiteral("cID: %1\nItemID: %2\nNN: %3\n").arg(rec->cID).arg(rec->ItemID).arg(escapeControls(rec->NN));
     text += QStringLiteral("KomuUKogo: %1\nKogda: %2\nZabrOtd: %3\n")
-                .arg(rec->KomuUKogo, rec->Kogda.toString(Qt::ISODate), rec->ZabrOtd.toString(Qt::ISODate));
+                .arg(escapeControls(rec->KomuUKogo), rec->Kogda.toString(Qt::ISODate), rec->ZabrOtd.toString(Qt::ISODate));
     text += QStringLiteral("ImageInd: %1\nBadge: %2\n").arg(rec->ImageInd).arg(yesNo(rec->hasBadge));
     text += QStringLiteral("Password: %1\nLifted password: %2\nV: %3\nE: %4\nD: %5\nProtection bits: %6\n")
                 .arg(yesNo(!rec->p.isEmpty()), yesNo(!rec->sp.isEmpty()), yesNo(rec->V), yesNo(rec->E), yesNo(rec->D))
@@ -53,7 +56,7 @@ int runShow(const QStringList& argv)
     text += QStringLiteral("BM: %1\nc: %2\n").arg(rec->BM).arg(yesNo(rec->c));
     const QString href = c.catalog.Table->href(rec->cID);
     if (!href.isEmpty())
-        text += QStringLiteral("HRef: %1\n").arg(href);
+        text += QStringLiteral("HRef: %1\n").arg(escapeControls(href));
     // A closed branch (or one inside a closed branch) shows its description
     // only to whoever gives its password.
     bool hidden = false;
@@ -73,7 +76,7 @@ int runShow(const QStringList& argv)
         text += QStringLiteral("Description: (hidden: the branch is closed; give --branch-password)\n");
     } else {
         text += QStringLiteral("Description:\n");
-        const QString plain = rtfToPlainText(c.catalog.Table->opis(rec->cID));
+        const QString plain = escapeControls(rtfToPlainText(c.catalog.Table->opis(rec->cID)), true);
         if (!plain.isEmpty())
             text += plain + QLatin1Char('\n');
     }
@@ -84,11 +87,12 @@ int runShow(const QStringList& argv)
 } // namespace
 
 extern const Command cmdShow = {
-    "show", "FILE (--cid N | --path \"A/B/C\") [--branch-password PW] [--password PW]",
+    "show", "FILE (--cid N | --path \"A/B/C\") [--branch-password PW] [--password PW | --password-file F]",
     "Prints a branch's fields and its description as plain text.",
     "A path is the captions from the top level down, separated by '/'; write \\/ for\n"
     "a '/' inside a caption.  The description of a closed branch is shown only with\n"
-    "its password (--branch-password).",
+    "its password (--branch-password).  Control characters are shown as \\xHH (line\n"
+    "breaks and TABs of the description stay).",
     runShow,
 };
 

@@ -2,30 +2,41 @@
 #include "CliSupport.h"
 #include "Command.h"
 
-#include <QHash>
+#include "store/TextLimits.h"
+
+#include <vector>
 
 namespace folian::cli {
 namespace {
 
 int runTree(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {QStringLiteral("password")});
+    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("password-file")});
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("Give exactly one catalogue file."));
     OpenedCatalogue c(args.positional.first(), cataloguePassword(args));
-    QHash<qint32, qint64> cidOf;
-    for (const BranchRecord& r : c.catalog.Table->recordsInOrder())
-        cidOf.insert(r.ItemID, r.cID);
-    QString text;
-    const auto lines = c.tree.toLines();
     const auto& nodes = c.tree.nodes();
+    // Node i holds record i (the opening linked them in that order); records
+    // beyond the tree are not read.
+    std::vector<qint64> cidOf(nodes.size(), -1);
+    size_t k = 0;
+    if (!nodes.empty())
+        c.catalog.Table->forEachInOrder([&](const BranchRecord& r) {
+            if (nodes[k]->itemId == r.ItemID)
+                cidOf[k] = r.cID;
+            return ++k < nodes.size();
+        });
+    QString text;
+    std::vector<const TreeNode*> path; // the node's ancestors, for its level
     for (size_t i = 0; i < nodes.size(); ++i) {
         const TreeNode* n = nodes[i];
-        const auto it = cidOf.constFind(n->itemId);
-        text += QString(lines[i].level, QLatin1Char('\t')) + n->text + QLatin1Char('\t')
-            + (it == cidOf.constEnd() ? QStringLiteral("-") : QString::number(*it)) + QLatin1Char('\t')
+        while (!path.empty() && path.back() != n->parent())
+            path.pop_back();
+        text += QString(qsizetype(path.size()), QLatin1Char('\t')) + escapeControls(n->text) + QLatin1Char('\t')
+            + (cidOf[i] < 0 ? QStringLiteral("-") : QString::number(cidOf[i])) + QLatin1Char('\t')
             + (n->itemId < 0 ? QStringLiteral("-") : QString::number(n->itemId)) + QLatin1Char('\t')
             + QString::number(n->protection) + QLatin1Char('\n');
+        path.push_back(n);
         if (text.size() > 1 << 16) {
             out(text);
             text.clear();
@@ -38,10 +49,11 @@ int runTree(const QStringList& argv)
 } // namespace
 
 extern const Command cmdTree = {
-    "tree", "FILE [--password PW]",
+    "tree", "FILE [--password PW | --password-file F]",
     "Prints the tree in tree order: one TAB per level, the caption, then TAB-separated cID, ItemID and protection bits.",
     "Protection bits: 1 protected from viewing (closed), 2 from editing, 4 from deleting.\n"
-    "A branch without a record shows '-' for cID and ItemID.",
+    "A branch without a record shows '-' for cID and ItemID.  Control characters in a\n"
+    "caption are shown as \\xHH.",
     runTree,
 };
 

@@ -3,6 +3,7 @@
 #include "Command.h"
 
 #include "store/CatalogArchive.h"
+#include "store/FileSet.h"
 #include "common/Prompter.h"
 #include "store/StoreError.h"
 
@@ -23,18 +24,22 @@ namespace {
 // Messages go to stderr; questions take their default answer; a password is
 // read from the terminal without echo when there is one.
 class CliPrompter final : public Prompter {
+    // A question about a catalogue separates its path by LF CR LF CR, as
+    // message boxes show it; a terminal needs only the line breaks.
+    static QString plain(QString text) { return text.remove(QLatin1Char('\r')); }
+
 public:
     Answer ask(const QString& text, Buttons, Answer defaultAnswer) override
     {
-        err(text + QLatin1Char('\n'));
+        err(plain(text) + QLatin1Char('\n'));
         return defaultAnswer;
     }
-    void message(const QString& text, Severity) override { err(text + QLatin1Char('\n')); }
+    void message(const QString& text, Severity) override { err(plain(text) + QLatin1Char('\n')); }
     std::optional<QString> askPassword(const QString& text) override
     {
         if (!::isatty(STDIN_FILENO))
             return std::nullopt;
-        err(text + QLatin1Char(' '));
+        err(plain(text) + QLatin1Char(' '));
         termios old{};
         const bool haveTerm = ::tcgetattr(STDIN_FILENO, &old) == 0;
         if (haveTerm) {
@@ -60,7 +65,14 @@ void printHelp()
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n      %3\n").arg(QLatin1String(c.name), QLatin1String(c.synopsis), QLatin1String(c.summary));
     text += QStringLiteral("\n'folian-cli COMMAND --help' describes one command.\n"
-                           "Exit codes: 0 success, 1 failure, 2 wrong command line.\n");
+                           "Exit codes: 0 success, 1 failure, 2 wrong command line.\n\n"
+                           "The password of an encrypted catalogue comes from --password PW (which every\n"
+                           "local user can see in the process list), --password-file F (its first line;\n"
+                           "'-' reads the standard input) or the environment variable %1; without one\n"
+                           "the built-in catalogue password is used.  When none fits, it is asked for on\n"
+                           "the terminal, if there is one.\n"
+                           "Branch names with control characters are refused; in output, control\n"
+                           "characters are shown as \\xHH.\n").arg(QLatin1String(kPasswordVariable));
     out(text);
 }
 
@@ -114,6 +126,12 @@ int main(int argc, char** argv)
         }
         int rc = ExitFailed;
         try {
+            // Working copies that earlier runs left and no process holds go.
+            try {
+                folian::SweepWorkingFolder();
+            } catch (const folian::StoreError&) {
+                // The command reports a working folder it cannot use.
+            }
             rc = c.run(args);
         } catch (const UsageError& e) {
             err(QStringLiteral("folian-cli %1: %2\nUsage: folian-cli %1 %3\n")

@@ -1,6 +1,7 @@
 #include "common/Settings.h"
 
 #include "common/IniFile.h"
+#include "common/SecretStore.h"
 #include "common/TextScrambler.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ const char* const kOrganisation = "Haldor";
 const char* const kApplication = "FoliAn";
 const char* const kRecentGroup = "PrevOpen";
 const char* const kLastBranches = "LastBranches";
+const char* const kCatalogPasswordSecret = "CatalogPassword";
 
 QString& builtInPasswordOverride()
 {
@@ -156,6 +158,8 @@ Settings::Locations Settings::Locations::native()
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     l.defaultTempDir = data + QStringLiteral("/Haldor/FoliAn/Temp");
     l.defaultConfigFolder = config + QStringLiteral("/Haldor");
+    l.secretsFile = config + QStringLiteral("/Haldor/FoliAn-secrets");
+    l.desktopSecrets = true;
     return l;
 }
 
@@ -166,6 +170,7 @@ Settings::Locations Settings::Locations::inFolder(const QString& root)
     l.programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : root;
     l.defaultTempDir = root + QStringLiteral("/Temp");
     l.defaultConfigFolder = root + QStringLiteral("/config");
+    l.secretsFile = root + QStringLiteral("/secrets/FoliAn-secrets");
     return l;
 }
 
@@ -175,6 +180,17 @@ Settings::Settings(Locations where, QObject* parent) : QObject(parent), where_(s
 }
 
 Settings::~Settings() = default;
+
+SecretStore& Settings::secrets() const
+{
+    if (!secrets_) {
+        std::unique_ptr<SecretStore> desktop;
+        if (where_.desktopSecrets)
+            desktop = openDesktopSecretStore(QString::fromLatin1(kApplication));
+        secrets_ = std::make_unique<PreferredSecretStore>(std::move(desktop), where_.secretsFile);
+    }
+    return *secrets_;
+}
 
 const Settings::Definition& Settings::definition(Key k) { return table()[size_t(k)]; }
 
@@ -247,6 +263,11 @@ bool Settings::read()
 
     readRecentFiles(*store);
 
+    // The catalogue password comes from the secret store; one an earlier
+    // version kept in the settings file is used (and moved at the next write).
+    if (string(Key::CatalogPassword).isEmpty())
+        values_[size_t(Key::CatalogPassword)] = secrets().read(QString::fromLatin1(kCatalogPasswordSecret)).value_or(QString());
+
     // Fill the places the rest of the program relies on.
     if (string(Key::TempDir).isEmpty())
         values_[size_t(Key::TempDir)] = where_.defaultTempDir;
@@ -281,12 +302,13 @@ bool Settings::write(const QString& runningVersion)
             continue;
         const QVariant& v = values_[size_t(sp.key)];
         if (sp.key == Key::CatalogPassword) {
-            // Only a password the user chose is stored; the built-in one stays
-            // out of the settings file.
-            if (v.toString().isEmpty())
-                s.remove(name);
-            else
-                s.set(name, v);
+            // Only a password the user chose is kept, and in the secret
+            // store: the settings file never holds one.
+            const QString secret = QString::fromLatin1(kCatalogPasswordSecret);
+            const bool kept = v.toString().isEmpty() ? secrets().remove(secret) : secrets().write(secret, v.toString());
+            if (!kept)
+                return false;
+            s.remove(name);
             continue;
         }
         switch (sp.type) {

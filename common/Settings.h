@@ -25,6 +25,10 @@
 class QSettings;
 
 namespace folian {
+class SecretStore;
+}
+
+namespace folian {
 
 class Settings : public QObject {
     Q_OBJECT
@@ -53,6 +57,11 @@ public:
         QString programFolder;       // the executable's folder (tutorial, language files)
         QString defaultTempDir;      // working folder when TempDir is empty
         QString defaultConfigFolder; // folder of Folian.cfg when PlaceConfigFile is empty
+        // Where the catalogue password the user chose is kept: the desktop's
+        // secret store when desktopSecrets is set and one answers, else this
+        // file (mode 0600).  Never in the settings file.
+        QString secretsFile;
+        bool desktopSecrets = false;
 
         static Locations native();
         static Locations inFolder(const QString& root);
@@ -98,7 +107,9 @@ public:
     void setContentsFont(const QFont& f);
     QColor contentsFontColour() const { return colour(Key::ContFontColor); }
     // The password every encrypted catalogue is created with: the stored
-    // CatalogPassword, else the built-in catalogue password.
+    // CatalogPassword, else the built-in catalogue password.  The stored one
+    // lives in the secret store (SecretStore), not in the settings file; one
+    // found there from an earlier version moves at the next write().
     QString catalogPassword() const;
     // Tests replace the built-in password (an empty one restores it).
     static void setBuiltInCatalogPassword(const QString& password);
@@ -144,9 +155,11 @@ Q_SIGNALS:
 
 private:
     std::unique_ptr<QSettings> openStore() const;
+    SecretStore& secrets() const;
     void readRecentFiles(QSettings& s);
 
     Locations where_;
+    mutable std::unique_ptr<SecretStore> secrets_;
     std::vector<QVariant> values_;
     QStringList recent_;
     bool firstRun_ = false;

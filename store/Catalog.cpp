@@ -69,6 +69,8 @@ void TCatalog::reset()
     RememberedBranch = -1;
     LinkButtonsState = {};
     Key.reset();
+    WorkLock.reset();
+    ReversiblePasswordsOnDisk = false;
 }
 
 } // namespace folian

@@ -3,6 +3,7 @@
 #include "CatalogCrypto.h"
 #include "CatalogHeader.h"
 #include "CatalogTable.h"
+#include "FileLock.h"
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,14 @@ struct TCatalog {
     // The catalogue key of an encrypted catalogue, known after opening or
     // creating it; needed to write the catalogue's own files back.
     std::optional<CatalogKey> Key;
+    // Held from the moment WorkName is taken until the working copy is
+    // deleted, so no other process sweeps it away (LockWorkName).
+    std::shared_ptr<FileLock> WorkLock;
+    // The catalogue's own files hold branch passwords in a form that can be
+    // turned back into the password (an older version, converted at
+    // opening): its next save keeps no previous version and removes the
+    // ones there are.
+    bool ReversiblePasswordsOnDisk = false;
 
     bool changed(ChangeFlag f) const { return Changes.test(static_cast<size_t>(f)); }
     // Sets a change flag; a change of `p` also sets the `Opis` flag.

@@ -3,7 +3,9 @@
 #include "Catalog.h"
 #include "CatalogCrypto.h"
 #include "FileLayer.h"
+#include "CatalogLimits.h"
 #include "FileSet.h"
+#include "SetCommit.h"
 #include "store/archive/ZLBArchive.h"
 
 #include <QDir>
@@ -13,6 +15,10 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace folian {
 namespace {
@@ -114,7 +120,9 @@ class NameBeside {
 public:
     explicit NameBeside(const QString& target)
     {
-        QTemporaryFile probe(QFileInfo(target).absolutePath() + QStringLiteral("/.pack~XXXXXX.flz"));
+        // Named after the target, so the next opening of the catalogue knows
+        // a leftover of an interrupted pack for its own.
+        QTemporaryFile probe(QFileInfo(target).absoluteFilePath() + QLatin1String(kPackTempSuffix) + QStringLiteral("XXXXXX"));
         if (!probe.open())
             throw StoreError(QStringLiteral("Cannot write beside \"%1\".").arg(target));
         name_ = probe.fileName();
@@ -208,11 +216,17 @@ void packFiles(const QString& target, int compressionLevel,
     archive.CompressionLevel = std::clamp(compressionLevel, 0, 3);
     ProgressScope scope(ArchiveWork::Pack, archive);
     try {
-        // Encrypted files are staged in the private working folder.
-        QTemporaryDir staging(workingFolder() + QStringLiteral("/pack~XXXXXX"));
-        if (!staging.isValid())
+        // Encrypted files are staged in the private working folder, under a
+        // working name this process holds.
+        const WorkClaim claim = ClaimWorkName();
+        const QString staging = setFilePath(workingFolder(), claim.name, QStringLiteral(".pack"));
+        struct Cleanup {
+            QString name;
+            ~Cleanup() { DeleteWorkSet(workingFolder(), name); }
+        } cleanup{claim.name};
+        if (!QDir().mkdir(staging))
             throw StoreError(QStringLiteral("Cannot make a folder in \"%1\".").arg(workingFolder()));
-        QStringList files = prepare(staging.path());
+        QStringList files = prepare(staging);
 
         if (QFileInfo::exists(target)) {
             archive.OpenArchive(target);
@@ -262,28 +276,148 @@ void PackCatalogFiles(const QString& folder, const QString& name, const QString&
     });
 }
 
+namespace {
+
+// A file this unpacking creates: written beside its name, then given the
+// name only if nothing took it meanwhile (a second name for the data, so an
+// existing file is never replaced), else refused.
+class NewFile {
+public:
+    explicit NewFile(const QString& target) : target_(target), part_(target + QLatin1String(fileops::kPartSuffix))
+    {
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            throw exists();
+        out_.setFileName(part_);
+        if (!out_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(part_, out_.errorString()));
+    }
+    ~NewFile()
+    {
+        out_.close();
+        QFile::remove(part_);
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    void write(const char* data, qint64 n)
+    {
+        if (out_.write(data, n) != n)
+            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(part_, out_.errorString()));
+    }
+    // Gives the file its name; false (nothing changed) when it exists.
+    void finish()
+    {
+        if (!out_.flush())
+            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(part_, out_.errorString()));
+        out_.close();
+        const QByteArray from = QFile::encodeName(part_), to = QFile::encodeName(target_);
+        if (::link(from.constData(), to.constData()) != 0) {
+            if (errno == EEXIST)
+                throw exists();
+            // A file system without second names: the name is checked, then taken.
+            if (QFileInfo::exists(target_) || ::rename(from.constData(), to.constData()) != 0)
+                throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+    }
+
+private:
+    StoreError exists() const
+    {
+        return StoreError(QStringLiteral("\"%1\" exists already; unpacking never overwrites files.").arg(target_));
+    }
+    QString target_, part_;
+    QFile out_;
+};
+
+// The index of the entry holding the catalogue file with this extension:
+// the last one named "1" + ext (a later entry was added later).
+int catalogueEntry(const TZLBArchive& archive, const char* ext)
+{
+    int found = -1;
+    for (int i = 0; i < archive.FileCount(); ++i)
+        if (archive.GetEntry(i).fileName().compare(kEntryBase + QLatin1String(ext), Qt::CaseInsensitive) == 0)
+            found = i;
+    return found;
+}
+
+QString limitText(qint64 bytes) { return QStringLiteral("%1 MiB").arg(bytes >> 20); }
+
+} // namespace
+
 void UnpackCatalog(const QString& archivePath, const QString& workFolder, const QString& workName)
 {
     TZLBArchive archive;
-    QStringList written;
-    archive.OnFileExtracted = [&](const QString& path) { written << path; };
     ProgressScope scope(ArchiveWork::Unpack, archive);
-    auto failed = [&](const QString& detail) {
+    QStringList created;
+    auto undo = [&] {
         archive.CloseArchive();
-        for (const QString& f : written)
+        for (const QString& f : created)
             QFile::remove(f);
+    };
+    auto damaged = [&](const QString& detail) {
+        undo();
         return ArchiveFailed(unpackFailedMessage(archivePath), detail);
     };
+    const QByteArray folder = QFile::encodeName(workFolder);
+    if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw ArchiveFailed(QStringLiteral("The compressed catalogue %1 could not be unpacked: the folder %2 is not "
+                                           "writable (%3).").arg(QDir::toNativeSeparators(archivePath),
+                                                                 QDir::toNativeSeparators(workFolder), reason),
+                            reason);
+    }
     try {
         archive.OpenArchive(archivePath);
-        archive.ExtractAll(workFolder, workName);
+        // Only the catalogue's four files are ever written; whatever else the
+        // archive holds stays in it.
+        int index[kEntryCount];
+        qint64 total = 0;
+        for (int k = 0; k < kEntryCount; ++k) {
+            const char* ext = kEntryExtensions[k];
+            index[k] = catalogueEntry(archive, ext);
+            if (index[k] < 0)
+                throw damaged(QStringLiteral("The archive holds no %1 file.").arg(QLatin1String(ext)));
+            const qint64 size = archive.GetEntry(index[k]).size;
+            const bool tree = qstrcmp(ext, ".txt") == 0;
+            const qint64 limit = tree ? kMaxTreeFileSize : kMaxUnpackedFileSize;
+            if (size > limit)
+                throw ArchiveFailed(
+                    QStringLiteral("The compressed catalogue %1 is not unpacked: its %2 file would take %3 bytes, "
+                                   "more than the %4 a catalogue may.").arg(QDir::toNativeSeparators(archivePath),
+                                   QLatin1String(ext), QString::number(size), limitText(limit)),
+                    QStringLiteral("entry %1 is too large").arg(index[k]));
+            total += size;
+        }
+        if (total > kMaxUnpackedTotalSize)
+            throw ArchiveFailed(QStringLiteral("The compressed catalogue %1 is not unpacked: its files would take "
+                                               "%2 bytes, more than the %3 a catalogue may.")
+                                    .arg(QDir::toNativeSeparators(archivePath), QString::number(total),
+                                         limitText(kMaxUnpackedTotalSize)),
+                                QStringLiteral("the entries are too large"));
+        for (int k = 0; k < kEntryCount; ++k) {
+            const char* ext = kEntryExtensions[k];
+            const QString target = setFilePath(workFolder, workName, QLatin1String(ext));
+            NewFile out(target);
+            archive.ExtractEntry(index[k], [&](const char* d, qint64 n) { out.write(d, n); });
+            out.finish();
+            created << target;
+        }
         archive.CloseArchive();
     } catch (const ZLBArchiveError& e) {
-        throw failed(e.text());
+        throw damaged(e.text());
+    } catch (const InjectedFault&) {
+        throw;
+    } catch (const ArchiveFailed&) {
+        undo();
+        throw;
+    } catch (const StoreError& e) {
+        // Writing failed: the archive is not to blame.
+        undo();
+        throw ArchiveFailed(QStringLiteral("The compressed catalogue %1 could not be unpacked into %2.\n%3")
+                                .arg(QDir::toNativeSeparators(archivePath), QDir::toNativeSeparators(workFolder),
+                                     e.message()),
+                            e.message());
     }
-    for (const char* ext : kEntryExtensions)
-        if (!QFileInfo::exists(setFilePath(workFolder, workName, QLatin1String(ext))))
-            throw failed(QStringLiteral("The archive holds no %1 file.").arg(QLatin1String(ext)));
 }
 
 } // namespace folian

@@ -117,14 +117,23 @@ void enableEncryption(CatalogHeader& header, const QString& password)
     header.keyCheck = keyCheck(deriveKey(password, header.kdf));
 }
 
-CatalogKey unlock(const CatalogHeader& header, const QString& password, const QString& what)
+CatalogKey unlock(const CatalogHeader& header, const QStringList& passwords, const QString& what)
 {
     auto fits = [&](const CatalogKey& k) {
         const QByteArray check = keyCheck(k);
         return check.size() == header.keyCheck.size()
             && sodium_memcmp(check.constData(), header.keyCheck.constData(), check.size()) == 0;
     };
-    CatalogKey key = deriveKey(password, header.kdf);
+    QStringList tried;
+    for (const QString& password : passwords) {
+        if (tried.contains(password))
+            continue;
+        tried << password;
+        const CatalogKey key = deriveKey(password, header.kdf);
+        if (fits(key))
+            return key;
+    }
+    CatalogKey key{};
     while (!fits(key)) {
         const std::optional<QString> typed = prompter().askPassword(
             catalogueQuestion(what, QStringLiteral("The catalogue is encrypted with another password. Password:")));

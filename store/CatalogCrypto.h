@@ -11,6 +11,7 @@
 #include "CatalogHeader.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace folian {
@@ -38,10 +39,15 @@ QByteArray keyCheck(const CatalogKey& key);
 // Prepares header for encryption with password: new salt, limits, key check.
 void enableEncryption(CatalogHeader& header, const QString& password);
 
-// The key of an encrypted catalogue: first from `password`; when that is not
-// the catalogue's, the user is asked (prompter) until the key fits or the
-// user cancels (PasswordCancelled).  `what` names the catalogue in the question.
-CatalogKey unlock(const CatalogHeader& header, const QString& password, const QString& what);
+// The key of an encrypted catalogue: from the first of `passwords` that fits
+// (the configured password, then the built-in one); when none does, the user
+// is asked (prompter) until the key fits or the user cancels
+// (PasswordCancelled).  `what` names the catalogue in the question.
+CatalogKey unlock(const CatalogHeader& header, const QStringList& passwords, const QString& what);
+inline CatalogKey unlock(const CatalogHeader& header, const QString& password, const QString& what)
+{
+    return unlock(header, QStringList{password}, what);
+}
 
 // True when the file starts with the encrypted-file mark.
 bool isEncryptedFile(const QString& path);

@@ -223,12 +223,21 @@ qint32 CatalogTable::maxItemId()
 std::vector<BranchRecord> CatalogTable::recordsInOrder()
 {
     requireOpen();
-    sql::Statement s(db_, (QByteArray("SELECT ") + kColumns
-                           + " FROM Catalog c ORDER BY c.ItemID").constData());
     std::vector<BranchRecord> out;
-    while (s.step())
-        out.push_back(readRow(s));
+    forEachInOrder([&](const BranchRecord& r) {
+        out.push_back(r);
+        return true;
+    });
     return out;
+}
+
+void CatalogTable::forEachInOrder(const std::function<bool(const BranchRecord&)>& visit)
+{
+    requireOpen();
+    sql::Statement s(db_, (QByteArray("SELECT ") + kColumns + " FROM Catalog c ORDER BY c.ItemID").constData());
+    while (s.step())
+        if (!visit(readRow(s)))
+            break;
 }
 
 std::optional<BranchRecord> CatalogTable::findByItemId(qint32 itemId)

@@ -21,6 +21,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,6 +83,9 @@ public:
     int recordCount();
     // All records in primary-index (ItemID) order.
     std::vector<BranchRecord> recordsInOrder();
+    // The records in ItemID order, one at a time, until visit returns false;
+    // memory does not grow with the table.
+    void forEachInOrder(const std::function<bool(const BranchRecord&)>& visit);
     std::optional<BranchRecord> findByItemId(qint32 itemId);
     std::optional<BranchRecord> findByCid(qint64 cID);
     qint32 maxItemId(); // -1 when empty

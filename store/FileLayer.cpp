@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folian {
@@ -76,7 +78,37 @@ FaultHook setFaultHook(FaultHook h)
 
 void pump(QIODevice& in, QIODevice& out, const QString& what)
 {
+    auto* inFile = qobject_cast<QFileDevice*>(&in);
+    auto* outFile = qobject_cast<QFileDevice*>(&out);
+    const QString target = outFile ? outFile->fileName() : what;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
+    // Files are copied with the system's own calls, so a failure carries the
+    // system's reason (a buffered device often has none to give).
+    if (inFile && outFile && inFile->handle() >= 0 && outFile->handle() >= 0 && outFile->flush()) {
+        const int from = inFile->handle(), to = outFile->handle();
+        if (!inFile->isSequential())
+            ::lseek(from, inFile->pos(), SEEK_SET);
+        ::lseek(to, outFile->pos(), SEEK_SET);
+        for (;;) {
+            const ssize_t n = ::read(from, buffer.data(), size_t(buffer.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(inFile->fileName(), sysError()));
+            if (n == 0)
+                break;
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(to, buffer.constData() + done, size_t(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(target, w < 0 ? sysError() : QStringLiteral("nothing written")));
+                done += w;
+            }
+        }
+        outFile->seek(::lseek(to, 0, SEEK_CUR));
+        return;
+    }
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
@@ -84,7 +116,7 @@ void pump(QIODevice& in, QIODevice& out, const QString& what)
         if (n == 0)
             break;
         if (out.write(buffer.constData(), n) != n)
-            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(what, out.errorString()));
+            throw StoreError(QStringLiteral("Cannot write \"%1\": %2").arg(target, out.errorString()));
     }
 }
 
@@ -93,7 +125,8 @@ void writeAtomic(const QString& path, const std::function<void(QFileDevice& out)
     const QString part = path + QLatin1String(kPartSuffix);
     step(FileStep::Create, part);
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered, so a failed write reports the system's reason at once.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw StoreError(QStringLiteral("Cannot create \"%1\": %2").arg(part, out.errorString()));
     try {
         step(FileStep::Write, part);
@@ -149,7 +182,7 @@ void copyAtomic(const QString& src, const QString& dst, Sync sync)
                 kernelCopy = false;
                 break;
             }
-            throw StoreError(QStringLiteral("Cannot copy \"%1\": %2").arg(src, sysError()));
+            throw StoreError(QStringLiteral("Cannot copy \"%1\" to \"%2\": %3").arg(src, out.fileName(), sysError()));
         }
         if (!kernelCopy) {
             in.seek(0);
@@ -212,14 +245,66 @@ void syncDir(const QString& folder)
 
 void makePrivateFolder(const QString& folder)
 {
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder))
-        throw StoreError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
-    const QFileDevice::Permissions owner =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser | QFileDevice::ExeUser;
-    if (QFile::permissions(folder) != owner && !QFile::setPermissions(folder, owner))
-        throw StoreError(QStringLiteral("Cannot make the folder \"%1\" private").arg(folder));
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (!QDir().mkpath(parent))
+            throw StoreError(QStringLiteral("Cannot create the folder \"%1\".").arg(parent));
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            throw StoreError(QStringLiteral("Cannot create the folder \"%1\": %2").arg(folder, sysError()));
+        if (::lstat(path.constData(), &st) != 0)
+            throw StoreError(QStringLiteral("Cannot create the folder \"%1\": %2").arg(folder, sysError()));
+    }
+    if (!S_ISDIR(st.st_mode))
+        throw StoreError(QStringLiteral("\"%1\" is not a folder.").arg(folder));
+    if (st.st_uid != ::geteuid())
+        throw StoreError(QStringLiteral("The folder \"%1\" belongs to another user; the working copies need a "
+                                        "folder of your own.").arg(folder));
+    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        throw StoreError(QStringLiteral("Cannot make the folder \"%1\" private: %2").arg(folder, sysError()));
+}
+
+std::optional<FileDigest> digestFile(const QString& path)
+{
+    static const int sodium = sodium_init();
+    Q_UNUSED(sodium);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    crypto_generichash_state st;
+    crypto_generichash_init(&st, nullptr, 0, 32);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    FileDigest d;
+    for (;;) {
+        const qint64 n = f.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        d.size += n;
+        crypto_generichash_update(&st, reinterpret_cast<const unsigned char*>(buffer.constData()),
+                                  static_cast<unsigned long long>(n));
+    }
+    d.hash.resize(32);
+    crypto_generichash_final(&st, reinterpret_cast<unsigned char*>(d.hash.data()), 32);
+    return d;
+}
+
+bool copyModeAndGroup(const QString& reference, const QString& target)
+{
+    struct stat ref {};
+    if (::stat(QFile::encodeName(reference).constData(), &ref) != 0)
+        return false;
+    const QByteArray t = QFile::encodeName(target);
+    struct stat cur {};
+    if (::stat(t.constData(), &cur) != 0)
+        return false;
+    // The group first: changing it may clear the set-group bit.
+    if (cur.st_gid != ref.st_gid && ::chown(t.constData(), uid_t(-1), ref.st_gid) != 0) {
+        // Only a member of the group may give it; the mode is kept anyway.
+    }
+    return ::chmod(t.constData(), ref.st_mode & 07777) == 0;
 }
 
 } // namespace fileops

@@ -11,6 +11,7 @@
 // interrupt a save exactly there, as a crash would.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QFileDevice;
@@ -86,7 +87,23 @@ bool removeFile(const QString& path);
 void syncDir(const QString& folder);
 
 // Creates folder (and missing parents) readable only by the user (0700).
+// An existing folder must be a real folder (no symbolic link) owned by the
+// user; its mode is then narrowed to 0700.  StoreError otherwise.
 void makePrivateFolder(const QString& folder);
+
+// Size and a hash (BLAKE2b-256) of a file's contents.
+struct FileDigest {
+    qint64 size = 0;
+    QByteArray hash;
+    bool operator==(const FileDigest&) const = default;
+};
+// nullopt when the file cannot be read.
+std::optional<FileDigest> digestFile(const QString& path);
+
+// Gives target the permission bits and the group of reference, so a file
+// that replaces another keeps who may read and write it.  The group is kept
+// as far as the system lets the user; false when the mode could not be set.
+bool copyModeAndGroup(const QString& reference, const QString& target);
 
 } // namespace fileops
 } // namespace folian

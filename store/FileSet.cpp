@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace folian {
@@ -44,12 +49,38 @@ qint32 packedDosDateTime(const QDateTime& now)
     return static_cast<qint32>(v);
 }
 
-bool anySetFileExists(const QString& folder, const QString& name)
+bool anySetFileExists(const QString& folder, const QString& name, bool orLock = true)
 {
-    for (const QString& ext : kSetExtensions)
+    QStringList exts = kSetExtensions;
+    exts << QStringLiteral(".rcv");
+    if (orLock)
+        exts << QStringLiteral(".lck");
+    for (const QString& ext : exts)
         if (QFileInfo::exists(setFilePath(folder, name, ext)))
             return true;
     return false;
+}
+
+// Locks of working names this process holds, shared by everyone in it.
+QHash<QString, std::weak_ptr<FileLock>>& heldWorkLocks()
+{
+    static QHash<QString, std::weak_ptr<FileLock>> held;
+    return held;
+}
+
+QMutex g_workLocksMutex;
+
+// The working name a file of the working folder belongs to: the decimal
+// number before its first dot.
+QString workNameOf(const QString& fileName)
+{
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {};
+    const QString name = fileName.left(dot);
+    bool ok = false;
+    name.toInt(&ok);
+    return ok ? name : QString();
 }
 
 bool removeAllCases(const QString& folder, const QString& fileName)
@@ -67,10 +98,18 @@ bool removeAllCases(const QString& folder, const QString& fileName)
 
 QString workingFolder()
 {
-    QString folder = configuredWorkingFolder();
-    if (folder.isEmpty()) {
+    const QString configured = configuredWorkingFolder();
+    QString folder;
+    if (configured.isEmpty()) {
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         folder = (cache.isEmpty() ? QDir::tempPath() + QLatin1String("/folian-cache") : cache) + QLatin1String("/work");
+    } else {
+        // A folder the user chose may be shared with others, or not theirs:
+        // it keeps its permissions and the working copies get a private
+        // folder of their own inside it.
+        if (!QDir().mkpath(configured))
+            throw StoreError(QStringLiteral("Cannot create the working folder \"%1\".").arg(configured));
+        folder = QDir(configured).absoluteFilePath(QStringLiteral("folian-%1").arg(::geteuid()));
     }
     fileops::makePrivateFolder(folder);
     return QDir(folder).absolutePath();
@@ -115,7 +154,7 @@ QString MakeWorkName(const QString& folder)
 }
 
 std::optional<CatalogKey> CopySetToWork(const QString& folder, const QString& name, const QString& workFolder,
-                                        const QString& workName, const QString& password)
+                                        const QString& workName, const QStringList& passwords)
 {
     QString src[4];
     for (int i = 0; i < 4; ++i) {
@@ -127,7 +166,7 @@ std::optional<CatalogKey> CopySetToWork(const QString& folder, const QString& na
     const CatalogHeader header = CatalogHeader::read(src[2]);
     std::optional<CatalogKey> key;
     if (header.encrypted)
-        key = crypto::unlock(header, password, setFilePath(folder, name, QStringLiteral(".fln")));
+        key = crypto::unlock(header, passwords, setFilePath(folder, name, QStringLiteral(".fln")));
     QStringList written;
     try {
         for (int i = 0; i < 4; ++i) {
@@ -191,17 +230,88 @@ bool DeleteArchiveSet(const QString& folder, const QString& name)
 
 bool DeleteWorkSet(const QString& workFolder, const QString& workName)
 {
+    if (workName.isEmpty())
+        return true;
     bool ok = true;
-    for (const QString& ext : kSetExtensions) {
-        const QString f = setFilePath(workFolder, workName, ext);
-        ok = fileops::removeFile(f) && ok;
-        fileops::removeFile(f + QLatin1String(fileops::kPartSuffix));
-        fileops::removeFile(f + QLatin1String("-journal"));
+    const QDir dir(workFolder);
+    const QString prefix = workName + QLatin1Char('.');
+    for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = e.fileName();
+        if (!name.startsWith(prefix) || name == prefix + QLatin1String("lck"))
+            continue;
+        if (e.isDir() && !e.isSymLink())
+            ok = QDir(e.absoluteFilePath()).removeRecursively() && ok;
+        else
+            ok = fileops::removeFile(e.absoluteFilePath()) && ok;
     }
-    // The note that offers the working copy for recovery goes with it.
-    fileops::removeFile(setFilePath(workFolder, workName, QStringLiteral(".rcv")));
-    fileops::removeFile(setFilePath(workFolder, workName, QStringLiteral(".lck")));
     return ok;
+}
+
+WorkNameLock LockWorkName(const QString& workName)
+{
+    const QString path = setFilePath(workingFolder(), workName, QStringLiteral(".lck"));
+    QMutexLocker guard(&g_workLocksMutex);
+    if (WorkNameLock held = heldWorkLocks().value(path).lock())
+        return held;
+    auto lock = std::make_unique<FileLock>();
+    if (!lock->tryLock(path, FileLock::Kind::Exclusive))
+        return nullptr;
+    // The lock file goes with the last holder in this process.
+    WorkNameLock shared(lock.release(), [path](FileLock* l) {
+        {
+            QMutexLocker g(&g_workLocksMutex);
+            heldWorkLocks().remove(path);
+        }
+        l->removeFile();
+        delete l;
+    });
+    heldWorkLocks().insert(path, shared);
+    return shared;
+}
+
+WorkClaim ClaimWorkName()
+{
+    const QString folder = workingFolder();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString name = MakeWorkName(folder);
+        if (WorkNameLock lock = LockWorkName(name)) {
+            // Held now: nothing of another process can appear under it.
+            if (!anySetFileExists(folder, name, false))
+                return {name, lock};
+        }
+    }
+    throw StoreError(QStringLiteral("No working name is free in \"%1\".").arg(folder));
+}
+
+int SweepWorkingFolder()
+{
+    const QString folder = workingFolder();
+    const QDir dir(folder);
+    QSet<QString> names;
+    for (const QString& e : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = workNameOf(e);
+        if (!name.isEmpty())
+            names.insert(name);
+    }
+    int swept = 0;
+    for (const QString& name : names) {
+        if (QFileInfo::exists(setFilePath(folder, name, QStringLiteral(".rcv"))))
+            continue; // offered for recovery
+        {
+            QMutexLocker guard(&g_workLocksMutex);
+            if (heldWorkLocks().contains(setFilePath(folder, name, QStringLiteral(".lck"))))
+                continue; // this process's own
+        }
+        FileLock lock;
+        if (!lock.tryLock(setFilePath(folder, name, QStringLiteral(".lck")), FileLock::Kind::Exclusive))
+            continue; // a live process holds it
+        if (QFileInfo::exists(setFilePath(folder, name, QStringLiteral(".rcv"))))
+            continue;
+        DeleteWorkSet(folder, name);
+        lock.removeFile();
+        ++swept;
+    }
+    return swept;
 }
 
 void BackupFileSet(const TCatalog& catalog)
@@ -223,6 +333,21 @@ void BackupFileSet(const TCatalog& catalog)
     }
 }
 
+QString WriteProtection(const QString& catalogueFile)
+{
+    const QByteArray path = QFile::encodeName(catalogueFile);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    const QString shown = QDir::toNativeSeparators(catalogueFile);
+    if (!(st.st_mode & 0222) || ::access(path.constData(), W_OK) != 0)
+        return QStringLiteral("The catalogue file %1 is write-protected.\nIt cannot be opened.").arg(shown);
+    const QByteArray folder = QFile::encodeName(QFileInfo(catalogueFile).absolutePath());
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("The folder of the catalogue %1 is write-protected.\nIt cannot be opened.").arg(shown);
+    return {};
+}
+
 bool ReadReviewOnly(const TCatalog& catalog) { return catalog.workHeader().reviewOnly(); }
 
 std::pair<QString, QString> ReadUserVersion(const QString& idxPath)
@@ -234,7 +359,8 @@ std::pair<QString, QString> ReadUserVersion(const QString& idxPath)
 void CreateCatalogTable(bool encrypted, TCatalog& catalog, const QString& password)
 {
     const QString folder = workingFolder();
-    const QString workName = MakeWorkName(folder);
+    const WorkClaim claim = ClaimWorkName();
+    const QString& workName = claim.name;
     const QString base = setFilePath(folder, workName, QString());
     for (const QString& ext : kSetExtensions)
         if (QFileInfo::exists(base + ext))
@@ -256,6 +382,7 @@ void CreateCatalogTable(bool encrypted, TCatalog& catalog, const QString& passwo
         throw;
     }
     catalog.WorkName = workName;
+    catalog.WorkLock = claim.lock;
     catalog.Key = key;
     catalog.UserMajor = header.userMajor;
     catalog.UserMinor = header.userMinor;

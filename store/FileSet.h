@@ -8,9 +8,11 @@
 // to case.  Every function that writes a catalogue's files writes each file
 // atomically (FileLayer).  Failures throw StoreError.
 #include "Catalog.h"
+#include "FileLock.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace folian {
@@ -19,11 +21,13 @@ namespace folian {
 extern const QStringList kSetExtensions;     // .txt .fln .idx .blb
 extern const QStringList kBackupExtensions;  // .~txt .~fln .~idx .~blb
 
-// The working folder: the configured one (setWorkingFolder) or
-// <user cache>/work.  Created, private to the user (0700), when missing.
+// The working folder: <user cache>/work, or a private sub-folder
+// "folian-<user id>" inside the configured folder (setWorkingFolder), which
+// may be shared with others and keeps its own permissions.  Created, private
+// to the user (0700), when missing; StoreError when it cannot be made so.
 QString workingFolder();
-// Sets the working folder (the TempDir setting; tests use a temporary one).
-// An empty path restores the default.
+// Sets the folder the working folder is made in (the TempDir setting; tests
+// use a temporary one).  An empty path restores the default.
 void setWorkingFolder(const QString& folder);
 
 // folder (with or without trailing '/') + name + ext.
@@ -33,18 +37,45 @@ QString setFilePath(const QString& folder, const QString& name, const QString& e
 QString findFileNoCase(const QString& folder, const QString& fileName);
 
 // A working name not in use in folder: the packed DOS date-time of now as a
-// decimal number, moved on while any of name.fln/.blb/.idx/.txt exists (or the
-// name was already handed out by this process).
+// decimal number, moved on while any of name.fln/.blb/.idx/.txt (or its lock
+// or recovery note) exists, or the name was already handed out by this
+// process.
 QString MakeWorkName(const QString& folder);
+
+// The lock that keeps a working copy from the sweep of other processes:
+// workName + ".lck" in the working folder, holding the process id.  Shared
+// within the process: locking a name this process holds already gives the
+// same lock.  The lock file goes when the last holder lets go.
+using WorkNameLock = std::shared_ptr<FileLock>;
+// nullptr when another process holds the name.
+WorkNameLock LockWorkName(const QString& workName);
+
+// A working name taken for this process: MakeWorkName in the working folder
+// with its lock held.
+struct WorkClaim {
+    QString name;
+    WorkNameLock lock;
+};
+WorkClaim ClaimWorkName();
+
+// Deletes what earlier runs left in the working folder: every working name
+// whose lock no live process holds, except those with a recovery note (they
+// wait for the recovery offer).  Returns how many names went.
+int SweepWorkingFolder();
 
 // Copies the four files (.txt, .fln, .idx, .blb) of folder/name into the
 // working copy workFolder/workName, overwriting.  An encrypted catalogue is
-// decrypted on the way with the key derived from password (the user is asked
-// when it is not the catalogue's; PasswordCancelled when they decline).
-// Returns the key of an encrypted catalogue.  Missing source files, damaged
-// files: StoreError, and no working file is left half-written.
+// decrypted on the way with the key derived from the first of passwords that
+// fits (the user is asked when none does; PasswordCancelled when they
+// decline).  Returns the key of an encrypted catalogue.  Missing source
+// files, damaged files: StoreError, and no working file is left half-written.
 std::optional<CatalogKey> CopySetToWork(const QString& folder, const QString& name, const QString& workFolder,
-                                        const QString& workName, const QString& password);
+                                        const QString& workName, const QStringList& passwords);
+inline std::optional<CatalogKey> CopySetToWork(const QString& folder, const QString& name, const QString& workFolder,
+                                               const QString& workName, const QString& password)
+{
+    return CopySetToWork(folder, name, workFolder, workName, QStringList{password});
+}
 
 // Copies the working copy back to folder/name (each file atomically),
 // encrypting .fln and .blb when the working .idx says the catalogue is
@@ -57,9 +88,17 @@ void CopySetFromWork(const QString& workFolder, const QString& workName, const Q
 bool DeleteFileSet(const QString& folder, const QString& name);
 // Deletes name.flz and name.~flz, each if present.
 bool DeleteArchiveSet(const QString& folder, const QString& name);
-// Deletes the working copy (the four files, any ".part~" leftovers and its
-// recovery note and lock).
+// Deletes the working copy: every file (and folder) of the working folder
+// named workName + "." + anything, its recovery note included, except the
+// lock, which goes with its holder.
 bool DeleteWorkSet(const QString& workFolder, const QString& workName);
+
+// Why the catalogue file cannot be written back, or empty when it can: the
+// one rule for every program.  Its permission bits grant no write (a file
+// marked read-only, whoever runs the program, the superuser included), this
+// process may not write it, or its folder cannot be written (a save puts the
+// new files beside the old ones).
+QString WriteProtection(const QString& catalogueFile);
 
 // Keeps the previously saved version of the catalogue: Folder/BaseName+Ext
 // becomes BaseName.~ext; for ".fln" the .txt, .idx and .blb become .~txt,

@@ -8,8 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace folian {
 namespace {
+
+std::chrono::milliseconds& lockWait()
+{
+    static std::chrono::milliseconds wait{60000};
+    return wait;
+}
 
 // Every extension a catalogue's own files can have.
 const QStringList& knownExtensions()
@@ -25,9 +33,11 @@ const QStringList& knownExtensions()
 struct Rename {
     QString staged; // file names inside the folder
     QString final;
+    std::optional<fileops::FileDigest> digest; // of the staged file; absent in notes of the first form
 };
 
 struct CommitNote {
+    int version = 2;
     quint64 generation = 0;
     std::vector<Rename> renames;
     QStringList removes;
@@ -49,56 +59,124 @@ bool isOwnFileName(const QString& name, const QString& base, const QString& suff
     return false;
 }
 
+// A file left by an interrupted save or pack: an own file name followed by
+// one or more of ".new~", ".part~" and ".tmp~" + six characters.
+bool isOwnLeftover(const QString& name, const QString& base)
+{
+    QString rest = name;
+    bool stripped = false;
+    for (;;) {
+        if (rest.endsWith(QLatin1String(kStagedSuffix))) {
+            rest.chop(qsizetype(qstrlen(kStagedSuffix)));
+        } else if (rest.endsWith(QLatin1String(fileops::kPartSuffix))) {
+            rest.chop(qsizetype(qstrlen(fileops::kPartSuffix)));
+        } else {
+            const qsizetype at = rest.size() - 6 - qsizetype(qstrlen(kPackTempSuffix));
+            if (at <= 0 || rest.mid(at, qsizetype(qstrlen(kPackTempSuffix))) != QLatin1String(kPackTempSuffix))
+                break;
+            rest.truncate(at);
+        }
+        stripped = true;
+    }
+    return stripped && isOwnFileName(rest, base);
+}
+
 QByteArray serializeNote(const CommitNote& note)
 {
-    QByteArray out = "FolianCommit=1\nGeneration=" + QByteArray::number(note.generation) + '\n';
+    QByteArray out = "FolianCommit=2\nGeneration=" + QByteArray::number(note.generation) + '\n';
     for (const Rename& r : note.renames)
-        out += "Rename=" + r.staged.toUtf8() + '\t' + r.final.toUtf8() + '\n';
+        out += "Rename=" + r.staged.toUtf8() + '\t' + r.final.toUtf8() + '\t' + QByteArray::number(r.digest->size)
+            + '\t' + r.digest->hash.toHex() + '\n';
     for (const QString& name : note.removes)
         out += "Remove=" + name.toUtf8() + '\n';
     return out;
 }
 
+StoreError noteDamaged(const QString& path)
+{
+    return StoreError(QStringLiteral("The note of an interrupted save \"%1\" is damaged; it was left as it is and "
+                                     "the catalogue cannot be repaired automatically.").arg(path));
+}
+
 CommitNote parseNote(const QByteArray& text, const QString& base, const QString& path)
 {
-    const auto damaged = [&] {
-        return StoreError(QStringLiteral("The note of an interrupted save \"%1\" is damaged; the catalogue "
-                                         "cannot be repaired automatically.").arg(path));
-    };
     CommitNote note;
-    bool sawHeader = false;
+    note.version = 0;
     for (const QByteArray& raw : text.split('\n')) {
         if (raw.isEmpty())
             continue;
         const qsizetype eq = raw.indexOf('=');
         if (eq <= 0)
-            throw damaged();
+            throw noteDamaged(path);
         const QByteArray key = raw.left(eq);
         const QString value = QString::fromUtf8(raw.mid(eq + 1));
         if (key == "FolianCommit") {
-            sawHeader = value == QLatin1String("1");
+            note.version = value == QLatin1String("1") ? 1 : value == QLatin1String("2") ? 2 : -1;
         } else if (key == "Generation") {
             bool ok = false;
             note.generation = value.toULongLong(&ok);
             if (!ok)
-                throw damaged();
+                throw noteDamaged(path);
         } else if (key == "Rename") {
             const QStringList parts = value.split(QLatin1Char('\t'));
-            if (parts.size() != 2 || !isOwnFileName(parts[1], base)
+            if (parts.size() != (note.version == 2 ? 4 : 2) || !isOwnFileName(parts[1], base)
                 || parts[0] != parts[1] + QLatin1String(kStagedSuffix))
-                throw damaged();
-            note.renames.push_back({parts[0], parts[1]});
+                throw noteDamaged(path);
+            Rename r{parts[0], parts[1], std::nullopt};
+            if (note.version == 2) {
+                bool ok = false;
+                fileops::FileDigest d;
+                d.size = parts[2].toLongLong(&ok);
+                d.hash = QByteArray::fromHex(parts[3].toLatin1());
+                if (!ok || d.size < 0 || d.hash.size() != 32)
+                    throw noteDamaged(path);
+                r.digest = d;
+            }
+            note.renames.push_back(r);
         } else if (key == "Remove") {
             if (!isOwnFileName(value, base))
-                throw damaged();
+                throw noteDamaged(path);
             note.removes << value;
         } else {
-            throw damaged();
+            throw noteDamaged(path);
         }
     }
-    if (!sawHeader)
-        throw damaged();
+    if (note.version <= 0)
+        throw noteDamaged(path);
     return note;
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A note is acted upon only when it describes files that are there: every
+// staged file present with its size and hash, or already renamed to its
+// final name with them; nothing deleted that the new version puts in place.
+// A save always stages at least one file.
+QString noteMismatch(const QString& folder, const CommitNote& note)
+{
+    if (note.renames.empty())
+        return QStringLiteral("it names no new file");
+    for (const QString& name : note.removes)
+        for (const Rename& r : note.renames)
+            if (sameName(name, r.final))
+                return QStringLiteral("it would delete %1, which it also puts in place").arg(name);
+    for (const Rename& r : note.renames) {
+        const QString staged = inFolder(folder, r.staged);
+        if (!r.digest) {
+            // The first form of the note carries no hashes: only a save that
+            // had not begun to put its files in place is finished.
+            if (!QFileInfo::exists(staged))
+                return QStringLiteral("%1 is missing").arg(r.staged);
+            continue;
+        }
+        if (QFileInfo::exists(staged)) {
+            if (fileops::digestFile(staged) != r.digest)
+                return QStringLiteral("%1 is not the file the save wrote").arg(r.staged);
+        } else if (fileops::digestFile(inFolder(folder, r.final)) != r.digest) {
+            return QStringLiteral("%1 is missing").arg(r.staged);
+        }
+    }
+    return {};
 }
 
 // Every file of the folder whose name equals base + ext + suffix for some
@@ -115,13 +193,18 @@ QStringList ownFilesWithSuffix(const QString& folder, const QString& base, const
 
 // Puts a committed version in place: the renames, the deletions, then the
 // note goes.  Every step can be repeated, so an interruption here is finished
-// by the next call.
+// by the next call; a new file that is neither staged nor in place stops it.
 void finishCommit(const QString& folder, const CommitNote& note, const QString& notePath)
 {
     for (const Rename& r : note.renames) {
         const QString staged = inFolder(folder, r.staged);
-        if (QFileInfo::exists(staged))
+        if (QFileInfo::exists(staged)) {
             fileops::renameReplace(staged, inFolder(folder, r.final), fileops::Sync::None);
+            continue;
+        }
+        if (!r.digest || fileops::digestFile(inFolder(folder, r.final)) != r.digest)
+            throw StoreError(QStringLiteral("The new file \"%1\" of the save is missing; the save cannot be "
+                                            "completed.").arg(staged));
     }
     fileops::syncDir(folder);
     for (const QString& name : note.removes)
@@ -133,13 +216,14 @@ void finishCommit(const QString& folder, const CommitNote& note, const QString& 
     fileops::syncDir(folder);
 }
 
-// Deletes what an uncommitted save left: staged files and half-written
-// temporary files of this catalogue.
+// Deletes what an uncommitted save or pack left: staged files, half-written
+// and temporary files of this catalogue.
 bool removeUncommitted(const QString& folder, const QString& base)
 {
-    QStringList leftovers = ownFilesWithSuffix(folder, base, QLatin1String(kStagedSuffix));
-    leftovers << ownFilesWithSuffix(folder, base, QLatin1String(kStagedSuffix) + QLatin1String(fileops::kPartSuffix));
-    leftovers << ownFilesWithSuffix(folder, base, QLatin1String(fileops::kPartSuffix));
+    QStringList leftovers;
+    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isOwnLeftover(e, base))
+            leftovers << e;
     const QString notePart = existingOrNewName(folder, base, QLatin1String(kCommitNoteExt) + QLatin1String(fileops::kPartSuffix));
     if (QFileInfo::exists(inFolder(folder, notePart)))
         leftovers << notePart;
@@ -149,7 +233,80 @@ bool removeUncommitted(const QString& folder, const QString& base)
     return !leftovers.isEmpty();
 }
 
+// The note of an interrupted save, read and checked against the files;
+// nullopt when there is none.
+std::optional<CommitNote> pendingNote(const QString& folder, const QString& base, QString* path)
+{
+    const QString notePath = findFileNoCase(folder, base + QLatin1String(kCommitNoteExt));
+    if (notePath.isEmpty())
+        return std::nullopt;
+    QFile f(notePath);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(notePath, f.errorString()));
+    const CommitNote note = parseNote(f.read(1 << 20), base, notePath);
+    const QString mismatch = noteMismatch(folder, note);
+    if (!mismatch.isEmpty())
+        throw StoreError(QStringLiteral("The note of an interrupted save \"%1\" does not match the catalogue's "
+                                        "files (%2); it was left as it is and the catalogue cannot be repaired "
+                                        "automatically.").arg(notePath, mismatch));
+    *path = notePath;
+    return note;
+}
+
+SetRecovery recoverLocked(const QString& folder, const QString& base)
+{
+    if (base.isEmpty() || !QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).isDir())
+        return SetRecovery::Nothing;
+    QString notePath;
+    const std::optional<CommitNote> note = pendingNote(folder, base, &notePath);
+    if (!note)
+        return removeUncommitted(folder, base) ? SetRecovery::RolledBack : SetRecovery::Nothing;
+    finishCommit(folder, *note, notePath);
+    removeUncommitted(folder, base);
+    return SetRecovery::RolledForward;
+}
+
+// The file whose mode and group a new file takes: the one it replaces, else
+// the catalogue's own file of either form.
+QString modeReference(const QString& folder, const QString& base, const QString& finalName)
+{
+    if (QFileInfo::exists(inFolder(folder, finalName)))
+        return inFolder(folder, finalName);
+    for (const char* ext : {".fln", ".flz"}) {
+        const QString own = findFileNoCase(folder, base + QLatin1String(ext));
+        if (!own.isEmpty())
+            return own;
+    }
+    return {};
+}
+
 } // namespace
+
+SetLock::SetLock(const QString& folder, const QString& base, Mode mode) : folder_(folder), base_(base), mode_(mode)
+{
+    const QString path = setFilePath(folder, base.toLower(), QStringLiteral(".lock~"));
+    const QString what = setFilePath(folder, base, QString());
+    if (lock_.lock(path, mode == Mode::Exclusive ? FileLock::Kind::Exclusive : FileLock::Kind::Shared, lockWait()))
+        return;
+    if (lock_.errorString().isEmpty())
+        throw StoreError(QStringLiteral("The catalogue %1 is being saved by another program; try again when it "
+                                        "has finished.").arg(what));
+    if (mode == Mode::Shared)
+        return; // a folder nobody can write: nothing there can change either
+    throw StoreError(QStringLiteral("Cannot lock the catalogue %1 for saving (%2): %3")
+                         .arg(what, QDir::toNativeSeparators(path), lock_.errorString()));
+}
+
+SetLock::~SetLock()
+{
+    if (!lock_.isLocked())
+        return;
+    // The lock file goes with the last holder: whoever gets it alone.
+    if (mode_ == Mode::Exclusive || lock_.tryLock(lock_.path(), FileLock::Kind::Exclusive))
+        lock_.removeFile();
+}
+
+void SetLock::setWait(std::chrono::milliseconds wait) { lockWait() = wait; }
 
 QString existingOrNewName(const QString& folder, const QString& base, const QString& ext)
 {
@@ -157,27 +314,33 @@ QString existingOrNewName(const QString& folder, const QString& base, const QStr
     return found.isEmpty() ? base + ext : QFileInfo(found).fileName();
 }
 
+SetRecovery RecoverFileSet(const SetLock& lock)
+{
+    Q_ASSERT(lock.mode() == SetLock::Mode::Exclusive);
+    return recoverLocked(lock.folder(), lock.base());
+}
+
 SetRecovery RecoverFileSet(const QString& folder, const QString& base)
 {
     if (base.isEmpty() || !QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).isDir())
         return SetRecovery::Nothing;
-    const QString notePath = findFileNoCase(folder, base + QLatin1String(kCommitNoteExt));
-    if (notePath.isEmpty())
-        return removeUncommitted(folder, base) ? SetRecovery::RolledBack : SetRecovery::Nothing;
-    QFile f(notePath);
-    if (!f.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(notePath, f.errorString()));
-    const CommitNote note = parseNote(f.readAll(), base, notePath);
-    f.close();
-    finishCommit(folder, note, notePath);
-    removeUncommitted(folder, base);
-    return SetRecovery::RolledForward;
+    const SetLock lock(folder, base, SetLock::Mode::Exclusive);
+    return recoverLocked(folder, base);
+}
+
+void RequireNoPendingSave(const QString& folder, const QString& base)
+{
+    QString notePath;
+    if (pendingNote(folder, base, &notePath))
+        throw StoreError(QStringLiteral("A save of the catalogue %1 was interrupted; opening it for editing "
+                                        "completes it.").arg(setFilePath(folder, base, QString())));
 }
 
 void ReplaceFileSet(const SetReplacement& r)
 {
     const QString folder = r.folder;
-    RecoverFileSet(folder, r.base);
+    const SetLock lock(folder, r.base, SetLock::Mode::Exclusive);
+    recoverLocked(folder, r.base);
 
     CommitNote note;
     note.generation = r.generation;
@@ -188,17 +351,22 @@ void ReplaceFileSet(const SetReplacement& r)
             const QString name = final + QLatin1String(kStagedSuffix);
             staged << name;
             file.write(inFolder(folder, name));
-            note.renames.push_back({name, final});
+            // A new file keeps who may read and write the one it replaces.
+            const QString reference = modeReference(folder, r.base, final);
+            if (!reference.isEmpty() && !fileops::copyModeAndGroup(reference, inFolder(folder, name)))
+                throw StoreError(QStringLiteral("Cannot set the permissions of \"%1\".").arg(inFolder(folder, name)));
+            note.renames.push_back({name, final, std::nullopt});
         }
         for (const QString& ext : r.keepPrevious) {
             const QString own = findFileNoCase(folder, r.base + ext);
             if (own.isEmpty())
                 continue;
+            // A second name of the current file: its mode is the file's own.
             const QString final = existingOrNewName(folder, r.base, QLatin1String(".~") + ext.mid(1));
             const QString name = final + QLatin1String(kStagedSuffix);
             staged << name;
             fileops::linkOrCopy(own, inFolder(folder, name), fileops::Sync::None);
-            note.renames.push_back({name, final});
+            note.renames.push_back({name, final, std::nullopt});
         }
         for (const QString& ext : r.removeAfter) {
             const QString found = findFileNoCase(folder, r.base + ext);
@@ -206,6 +374,14 @@ void ReplaceFileSet(const SetReplacement& r)
                 note.removes << QFileInfo(found).fileName();
         }
         fileops::syncDir(folder);
+        // What the note promises is checked as it is on the disk, last thing
+        // before the note.
+        for (Rename& rename : note.renames) {
+            rename.digest = fileops::digestFile(inFolder(folder, rename.staged));
+            if (!rename.digest)
+                throw StoreError(QStringLiteral("The new file \"%1\" of the save is missing or cannot be read.")
+                                     .arg(inFolder(folder, rename.staged)));
+        }
         fileops::writeAtomic(inFolder(folder, existingOrNewName(folder, r.base, QLatin1String(kCommitNoteExt))),
                              serializeNote(note));
     } catch (const InjectedFault&) {

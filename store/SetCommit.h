@@ -3,22 +3,61 @@
 // interruption can split.
 //
 // Every file of the new version (and every kept previous version, ".~" +
-// ext) is first written whole beside its final name as name + ".new~" and
-// flushed.  Then a small commit note, base + ".commit~", is written
-// atomically: from that moment the new version is decided.  The staged files
-// are renamed over their final names, the files of the other form are
-// deleted, and the note is removed.
+// ext) is first written whole beside its final name as name + ".new~",
+// flushed, and given the mode and group of the file it replaces.  Then a
+// small commit note, base + ".commit~", is written atomically; it lists each
+// staged file with its size and a hash: from that moment the new version is
+// decided.  The staged files are renamed over their final names, the files
+// of the other form are deleted, and the note is removed.
 //
-// A later opening calls RecoverFileSet first: with a commit note it finishes
-// the renames and deletions (roll forward); without one it deletes the staged
-// leftovers (the previous version never changed).  Either way the folder then
-// holds one whole version, never a mix of two.
+// A later opening for editing calls RecoverFileSet first: with a commit note
+// whose files all match it, it finishes the renames and deletions (roll
+// forward); without a note it deletes the staged leftovers and the
+// temporary files of an interrupted pack (the previous version never
+// changed).  A note that does not match the files is left alone and
+// reported.  Either way the folder never holds a mix of two versions.
+//
+// Saving, recovery and packing hold the catalogue's lock (SetLock)
+// exclusively; an opening that only reads holds it shared while it copies,
+// and never renames or deletes anything.
+#include "FileLock.h"
+
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <vector>
 
 namespace folian {
+
+// The advisory lock on a catalogue's file set: the file base + ".lock~"
+// (base in lower case) beside the catalogue.
+class SetLock {
+public:
+    enum class Mode { Shared, Exclusive };
+
+    // Waits for another holder up to the lock wait.  Exclusive: StoreError
+    // when the lock cannot be had (another program keeps saving, or the
+    // folder cannot be written).  Shared: StoreError only while another
+    // program keeps saving; in a folder that cannot be written (where no
+    // save can happen either) it goes on without a lock.
+    SetLock(const QString& folder, const QString& base, Mode mode);
+    ~SetLock();
+    SetLock(const SetLock&) = delete;
+    SetLock& operator=(const SetLock&) = delete;
+
+    const QString& folder() const { return folder_; }
+    const QString& base() const { return base_; }
+    Mode mode() const { return mode_; }
+
+    // How long a lock is waited for (tests shorten it).
+    static void setWait(std::chrono::milliseconds wait);
+
+private:
+    QString folder_, base_;
+    Mode mode_;
+    FileLock lock_;
+};
 
 // One file of the new version.
 struct StagedFile {
@@ -42,19 +81,30 @@ struct SetReplacement {
 // Suffix of a staged file and name of the commit note.
 inline constexpr const char* kStagedSuffix = ".new~";
 inline constexpr const char* kCommitNoteExt = ".commit~";
+// Suffix of the temporary files of a pack (archive name + suffix + 6 characters).
+inline constexpr const char* kPackTempSuffix = ".tmp~";
 
-// Writes the new version and puts it in place.  A failure before the commit
-// note is written removes what was staged and leaves every file of the
-// catalogue as it was (StoreError); a failure after it leaves the note, so
-// the next opening completes the save (StoreError says so).
+// Writes the new version and puts it in place, holding the catalogue's lock.
+// A failure before the commit note is written removes what was staged and
+// leaves every file of the catalogue as it was (StoreError); a failure after
+// it leaves the note, so the next opening completes the save (StoreError
+// says so).
 void ReplaceFileSet(const SetReplacement& replacement);
 
 enum class SetRecovery { Nothing, RolledBack, RolledForward };
 
-// Completes or discards a replacement that was interrupted.  Throws
-// StoreError when the folder cannot be repaired (for example it cannot be
-// written).
+// Completes or discards a replacement that was interrupted; `lock` must be
+// the catalogue's exclusive lock.  Throws StoreError when the folder cannot be
+// repaired (for example it cannot be written) or the note does not match the
+// files (then nothing is touched).
+SetRecovery RecoverFileSet(const SetLock& lock);
+// The same, taking the lock itself.
 SetRecovery RecoverFileSet(const QString& folder, const QString& base);
+
+// For openings that only read: StoreError when a save of the catalogue was
+// interrupted and waits to be completed (or its note does not match).
+// Changes nothing.
+void RequireNoPendingSave(const QString& folder, const QString& base);
 
 // The name of base + ext in folder as it exists (any case), else base + ext.
 QString existingOrNewName(const QString& folder, const QString& base, const QString& ext);

@@ -2,6 +2,8 @@
 
 #include "StoreError.h"
 
+#include <cstring>
+
 #include <QFile>
 #include <sqlite3.h>
 
@@ -38,13 +40,32 @@ void Database::exec(const char* sql)
 {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(err ? err : "unknown error");
         sqlite3_free(err);
-        throw StoreError(why);
+        throw StoreError(lastError());
     }
 }
 
-QString Database::lastError() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+QString Database::lastError() const
+{
+    QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+    // A failure of the disk says where it happened and the system's reason.
+    switch (sqlite3_errcode(db_) & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM: {
+        if (const int sys = sqlite3_system_errno(db_))
+            why += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys));
+        if (const char* file = sqlite3_db_filename(db_, "main"); file && *file)
+            why += QStringLiteral(" (in \"%1\")").arg(QFile::decodeName(file));
+        break;
+    }
+    default:
+        break;
+    }
+    return why;
+}
 qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 int Database::changes() const { return sqlite3_changes(db_); }
 

@@ -97,7 +97,8 @@ std::vector<TreeNode*> LiftPasswords(TCatalog& catalog, CatalogueTree& tree, con
 
 QString branchNameFromLine(const QString& prefix, const QString& line)
 {
-    return lineSafeName((prefix + line).trimmed()).trimmed();
+    // A name made from text: its control characters (TABs of the text) become blanks.
+    return lineSafeName(withoutControls(prefix + line).trimmed()).trimmed();
 }
 
 } // namespace folian

@@ -10,6 +10,8 @@
 
 #include <sodium.h>
 
+#include <atomic>
+
 namespace folian {
 namespace {
 
@@ -19,6 +21,7 @@ quint64 g_passes = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 quint64 g_memKiB = crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
 
 QMutex g_mutex;
+std::atomic<quint64> g_derivations{0};
 QHash<QByteArray, QByteArray>& cache()
 {
     static QHash<QByteArray, QByteArray> c;
@@ -80,6 +83,7 @@ QByteArray derive(const QString& typed, const QByteArray& salt, quint64 passes, 
         }
     }
     QByteArray out(kHashBytes, Qt::Uninitialized);
+    g_derivations.fetch_add(1);
     const int rc = crypto_pwhash(reinterpret_cast<unsigned char*>(out.data()), kHashBytes, pw.constData(),
                                  static_cast<unsigned long long>(pw.size()),
                                  reinterpret_cast<const unsigned char*>(salt.constData()), passes,
@@ -131,6 +135,8 @@ void BranchPassword::setNewLimits(quint64 passes, quint64 memKiB)
     g_passes = passes;
     g_memKiB = memKiB;
 }
+
+quint64 BranchPassword::derivationCount() { return g_derivations.load(); }
 
 void BranchPassword::clearCache()
 {

@@ -38,6 +38,8 @@ public:
     static void setNewLimits(quint64 passes, quint64 memKiB);
     // Forgets the remembered derivations.
     static void clearCache();
+    // Key derivations run so far in this process (remembered ones not counted).
+    static quint64 derivationCount();
 };
 
 } // namespace folian

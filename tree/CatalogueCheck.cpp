@@ -8,7 +8,6 @@
 #include "store/StoreError.h"
 #include "store/TextLimits.h"
 
-#include <QSet>
 
 namespace folian {
 namespace {
@@ -35,8 +34,10 @@ CheckResult CheckCatalogue(const QString& path, const QString& password)
     const bool compressed = !sp.ext.isEmpty() && sp.ext != QLatin1String(".fln");
     // Checking changes nothing, so a save that was cut off is reported
     // rather than finished (opening finishes it).
-    if (!findFileNoCase(sp.folder, sp.base + QLatin1String(kCommitNoteExt)).isEmpty()) {
-        problems << QStringLiteral("a save of this catalogue was interrupted; opening the catalogue completes it");
+    try {
+        RequireNoPendingSave(sp.folder, sp.base);
+    } catch (const StoreError& e) {
+        problems << e.message();
         return result;
     }
     if (!compressed) {
@@ -68,7 +69,10 @@ CheckResult CheckCatalogue(const QString& path, const QString& password)
         ~Cleanup() { DiscardWorkingCopy(c); }
     } cleanup{catalog};
 
-    if (catalog.UserMajor != QLatin1String(kCurrentUserMajor) || catalog.UserMinor != QLatin1String(kCurrentUserMinor)
+    if (catalog.ReversiblePasswordsOnDisk)
+        problems << QStringLiteral("branch passwords are kept in an older form that can be turned back into the "
+                                   "password; the next save converts them");
+    else if (catalog.UserMajor != QLatin1String(kCurrentUserMajor) || catalog.UserMinor != QLatin1String(kCurrentUserMinor)
         || catalog.MustSave)
         problems << QStringLiteral("the user version is %1.%2, not %3.%4")
                         .arg(catalog.UserMajor, catalog.UserMinor, QLatin1String(kCurrentUserMajor),
@@ -84,23 +88,22 @@ CheckResult CheckCatalogue(const QString& path, const QString& password)
         sql::Database& db = catalog.Table->database();
         problems << integrityProblems(db, "main", sp.base + QLatin1String(".fln"));
         problems << integrityProblems(db, "blb", sp.base + QLatin1String(".blb"));
-        const std::vector<BranchRecord> records = catalog.Table->recordsInOrder();
-        if (records.size() != lines.size())
+        const int recordCount = catalog.Table->recordCount();
+        if (size_t(recordCount) != lines.size())
             problems << QStringLiteral("the table has %1 records but the tree file %2 lines")
-                            .arg(records.size()).arg(lines.size());
-        QSet<qint64> cids;
+                            .arg(recordCount).arg(lines.size());
         int reported = 0;
         auto note = [&](const QString& p) {
             if (++reported <= 50)
                 problems << p;
         };
-        for (size_t i = 0; i < records.size(); ++i) {
-            const BranchRecord& r = records[i];
+        size_t i = 0;
+        catalog.Table->forEachInOrder([&](const BranchRecord& r) {
             if (r.ItemID != static_cast<qint32>(i))
                 note(QStringLiteral("record %1 (cID %2) has ItemID %3").arg(i).arg(r.cID).arg(r.ItemID));
-            if (cids.contains(r.cID) || r.cID <= 0)
-                note(QStringLiteral("record %1 has a duplicate or invalid cID %2").arg(i).arg(r.cID));
-            cids.insert(r.cID);
+            // cID is the table's row key, so it is unique; only its range can be wrong.
+            if (r.cID <= 0)
+                note(QStringLiteral("record %1 has an invalid cID %2").arg(i).arg(r.cID));
             if (i < lines.size()) {
                 const QString expected = cutToChars(treeLineText(lines[i].level, lines[i].name), kNNSize);
                 if (r.NN != expected)
@@ -111,7 +114,9 @@ CheckResult CheckCatalogue(const QString& path, const QString& password)
                 note(QStringLiteral("record %1 (cID %2): the password field is not in the stored form").arg(i).arg(r.cID));
             if (!r.sp.isEmpty())
                 note(QStringLiteral("record %1 (cID %2): a lifted password was saved").arg(i).arg(r.cID));
-        }
+            ++i;
+            return true;
+        });
         if (reported > 50)
             problems << QStringLiteral("... and %1 more problems with records").arg(reported - 50);
         sql::Statement missing(db, "SELECT count(*) FROM Catalog c WHERE NOT EXISTS (SELECT 1 FROM blb.Blobs b WHERE b.cID = c.cID)");
@@ -126,7 +131,7 @@ CheckResult CheckCatalogue(const QString& path, const QString& password)
         badges.step();
         if (badges.int64(0) > 0)
             problems << QStringLiteral("the blob file has %1 badges without a record").arg(badges.int64(0));
-        result.branches = static_cast<int>(records.size());
+        result.branches = recordCount;
     } catch (const StoreError& e) {
         problems << e.message();
     }

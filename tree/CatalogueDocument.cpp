@@ -110,6 +110,8 @@ CatalogueDocument::OpenResult CatalogueDocument::open(const QString& pathIn, con
             return OpenResult::ReviewOnly;
     } catch (const PasswordCancelled&) {
         return OpenResult::Failed;
+    } catch (const OpeningDeclined&) {
+        return OpenResult::Failed;
     } catch (const StoreError& e) {
         prompter().message(e.message(), Severity::Warning);
         return OpenResult::Failed;
@@ -143,7 +145,7 @@ bool CatalogueDocument::load(const QString& pathIn, const OpenOptions& options)
         return false;
     }
     Q_EMIT opening();
-    loadTree();
+    loadTree(options.purpose == OpenPurpose::Edit && options.offerRepair);
     restoreLastBranch();
     if (settings_)
         settings_->removeRecentFile(path);
@@ -160,11 +162,11 @@ void CatalogueDocument::finishOpening()
     Q_EMIT modifiedChanged();
 }
 
-void CatalogueDocument::loadTree()
+void CatalogueDocument::loadTree(bool offerRepair)
 {
     try {
         resetTree([this] {
-            LoadCatalogueTree(cat_, tree_, [this](const BranchRecord& r) {
+            treeLoad_ = LoadCatalogueTree(cat_, tree_, [this](const BranchRecord& r) {
                 if (r.hasBadge && badges_) {
                     const QImage img = QImage::fromData(cat_.Table->badge(r.cID));
                     if (!img.isNull())
@@ -179,6 +181,30 @@ void CatalogueDocument::loadTree()
         throw StoreError(tx(texts::CatalogueVersion).arg(version, e.message()));
     }
     previousBranch_ = -1;
+    // Edits of a tree file and table that do not match would attach records
+    // to the wrong branches: repaired first, or not opened.
+    if (offerRepair && !TreeTableMismatch(treeLoad_).isEmpty()) {
+        bool repaired = false;
+        try {
+            resetTree([&] { repaired = OfferTreeTableRepair(cat_, tree_, treeLoad_); });
+        } catch (const StoreError&) {
+            discard();
+            throw;
+        }
+        if (!repaired) {
+            discard();
+            throw OpeningDeclined();
+        }
+    }
+}
+
+TreeRepair CatalogueDocument::repairTreeTable()
+{
+    TreeRepair repair;
+    resetTree([&] { repair = RepairTreeTable(cat_, tree_); });
+    select(tree_.isEmpty() ? nullptr : tree_.nodeAt(0));
+    Q_EMIT modifiedChanged();
+    return repair;
 }
 
 void CatalogueDocument::restoreLastBranch()
@@ -241,7 +267,9 @@ CatalogueDocument::OpenResult CatalogueDocument::adopt(const RecoveryNote& note,
         return OpenResult::Failed;
     }
     try {
-        loadTree();
+        loadTree(true);
+    } catch (const OpeningDeclined&) {
+        return OpenResult::Failed;
     } catch (const StoreError& e) {
         prompter().message(e.message(), Severity::Warning);
         return OpenResult::Failed;
@@ -293,9 +321,7 @@ bool CatalogueDocument::chooseNewTarget()
     const QString ext = chosenCatalogueExtension(*choice, compressed);
     if (sp.base.isEmpty())
         return false;
-    if (catalogueFilesExist(sp.folder, sp.base, ext)
-        && prompter().ask(catalogueQuestion(sp.folder + sp.base + ext, tx(texts::FileExists)), Buttons::YesNo,
-                          Answer::No) != Answer::Yes)
+    if (!mayReplaceCatalogue(sp.folder, sp.base, ext))
         return false;
     cat_.Folder = sp.folder;
     cat_.BaseName = sp.base;
@@ -635,6 +661,10 @@ bool CatalogueDocument::rename(TreeNode* node, const QString& text)
 {
     if (cat_.ReviewOnly || !node || !cat_.isOpen())
         return false;
+    if (const QString problem = branchNameProblem(text); !problem.isEmpty()) {
+        prompter().message(problem, Severity::Warning);
+        return false;
+    }
     const QString name = lineSafeName(text.trimmed()).trimmed();
     if (name.isEmpty() || name == node->text)
         return false;

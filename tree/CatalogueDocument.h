@@ -17,7 +17,9 @@
 #include "CatalogueSave.h"
 #include "CatalogueSession.h"
 #include "CatalogueTree.h"
+#include "TreeRepair.h"
 #include "store/Catalog.h"
+#include "store/StoreError.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +36,13 @@ class Settings;
 class TableDescriptionRecord;
 class WorkingCopyLock;
 struct RecoveryNote;
+
+// The user declined what an opening needed (the repair of a tree file and
+// table that do not match): the opening ends with nothing more to say.
+class OpeningDeclined : public StoreError {
+public:
+    OpeningDeclined() : StoreError(QString()) {}
+};
 
 class CatalogueDocument : public QObject {
     Q_OBJECT
@@ -96,6 +105,10 @@ public:
         OpenPurpose purpose = OpenPurpose::Edit;
         // The catalogue password; empty: the settings' one, else the built-in one.
         QString password;
+        // A catalogue opened for editing whose tree file and table do not
+        // match is offered the repair (refused when the user declines).
+        // Without it the caller looks at treeLoad() itself.
+        bool offerRepair = true;
     };
     // Opens the catalogue file path (an extension other than ".fln" means the
     // archive; none means ".fln"), closing the one open before (with its
@@ -110,6 +123,11 @@ public:
     // given) with nothing shown.  False when a review-only catalogue was
     // refused.
     bool load(const QString& path, const OpenOptions& options);
+    // What the last load found (lines, records, matched).
+    const TreeLoadResult& treeLoad() const { return treeLoad_; }
+    // Makes a tree file and table that do not match whole again (the tree
+    // is rebuilt); the catalogue is then written at the next save.
+    TreeRepair repairTreeTable();
     // A new catalogue (never saved, no branch yet): asks whether to encrypt it.
     OpenResult openNew();
     // Takes up a working copy an earlier run left unsaved; `lock` keeps it
@@ -195,7 +213,7 @@ Q_SIGNALS:
     void opening();
 
 private:
-    void loadTree();
+    void loadTree(bool offerRepair);
     void restoreLastBranch();
     void resetTree(const std::function<void()>& change);
     bool chooseNewTarget();
@@ -209,6 +227,7 @@ private:
     BadgeImages* badges_;
     TCatalog cat_;
     CatalogueTree tree_;
+    TreeLoadResult treeLoad_;
     TreeNode* current_ = nullptr;
     qint32 previousBranch_ = -1;
     std::unique_ptr<TableDescriptionRecord> record_;

@@ -11,6 +11,7 @@
 #include "store/StoreError.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace folian {
 namespace {
@@ -57,6 +58,18 @@ void dropSnapshot(const QString& work, const QString& snap)
     }
 }
 
+// The version being replaced is kept unless the place was taken over by
+// Save as, or the files there hold passwords in a reversible form.
+bool dropsPrevious(const TCatalog& catalog, const SaveSettings& settings)
+{
+    return settings.replaceTarget || catalog.ReversiblePasswordsOnDisk;
+}
+
+bool keepsPrevious(const TCatalog& catalog, const SaveSettings& settings)
+{
+    return settings.keepPreviousVersion && !dropsPrevious(catalog, settings);
+}
+
 bool isDataFile(const QString& ext) { return ext == QLatin1String(".fln") || ext == QLatin1String(".blb"); }
 
 // The working copy's records renumbered into tree order, with the tree file
@@ -95,11 +108,10 @@ SetReplacement uncompressedForm(const TCatalog& catalog, const QString& snapBase
             r.files.push_back({ext, [src](const QString& staged) { fileops::copyAtomic(src, staged); }});
         }
     }
-    if (settings.keepPreviousVersion && !settings.replaceTarget
-        && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty())
+    if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty())
         r.keepPrevious = kSetExtensions;
     r.removeAfter = QStringList{QStringLiteral(".flz"), QStringLiteral(".~flz")};
-    if (settings.replaceTarget)
+    if (dropsPrevious(catalog, settings))
         r.removeAfter += kBackupExtensions;
     return r;
 }
@@ -122,13 +134,40 @@ SetReplacement compressedForm(const TCatalog& catalog, const QString& work, cons
                                fileops::copyAtomic(existing, staged, fileops::Sync::None);
                            pack(work, snap, staged, level);
                        }});
-    if (settings.keepPreviousVersion && !settings.replaceTarget
-        && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz")).isEmpty())
+    if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz")).isEmpty())
         r.keepPrevious = QStringList{QStringLiteral(".flz")};
     r.removeAfter = kSetExtensions + kBackupExtensions;
-    if (settings.replaceTarget)
+    if (dropsPrevious(catalog, settings))
         r.removeAfter << QStringLiteral(".~flz");
     return r;
+}
+
+// Line i and record i belong together once saved: a tree whose branches and
+// records are not one to one is never written.
+void requireTreeMatchesTable(TCatalog& catalog, const CatalogueTree& tree)
+{
+    QSet<qint32> shown;
+    QString problem;
+    for (const TreeNode* n : tree.nodes()) {
+        if (n->itemId < 0 || shown.contains(n->itemId)) {
+            problem = QStringLiteral("the branch \"%1\" has no record of its own").arg(n->text);
+            break;
+        }
+        shown.insert(n->itemId);
+    }
+    int records = 0;
+    if (problem.isEmpty())
+        catalog.Table->forEachInOrder([&](const BranchRecord& r) {
+            ++records;
+            if (!shown.contains(r.ItemID))
+                problem = QStringLiteral("the record with cID %1 has no branch").arg(r.cID);
+            return problem.isEmpty();
+        });
+    if (problem.isEmpty() && records != int(shown.size()))
+        problem = QStringLiteral("the table has %1 records but the tree %2 branches").arg(records).arg(shown.size());
+    if (!problem.isEmpty())
+        throw StoreError(QStringLiteral("The catalogue's tree and table do not match (%1); it was not saved.  "
+                                        "Repairing the catalogue puts them together.").arg(problem));
 }
 
 } // namespace
@@ -147,9 +186,11 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
     const CatalogHeader current = catalog.workHeader();
     if (current.encrypted && (!catalog.Key || crypto::keyCheck(*catalog.Key) != current.keyCheck))
         throw StoreError(QStringLiteral("The catalogue key is not known; the catalogue cannot be written."));
+    requireTreeMatchesTable(catalog, tree);
 
     const QString work = workingFolder();
-    const QString snap = MakeWorkName(work);
+    const WorkClaim claim = ClaimWorkName();
+    const QString& snap = claim.name;
     try {
         CatalogHeader header;
         makeSnapshot(catalog, tree, work, snap, header);
@@ -169,6 +210,7 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
     dropSnapshot(work, snap);
     catalog.Ext = compressed ? QStringLiteral(".flz") : QStringLiteral(".fln");
     catalog.MustSave = false;
+    catalog.ReversiblePasswordsOnDisk = false;
 }
 
 Modification TestModified(const TCatalog& catalog, bool force, bool saveAsPending, bool bookmarksDown)
@@ -226,8 +268,7 @@ CloseResult CloseCatalog(TCatalog& catalog, CatalogueTree& tree, const CloseOpti
             SaveCatalogue(catalog, tree, options.save);
         } catch (const StoreError& e) {
             prompter().message(catalogueQuestion(catalog.catalogPath(),
-                                                 QStringLiteral("The catalogue could not be saved; the changes stay "
-                                                                "in the working copy.\n%1").arg(e.message())),
+                                                 QStringLiteral("The catalogue could not be saved.\n%1").arg(e.message())),
                                Severity::Error);
             return CloseResult::Failed;
         }

@@ -22,17 +22,11 @@ void setArchiveUnpacker(ArchiveUnpacker unpacker);
 // How opening treats a table of a given user version.
 enum class VersionHandling {
     Current,     // 6.4: opened as it is
-    Lift,        // 6.3: the version is raised to 6.4, nothing else changes
-    Convert,     // 5.1 and 6.0-6.2: plain branch passwords are converted
+    Lift,        // 6.3: the version is raised to 6.4 (written at the next save)
+    Convert,     // 5.1 and 6.0-6.2: the table is converted (plain passwords)
     Unsupported, // anything else is refused
 };
 VersionHandling versionHandling(const QString& major, const QString& minor);
-
-// A catalogue file is write-protected when its permission bits give its
-// owner no write access (not whether this process could write anyway: the
-// superuser can write everything).  Such a catalogue cannot be saved back,
-// so it is not opened for editing.
-bool isWriteProtected(const QString& file);
 
 enum class OpenPurpose {
     Edit,    // the catalogue will be written back: a write-protected file is refused
@@ -47,8 +41,8 @@ enum class OpenPurpose {
 // are not opened.  On any failure the working copy is removed, catalog is
 // reset and StoreError says why (not found, write-protected, unsupported
 // version, damaged files, no password).
-// `converting` runs just before an older table is converted (the editor
-// shows its conversion window meanwhile).
+// `converting` runs just before a table of an older version (5.1, 6.0-6.2)
+// is converted (the editor shows its conversion window meanwhile).
 void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password,
                         OpenPurpose purpose = OpenPurpose::Edit, const std::function<void()>& converting = {});
 
@@ -85,7 +79,9 @@ bool sameCataloguePath(const QString& a, const QString& b);
 // The catalogue form a save dialog chose: the extension typed (".fln" or
 // ".flz"), else the one of the filter entry (compressedFilter: ".flz").
 QString chosenCatalogueExtension(const FileChoice& choice, int compressedFilter);
-// Whether any file of a catalogue of that form exists at folder/base.
-bool catalogueFilesExist(const QString& folder, const QString& base, const QString& ext);
+// Asks before a save takes the place of a catalogue that is there: of the
+// chosen form (replaced) or of the other one (deleted, since a catalogue is
+// kept in one form).  True when there is none or the user agrees.
+bool mayReplaceCatalogue(const QString& folder, const QString& base, const QString& ext);
 
 } // namespace folian

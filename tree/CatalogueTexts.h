@@ -12,6 +12,10 @@ inline constexpr Text SaveNew{"Messages", "SaveNew", "Save the new catalogue?"};
 inline constexpr Text SaveCatalogue{"Messages", "SaveCatalogue", "Save catalogue"};
 inline constexpr Text Untitled{"Messages", "Untitled", "Untitled"};
 inline constexpr Text FileExists{"Messages", "FileExists", "The file exists. Overwrite it?"};
+inline constexpr Text ReplacesUncompressed{"Messages", "ReplacesUncompressed",
+                                           "A catalogue of this name is kept here uncompressed: %1.\nIt will be deleted. Continue?"};
+inline constexpr Text ReplacesCompressed{"Messages", "ReplacesCompressed",
+                                         "A catalogue of this name is kept here compressed: %1.\nIt will be deleted. Continue?"};
 inline constexpr Text CatalogueVersion{"Messages", "CatalogueVersion", "Catalogue version: %1\n%2"};
 inline constexpr Text RecordMissing{"Messages", "RecordMissing",
                                     "The branch was deleted, but its record was not found in the table."};

@@ -248,21 +248,21 @@ TreeLoadResult LoadCatalogueTree(TCatalog& catalog, CatalogueTree& tree, const B
     CatalogueTree loaded = CatalogueTree::fromLines(readTreeFile(base + QLatin1String(".txt")));
     if (!catalog.isOpen())
         catalog.openTables();
-    const std::vector<BranchRecord> records = catalog.Table->recordsInOrder();
     TreeLoadResult result;
-    result.records = static_cast<int>(records.size());
+    result.records = catalog.Table->recordCount();
     result.nodes = loaded.count();
-    const qint32 maxId = records.empty() ? -1 : records.back().ItemID;
-    catalog.RecordCount = std::max<qint32>(result.records, maxId + 1);
+    catalog.RecordCount = std::max<qint32>(result.records, catalog.Table->maxItemId() + 1);
     const auto& nodes = loaded.nodes();
-    const size_t n = std::min(nodes.size(), records.size());
-    for (size_t i = 0; i < n; ++i) {
-        const BranchRecord& r = records[i];
-        TreeNode* node = nodes[i];
-        node->itemId = r.ItemID;
-        node->imageIndex = r.hasBadge && badgeImage ? badgeImage(r) : r.ImageInd;
-        node->protection = r.protectionBits();
-    }
+    // Node i takes record i; records beyond the tree are not read.
+    size_t n = 0;
+    if (!nodes.empty())
+        catalog.Table->forEachInOrder([&](const BranchRecord& r) {
+            TreeNode* node = nodes[n++];
+            node->itemId = r.ItemID;
+            node->imageIndex = r.hasBadge && badgeImage ? badgeImage(r) : r.ImageInd;
+            node->protection = r.protectionBits();
+            return n < nodes.size();
+        });
     result.linked = static_cast<int>(n);
     tree = std::move(loaded);
     return result;

@@ -23,9 +23,16 @@ TextImportResult parseMarkedText(const QStringList& lines, QChar marker, const Q
             r.branches.back().description << line;
             continue;
         }
+        auto checkName = [&](const QString& name) {
+            if (r.badNameLine == 0 && !branchNameProblem(name).isEmpty()) {
+                r.badNameLine = lineNo;
+                r.badNameProblem = branchNameProblem(name);
+            }
+            return name;
+        };
         if (!seenBranch) {
             seenBranch = true;
-            r.branches.front().name = t.mid(1).trimmed();
+            r.branches.front().name = checkName(t.mid(1).trimmed());
             current = 0;
             continue;
         }
@@ -38,7 +45,7 @@ TextImportResult parseMarkedText(const QStringList& lines, QChar marker, const Q
             r.stoppedAtLine = lineNo;
             break;
         }
-        r.branches.push_back({level, t.mid(k).trimmed(), {}});
+        r.branches.push_back({level, checkName(t.mid(k).trimmed()), {}});
         current = level;
     }
     return r;

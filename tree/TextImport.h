@@ -26,6 +26,10 @@ struct TextImportResult {
     std::vector<ImportedBranch> branches; // pre-order; never empty
     bool stopped = false;                 // a level jump ended the import
     int stoppedAtLine = 0;                // 1-based line of the jump
+    // The first branch line whose name no branch may have (see
+    // branchNameProblem), 1-based, and why; 0 when every name is good.
+    int badNameLine = 0;
+    QString badNameProblem;
 };
 
 // Parses text; the first branch starts with defaultName.

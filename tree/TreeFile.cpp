@@ -1,6 +1,8 @@
 #include "TreeFile.h"
 
+#include "store/CatalogLimits.h"
 #include "store/FileLayer.h"
+#include "store/TextLimits.h"
 
 #include <QFile>
 #include <QLocale>
@@ -73,15 +75,15 @@ std::vector<QByteArray> splitTextLines(const QByteArray& bytes)
 std::vector<TreeLine> parseTreeFile(const QByteArray& bytes)
 {
     std::vector<TreeLine> out;
-    const std::vector<QByteArray> raw = splitTextLines(bytes);
-    out.reserve(raw.size());
     int previous = -1;
-    for (const QByteArray& line : raw) {
+    auto take = [&](QByteArrayView line) {
+        if (qint64(out.size()) >= kMaxTreeLines)
+            throw StoreError(QStringLiteral("The tree file has more than the %1 lines a catalogue may.").arg(kMaxTreeLines));
         qsizetype k = 0;
         while (k < line.size() && (line.at(k) == '\t' || line.at(k) == ' '))
             ++k;
         TreeLine t;
-        t.name = decodeTextLine(line.mid(k));
+        t.name = decodeTextLine(line.sliced(k).toByteArray());
         const int level = k > 1000000 ? 1000000 : static_cast<int>(k);
         if (previous < 0)
             t.level = 0; // the first line is top level whatever its indentation
@@ -91,7 +93,22 @@ std::vector<TreeLine> parseTreeFile(const QByteArray& bytes)
             t.level = level;
         previous = t.level;
         out.push_back(std::move(t));
+    };
+    // Lines are taken one by one from the bytes, so reading costs the tree
+    // and not a second copy of the file.
+    const qsizetype n = bytes.size();
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (qsizetype i = start; i < n; ++i) {
+        const char ch = bytes.at(i);
+        if (ch != '\r' && ch != '\n')
+            continue;
+        take(QByteArrayView(bytes).sliced(start, i - start));
+        if (ch == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
     }
+    if (start < n)
+        take(QByteArrayView(bytes).sliced(start));
     return out;
 }
 
@@ -100,7 +117,10 @@ std::vector<TreeLine> readTreeFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw StoreError(QStringLiteral("Cannot read the tree file \"%1\": %2").arg(path, f.errorString()));
-    return parseTreeFile(f.readAll());
+    if (f.size() > kMaxTreeFileSize)
+        throw StoreError(QStringLiteral("The tree file \"%1\" is larger than the %2 MiB a catalogue may.")
+                             .arg(path).arg(kMaxTreeFileSize >> 20));
+    return parseTreeFile(f.read(kMaxTreeFileSize + 1));
 }
 
 QString lineSafeName(const QString& name)
@@ -111,6 +131,26 @@ QString lineSafeName(const QString& name)
     while (k < s.size() && (s.at(k) == QLatin1Char('\t') || s.at(k) == QLatin1Char(' ')))
         ++k;
     return k ? s.mid(k) : s;
+}
+
+QString branchNameProblem(const QString& name)
+{
+    QString plain = name;
+    plain.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    const std::optional<QChar> c = firstControlCharacter(plain);
+    if (!c)
+        return {};
+    return QStringLiteral("The name \"%1\" holds the control character %2; a branch name cannot hold control "
+                          "characters.").arg(escapeControls(name), controlCharacterName(*c));
+}
+
+QString withoutControls(const QString& name)
+{
+    QString s = name;
+    for (QChar& c : s)
+        if (isControlCharacter(c))
+            c = QLatin1Char(' ');
+    return s;
 }
 
 QString treeLineText(int level, const QString& name)

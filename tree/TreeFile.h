@@ -38,6 +38,13 @@ std::vector<TreeLine> readTreeFile(const QString& path);
 // name as it can stand in a tree line: line breaks become blanks and leading
 // TABs and blanks (which would read back as levels) are dropped.
 QString lineSafeName(const QString& name);
+// Why name cannot be a branch caption, or empty when it can: it holds a
+// control character (TAB, ESC, BEL, DEL, ...), which would shift the tree
+// file's levels or a listing's columns, or drive a terminal.  Line breaks
+// are not asked about: lineSafeName turns them into blanks.
+QString branchNameProblem(const QString& name);
+// name with every control character (line breaks included) made a blank.
+QString withoutControls(const QString& name);
 // The tree line of a branch: `level` TABs and the caption.
 QString treeLineText(int level, const QString& name);
 QByteArray serializeTree(const std::vector<TreeLine>& lines);

@@ -3,6 +3,7 @@
 #include "CatalogueSession.h"
 #include "CatalogueTree.h"
 #include "TextImport.h"
+#include "common/TextScrambler.h"
 #include "TreeFile.h"
 #include "common/Clock.h"
 #include "store/Catalog.h"
@@ -17,9 +18,6 @@
 
 #include <set>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace folian {
 namespace {
@@ -72,21 +70,7 @@ std::optional<ParsedNote> readNote(const QString& path)
 
 } // namespace
 
-WorkingCopyLock::WorkingCopyLock(const QString& workName)
-{
-    const QByteArray path = QFile::encodeName(setFilePath(workingFolder(), workName, QStringLiteral(".lck")));
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-WorkingCopyLock::~WorkingCopyLock()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+WorkingCopyLock::WorkingCopyLock(const QString& workName) : lock_(LockWorkName(workName)) {}
 
 void WriteRecoveryNote(const TCatalog& catalog, const CatalogueTree& tree)
 {
@@ -137,6 +121,9 @@ void PrepareRecoveredWorkingCopy(const RecoveryNote& note)
     if (!parsed)
         throw StoreError(QStringLiteral("The recovery note of the working copy %1 is missing or damaged.").arg(note.workName));
     TCatalog work;
+    work.WorkLock = LockWorkName(note.workName);
+    if (!work.WorkLock)
+        throw StoreError(QStringLiteral("The working copy %1 is in use by another program.").arg(note.workName));
     work.WorkName = note.workName;
     CatalogueTree tree = CatalogueTree::fromLines(readTreeFile(work.workBase() + QLatin1String(".txt")));
     work.Table = std::make_unique<CatalogTable>();
@@ -185,6 +172,9 @@ void PrepareRecoveredWorkingCopy(const RecoveryNote& note)
 void AdoptWorkingCopy(TCatalog& catalog, const RecoveryNote& note, const QString& password)
 {
     catalog.reset();
+    catalog.WorkLock = LockWorkName(note.workName);
+    if (!catalog.WorkLock)
+        throw StoreError(QStringLiteral("The working copy %1 is in use by another program.").arg(note.workName));
     catalog.WorkName = note.workName;
     if (note.catalogue == QLatin1String("?")) {
         catalog.Folder = QStringLiteral("?");
@@ -202,7 +192,7 @@ void AdoptWorkingCopy(TCatalog& catalog, const RecoveryNote& note, const QString
         catalog.UserMinor = h.userMinor;
         catalog.ReviewOnly = h.reviewOnly();
         if (h.encrypted)
-            catalog.Key = crypto::unlock(h, password, note.catalogue);
+            catalog.Key = crypto::unlock(h, QStringList{password, defaultCataloguePassword()}, note.catalogue);
     } catch (...) {
         catalog.reset();
         throw;

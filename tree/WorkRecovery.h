@@ -9,12 +9,14 @@
 // start offers to take such working copies up again.
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace folian {
 
 struct TCatalog;
 class CatalogueTree;
+class FileLock;
 
 inline constexpr const char* kRecoveryNoteExt = ".rcv";
 
@@ -24,19 +26,17 @@ struct RecoveryNote {
     QDateTime written;
 };
 
-// Marks a working copy as in use by this process: an advisory lock on
-// WorkName + ".lck" that the system releases when the process ends, so a
-// second editor never offers a working copy that is still being edited.
+// Marks a working copy as in use by this process: the lock on WorkName +
+// ".lck" that the system releases when the process ends, so a second editor
+// never offers (and no sweep removes) a working copy that is still being
+// edited.  Within the process it is the lock the open catalogue holds.
 class WorkingCopyLock {
 public:
     explicit WorkingCopyLock(const QString& workName);
-    ~WorkingCopyLock();
-    WorkingCopyLock(const WorkingCopyLock&) = delete;
-    WorkingCopyLock& operator=(const WorkingCopyLock&) = delete;
-    bool acquired() const { return fd_ >= 0; }
+    bool acquired() const { return lock_ != nullptr; }
 
 private:
-    int fd_ = -1;
+    std::shared_ptr<FileLock> lock_;
 };
 
 // Writes the working tree file from tree and the note (both flushed).
@@ -54,8 +54,10 @@ std::vector<RecoveryNote> FindRecoveryNotes();
 void PrepareRecoveredWorkingCopy(const RecoveryNote& note);
 
 // Fills catalog from a prepared working copy: Folder, BaseName, Ext,
-// WorkName, versions, ReviewOnly and, for an encrypted catalogue, the key
-// (from password, asking when it does not fit).  The tables are not opened.
+// WorkName (with its lock: StoreError when another process holds it),
+// versions, ReviewOnly and, for an encrypted catalogue, the key (from
+// password, then the built-in one, asking when neither fits).  The tables
+// are not opened.
 void AdoptWorkingCopy(TCatalog& catalog, const RecoveryNote& note, const QString& password);
 
 // Deletes a noted working copy with its note.

@@ -106,8 +106,7 @@ void FileCommands::spbSaveClick(bool reviewOnly)
     const QString target = sp.folder + sp.base + ext;
     if (!doc.isNew() && sameCataloguePath(target, doc.path()))
         return; // onto itself: nothing to do
-    if (catalogueFilesExist(sp.folder, sp.base, ext)
-        && prompter().ask(catalogueQuestion(target, tx(texts::FileExists)), Buttons::YesNo, Answer::No) != Answer::Yes)
+    if (!mayReplaceCatalogue(sp.folder, sp.base, ext))
         return;
     doc.saveAs(target, reviewOnly);
     host_.refresh();

@@ -13,6 +13,7 @@
 #include "descriptions/widgets/DescriptionTools.h"
 #include "editor/TutorialLocation.h"
 #include "store/FileSet.h"
+#include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
 #include "tree/CatalogueTexts.h"
 #include "tree/widgets/CatalogTree.h"
@@ -363,6 +364,13 @@ void TfrmFolianMain::formCreate()
     // the working folder must exist before any catalogue is opened.
     QDir().mkpath(settings_.tempDir());
     setWorkingFolder(settings_.tempDir());
+    // What earlier runs left there and no running program holds goes; the
+    // working copies with unsaved changes wait for the recovery offer.
+    try {
+        SweepWorkingFolder();
+    } catch (const StoreError&) {
+        // A working folder that cannot be used is reported when a catalogue opens.
+    }
 
     // "/lng:" names a language file of the program folder.
     if (!cmd_.languageCode.isEmpty()) {

@@ -46,6 +46,8 @@ const char* const kAlreadyInArchive = "%1 already exists in the archive";
 // Failures the original texts do not cover.
 const char* const kUnableToWrite = "Unable to write file (%1)";
 const char* const kTooLarge = "The archive cannot hold more than 4 GB (%1)";
+const char* const kTooManyEntries = "The archive holds more than %1 entries";
+const char* const kTooLargeForMemory = "File (%1) is too large to extract into memory";
 
 [[noreturn]] void fail(const QString& text) { throw ZLBArchiveError(text); }
 [[noreturn]] void failCorrupt(int index) { fail(QString::fromLatin1(kFileCorrupt).arg(index)); }
@@ -111,7 +113,7 @@ QString entryKey(const TZLBEntry& e) { return entryKey(e.storedPath() + e.fileNa
 
 bool hasControlCharacter(const QString& s)
 {
-    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 // A stored name may only ever be a plain file name.
@@ -490,6 +492,8 @@ TZLBArchive::Loaded TZLBArchive::load(QFile& file, const QString& name)
     // The directory; every figure is checked against the file first.
     const TZLBTrailer& t = loaded.trailer;
     auto listFailed = [] { fail(QString::fromLatin1(kFileList)); };
+    if (t.count > kMaxEntries)
+        fail(QString::fromLatin1(kTooManyEntries).arg(kMaxEntries));
     if (t.count < 0 || qint64(t.directoryOffset) > body || t.directoryCompressed > 1)
         listFailed();
     const qint64 available = body - qint64(t.directoryOffset);
@@ -712,8 +716,9 @@ namespace {
 // file system and replaces the archive in one step.
 std::unique_ptr<QTemporaryFile> openTemporaryBeside(const QString& archive)
 {
-    const QString folder = QFileInfo(archive).absolutePath();
-    auto temp = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/ZLBXXXXXX.tmp"));
+    // Named after the archive, so whoever finds it after a crash knows
+    // whose it is (the store removes those of its catalogues).
+    auto temp = std::make_unique<QTemporaryFile>(QFileInfo(archive).absoluteFilePath() + QStringLiteral(".tmp~XXXXXX"));
     if (!temp->open())
         fail(QString::fromLatin1(kUnableToWrite).arg(temp->fileTemplate()));
     return temp;
@@ -977,7 +982,7 @@ void TZLBArchive::ExtractAll(const QString& folder, const QString& newBaseName)
     resetProgress();
 }
 
-QByteArray TZLBArchive::ExtractToBuffer(int index)
+void TZLBArchive::ExtractEntry(int index, const std::function<void(const char*, qint64)>& sink)
 {
     requireOpen();
     if (index < 0 || index >= entries_.size())
@@ -985,12 +990,12 @@ QByteArray TZLBArchive::ExtractToBuffer(int index)
     QFile archive(fileName_);
     if (!archive.open(QIODevice::ReadOnly))
         fail(QString::fromLatin1(kUnableToOpen).arg(fileName_));
-    QByteArray data;
     quint32 crc = crcStart();
     readEntry(archive, index,
               [&](const char* d, qint64 n) {
-                  data.append(d, n);
-                  crc = crcUpdate(crc, d, n);
+                  if (CheckCRC)
+                      crc = crcUpdate(crc, d, n);
+                  sink(d, n);
               },
               QStringLiteral("Extracting %1").arg(entries_.at(index).fileName()));
     if (CheckCRC && crc != entries_.at(index).crc)
@@ -998,7 +1003,41 @@ QByteArray TZLBArchive::ExtractToBuffer(int index)
     if (OnStreamExtracted)
         OnStreamExtracted(index);
     resetProgress();
+}
+
+QByteArray TZLBArchive::ExtractToBuffer(int index)
+{
+    requireOpen();
+    if (index < 0 || index >= entries_.size())
+        fail(QString::fromLatin1(kBounds));
+    QByteArray data;
+    // The declared size is not trusted for the allocation: the data grows
+    // as it is inflated, up to the limit.
+    ExtractEntry(index, [&](const char* d, qint64 n) {
+        if (data.size() + n > qint64(kMaxBufferSize))
+            fail(QString::fromLatin1(kTooLargeForMemory).arg(index));
+        data.append(d, n);
+    });
     return data;
+}
+
+QString TZLBArchive::EntryNameProblem(const TZLBEntry& e)
+{
+    const QString name = e.fileName();
+    if (name.isEmpty())
+        return QStringLiteral("its name is empty");
+    if (hasControlCharacter(name))
+        return QStringLiteral("its name holds a control character");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("its name is \"%1\"").arg(name);
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
+        return QStringLiteral("its name holds a path separator");
+    const QString path = e.storedPath();
+    if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) || path.contains(QLatin1Char(':')))
+        return QStringLiteral("its stored path is absolute");
+    if (!safePathComponents(path))
+        return QStringLiteral("its stored path leads out of the folder");
+    return {};
 }
 
 bool TZLBArchive::VerifyEntry(int index)

@@ -78,6 +78,18 @@ struct TZLBTrailer {
 
 class TZLBArchive {
 public:
+    // A directory of more entries is refused when the archive is opened
+    // ("Unable to read archive file list"), before anything is allocated
+    // for it.
+    static constexpr int kMaxEntries = 1024;
+    // ExtractToBuffer keeps an entry in memory only up to this size.
+    static constexpr quint32 kMaxBufferSize = 64u << 20;
+
+    // Why extracting this entry would be refused (empty name, "." or "..",
+    // path separators or control characters in the name, a stored path that
+    // is absolute or leads out of the folder); empty when it is safe.
+    static QString EntryNameProblem(const TZLBEntry& entry);
+
     TZLBArchive();
     ~TZLBArchive();
     TZLBArchive(const TZLBArchive&) = delete;
@@ -133,7 +145,13 @@ public:
     void WriteDirectory(QIODevice& stream);
 
     // Additions used by the store and the command-line tool.
-    // The contents of one entry, in memory (raises OnStreamExtracted).
+    // Streams the contents of one entry to sink in blocks of at most 256 KiB
+    // (raises OnStreamExtracted); "File (%d) is corrupt" when its data is
+    // damaged (or, with CheckCRC, its checksum differs).  Whatever sink
+    // throws passes through.
+    void ExtractEntry(int index, const std::function<void(const char* data, qint64 size)>& sink);
+    // The contents of one entry, in memory (raises OnStreamExtracted); an
+    // entry above kMaxBufferSize is refused.
     QByteArray ExtractToBuffer(int index);
     // Inflates one entry without writing it and compares its CRC; false when
     // the data is damaged or does not match.

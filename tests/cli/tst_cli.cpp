@@ -1,4 +1,6 @@
 // folian-cli as a script sees it: output, errors on stderr, exit codes.
+#include "store/ArchiveCraft.h"
+#include "support/CliRun.h"
 #include "support/StoreFixture.h"
 #include "store/CatalogHeader.h"
 #include "tree/BranchPassword.h"
@@ -10,30 +12,20 @@
 
 using namespace folian;
 
-namespace {
-
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-} // namespace
+using Run = test::CliRun;
 
 class TstCli : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-    Run cli(const QStringList& args)
+    Run cli(const QStringList& args, const QHash<QString, QString>& extraEnv = {}, const QByteArray& input = {})
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        p.setProcessEnvironment(env);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(FOLIAN_CLI), args);
-        p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        env.remove(QStringLiteral("FOLIAN_PASSWORD"));
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+            env.insert(it.key(), it.value());
+        return test::runCli(args, env, input);
     }
     QString path(const QString& name) { return dir.filePath(name); }
     QString folderOf(const QString& name) { return QDir(dir.filePath(name)).absolutePath(); }
@@ -197,6 +189,16 @@ private Q_SLOTS:
         QTest::newRow("review only") << QStringList{"rename", "@review", "A", "x"} << 1 << "review only";
         QTest::newRow("last branch") << QStringList{"delete", "@single", "Only"} << 1 << "last branch";
         QTest::newRow("missing catalogue") << QStringList{"add", "@missing", "--name", "x"} << 1 << "not found";
+        QTest::newRow("name with an escape") << QStringList{"add", "@", "--name", "red\x1b[31m"} << 2
+                                             << "holds the control character \\x1b";
+        QTest::newRow("name with a TAB") << QStringList{"add", "@", "--name", "a\tb"} << 2
+                                         << "holds the control character \\x09";
+        QTest::newRow("new name with a bell") << QStringList{"rename", "@", "A", "ding\x07"} << 2
+                                              << "holds the control character \\x07";
+        QTest::newRow("new name with a delete") << QStringList{"rename", "@", "A", "x\x7f"} << 2
+                                                << "holds the control character \\x7f";
+        QTest::newRow("password twice") << QStringList{"add", "@", "--name", "x", "--password", "a", "--password-file", "@in"}
+                                        << 2 << "either with --password or with --password-file";
     }
 
     void refusedEditsLeaveCatalogueUntouched()
@@ -256,6 +258,139 @@ private Q_SLOTS:
             QCOMPARE(cli(args + QStringList{"--branch-password", "pw"}).code, 0);
             QVERIFY(treeOf(cat).contains("\nx\t"));
         }
+    }
+
+    void mismatchedCatalogueIsRepairedBeforeEdits()
+    {
+        const QString cat = made("mismatch", "#A\r\n##B\r\n#C\r\n");
+        QVERIFY(!cat.isEmpty());
+        test::writeAll(path("mismatch/cat.txt"), "A\r\nX\r\n\tB\r\nC\r\n");
+        const auto digest = test::folderDigest(folderOf("mismatch"));
+        const Run add = cli({"add", path(cat), "--name", "D"});
+        QCOMPARE(add.code, 1);
+        QCOMPARE(add.err, QStringLiteral("folian-cli add: The catalogue %1 does not match its tree file: the table has "
+                                         "3 records but the tree file 4 lines.  It is left as it is; 'folian-cli repair "
+                                         "%1' repairs it.\n").arg(path(cat)));
+        QCOMPARE(test::folderDigest(folderOf("mismatch")), digest);
+        const Run repair = cli({"repair", path(cat)});
+        QCOMPARE(repair.code, 0);
+        QCOMPARE(repair.out, QStringLiteral("empty records for lines without one\t1\n"));
+        QCOMPARE(treeOf(cat), QStringLiteral("A\t1\t0\t0\nX\t4\t1\t0\n\tB\t2\t2\t0\nC\t3\t3\t0\n"));
+        QCOMPARE(cli({"check", path(cat)}).out, QStringLiteral("OK: 4 branches\n"));
+        QCOMPARE(cli({"repair", path(cat)}).out, QStringLiteral("nothing to repair\n"));
+        QCOMPARE(cli({"add", path(cat), "--name", "D"}).code, 0);
+    }
+
+    void namesDifferingInCase_data()
+    {
+        QTest::addColumn<QString>("onDisk");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("upper-case extension") << "X.FLZ" << "X.flz";
+        QTest::newRow("mixed-case name") << "Mixed.flz" << "mixed.flz";
+        QTest::newRow("uncompressed") << "Mixed.FLN" << "mixed.fln";
+    }
+    void namesDifferingInCase()
+    {
+        // The files found on disk are used throughout: read, and written
+        // back under their own names.
+        QFETCH(QString, onDisk);
+        QFETCH(QString, asked);
+        static int n = 0;
+        const QString folder = QStringLiteral("case%1").arg(++n);
+        const QString cat = made(folder, "#A\r\n#B\r\n");
+        QVERIFY(!cat.isEmpty());
+        const QString base = onDisk.chopped(4);
+        if (onDisk.endsWith(".FLN")) {
+            for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+                QVERIFY(QFile::rename(path(folder + "/cat" + ext),
+                                      path(folder + "/" + base + QString::fromLatin1(ext).toUpper())));
+        } else {
+            QCOMPARE(cli({"pack", path(cat)}).code, 0);
+            for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+                QFile::remove(path(folder + "/cat" + ext));
+            QVERIFY(QFile::rename(path(folder + "/cat.flz"), path(folder + "/" + onDisk)));
+        }
+        const QString target = path(folder + "/" + asked);
+        QCOMPARE(cli({"tree", target}).out, QStringLiteral("A\t1\t0\t0\nB\t2\t1\t0\n"));
+        QCOMPARE(cli({"add", target, "--name", "C"}).code, 0);
+        QCOMPARE(cli({"tree", target}).out, QStringLiteral("A\t1\t0\t0\nB\t2\t1\t0\nC\t3\t2\t0\n"));
+        const QStringList files = QDir(path(folder)).entryList(QDir::Files);
+        QVERIFY2(files.contains(onDisk), qPrintable(files.join(' ')));
+        QVERIFY2(!files.contains(asked), qPrintable(files.join(' ')));
+    }
+
+    void importRefusesControlCharacters()
+    {
+        test::writeAll(path("ctl-input.txt"), "#A\r\nabout \x1b A\r\n##B\x1b[2J\r\n");
+        const Run r = cli({"new", path("ctl.fln"), "--from-text", path("ctl-input.txt")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Line 3 of \"%1\": The name \"B\\x1b[2J\" holds the control "
+                                               "character \\x1b").arg(path("ctl-input.txt"))), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path("ctl.fln")));
+    }
+
+    void outputEscapesControlCharacters()
+    {
+        // Captions and texts that came in before names were checked never
+        // reach the terminal raw, nor shift the columns.
+        const QString cat = made("esc", "#A\r\n#B\r\n");
+        QVERIFY(!cat.isEmpty());
+        test::writeAll(path("esc/cat.txt"), "A\x1b[2J\r\nB\tC\x07\r\n");
+        test::writeAll(path("esc/d.rtf"), "{\\rtf1\\ansi esc\\u27?nul\\u0?hex\\'1b end\\tab tab\\par second\\par}");
+        QCOMPARE(cli({"set-description", path(cat), "A\x1b[2J", "--rtf", path("esc/d.rtf")}).code, 0);
+        QCOMPARE(treeOf(cat), QStringLiteral("A\\x1b[2J\t1\t0\t0\nB\\x09C\\x07\t2\t1\t0\n"));
+        const Run show = cli({"show", path(cat), "--cid", "1"});
+        QVERIFY(show.out.startsWith(QStringLiteral("Caption: A\\x1b[2J\nPath: A\\x1b[2J\n")));
+        QVERIFY2(show.out.endsWith(QStringLiteral("Description:\nesc\\x1bnul\\x00hex\\x1b end\ttab\nsecond\n")),
+                 qPrintable(show.out));
+        const Run missing = cli({"show", path(cat), "--path", "Z\x1b[2J"});
+        QCOMPARE(missing.code, 1);
+        QVERIFY(missing.err.contains(QStringLiteral("Z\\x1b[2J")));
+        QVERIFY(!missing.err.contains(QChar(0x1b)));
+    }
+
+    void passwordWithoutTheProcessList()
+    {
+        test::writeAll(path("pw-file"), "file secret\nsecond line ignored\n");
+        QCOMPARE(cli({"new", path("pwf.fln"), "--encrypt", "--password-file", path("pw-file")}).code, 0);
+        QCOMPARE(cli({"tree", path("pwf.fln"), "--password", "file secret"}).code, 0);
+        QCOMPARE(cli({"tree", path("pwf.fln")}, {{"FOLIAN_PASSWORD", "file secret"}}).code, 0);
+        QCOMPARE(cli({"check", path("pwf.fln"), "--password-file", "-"}, {}, "file secret\n").out,
+                 QStringLiteral("OK: 1 branches\n"));
+        const Run wrong = cli({"tree", path("pwf.fln")}, {{"FOLIAN_PASSWORD", "wrong"}});
+        QCOMPARE(wrong.code, 1);
+        QVERIFY(wrong.err.contains("password"));
+        const Run noFile = cli({"tree", path("pwf.fln"), "--password-file", path("no-such-file")});
+        QCOMPARE(noFile.code, 1);
+        QVERIFY(noFile.err.contains("no-such-file"));
+    }
+
+    void archiveVerifyReportsWhatUnpackingRefuses()
+    {
+        QList<test::CraftEntry> entries = {{"1.blb", "", "blob"}, {"1.fln", "", "data"}, {"1.idx", "", "index"},
+                                           {"1.txt", "", "Tree\r\n"}, {"..", "", "x"}, {"/etc/passwd", "", "x"},
+                                           {"a\\b", "", "x"}, {"bell\x07", "", "x"}, {"", "", "x"},
+                                           {"deep.txt", "..\\..\\", "x"}, {"abs.txt", "\\Windows\\", "x"}};
+        test::writeAll(path("unsafe.flz"), test::craftArchive(entries));
+        const Run verify = cli({"archive", "verify", path("unsafe.flz")});
+        QCOMPARE(verify.code, 1);
+        QCOMPARE(verify.out, QStringLiteral(
+            "problem: entry 4 (..) would not be unpacked: its name is \"..\"\n"
+            "problem: entry 5 (/etc/passwd) would not be unpacked: its name holds a path separator\n"
+            "problem: entry 6 (a\\b) would not be unpacked: its name holds a path separator\n"
+            "problem: entry 7 (bell\\x07) would not be unpacked: its name holds a control character\n"
+            "problem: entry 8 () would not be unpacked: its name is empty\n"
+            "problem: entry 9 (..\\..\\deep.txt) would not be unpacked: its stored path leads out of the folder\n"
+            "problem: entry 10 (\\Windows\\abs.txt) would not be unpacked: its stored path is absolute\n"));
+        const Run list = cli({"archive", "list", path("unsafe.flz")});
+        QCOMPARE(list.code, 0);
+        QVERIFY(list.out.contains(QStringLiteral("\n7\tbell\\x07\t1\t")));
+        QVERIFY(!list.out.contains(QChar(7)));
+        // What unpacking makes of it: the catalogue's four files and nothing else.
+        QDir().mkpath(path("unsafe-out"));
+        QCOMPARE(cli({"unpack", path("unsafe.flz"), path("unsafe-out")}).code, 0);
+        QCOMPARE(QDir(path("unsafe-out")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"unsafe.blb", "unsafe.fln", "unsafe.idx", "unsafe.txt"}));
     }
 
     // Descriptions between RTF, text and HTML, through the editor's codec.

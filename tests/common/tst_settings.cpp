@@ -1,6 +1,7 @@
 #include "common/IniFile.h"
 #include "common/Settings.h"
 #include "common/TextScrambler.h"
+#include "support/StoreFixture.h"
 
 #include <QFile>
 #include <QSettings>
@@ -294,6 +295,36 @@ private Q_SLOTS:
         Settings t(where());
         t.read();
         QCOMPARE(t.catalogPassword(), QString("mine"));
+    }
+
+    void catalogPasswordKeptOutOfTheSettingsFile()
+    {
+        // Without a desktop secret store the password goes to a file only
+        // the user may read; one an earlier version left in the settings
+        // file moves there.
+        QFile::remove(where().secretsFile);
+        QVERIFY(Settings(where()).write());
+        {
+            QSettings raw(registry(), QSettings::NativeFormat);
+            raw.setValue("CatalogPassword", "from before");
+        }
+        Settings s(where());
+        s.read();
+        QCOMPARE(s.catalogPassword(), QString("from before"));
+        QVERIFY(s.write());
+        QVERIFY(!test::readAll(registry()).contains("from before"));
+        QCOMPARE(QFileInfo(where().secretsFile).permissions() & 0x0fff, QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(test::readAll(where().secretsFile), QByteArray("CatalogPassword=from before\n"));
+        s.setString(K::CatalogPassword, "new one");
+        QVERIFY(s.write());
+        QVERIFY(!test::readAll(registry()).contains("new one"));
+        Settings t(where());
+        t.read();
+        QCOMPARE(t.catalogPassword(), QString("new one"));
+        // Cleared, nothing is kept anywhere.
+        t.setString(K::CatalogPassword, QString());
+        QVERIFY(t.write());
+        QVERIFY(!QFileInfo::exists(where().secretsFile));
     }
 
     void ttsGroup()

@@ -315,6 +315,31 @@ private Q_SLOTS:
         QCOMPARE(record(node(Poetry)).NN, QString("\tVerse"));
     }
 
+    void renameRefusesControlCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("escape") << "Verse\x1b[31m" << "The name \"Verse\\x1b[31m\" holds the control character \\x1b; "
+                                                     "a branch name cannot hold control characters.";
+        QTest::newRow("TAB") << "Ver\tse" << "The name \"Ver\\x09se\" holds the control character \\x09; "
+                                             "a branch name cannot hold control characters.";
+    }
+    void renameRefusesControlCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        open(fresh());
+        select(Poetry);
+        const QString before = node(Poetry)->text;
+        act("poptRenameCat")->trigger();
+        auto* editor = trCat()->findChild<QLineEdit*>();
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(prompts_->messages, QStringList{message});
+        QCOMPARE(node(Poetry)->text, before);
+        QVERIFY(!act("optSave")->isEnabled());
+    }
+
     void panelCheckStopsCommandsMeantForTheOtherPanel()
     {
         open(fresh());

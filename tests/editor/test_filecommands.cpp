@@ -175,6 +175,47 @@ private Q_SLOTS:
         QVERIFY(prompts_->questions.isEmpty());
     }
 
+    void saveAsOverTheOtherFormAsks_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("compressed over uncompressed")
+            << "x.flz" << "x.fln x.idx x.blb x.txt x.~fln"
+            << "A catalogue of this name is kept here uncompressed: x.txt, x.fln, x.idx, x.blb, x.~fln.\n"
+               "It will be deleted. Continue?";
+        QTest::newRow("uncompressed over compressed")
+            << "x.fln" << "x.flz x.~flz"
+            << "A catalogue of this name is kept here compressed: x.flz, x.~flz.\nIt will be deleted. Continue?";
+        QTest::newRow("the same form") << "x.fln" << "x.fln x.idx x.blb x.txt" << "The file exists. Overwrite it?";
+    }
+    void saveAsOverTheOtherFormAsks()
+    {
+        // A save under a name removes the catalogue of the other form kept
+        // under it: Save as asks first, and No leaves everything as it was.
+        QFETCH(QString, chosen);
+        QFETCH(QString, there);
+        QFETCH(QString, question);
+        const QString path = fresh();
+        open(path);
+        const QString folder = QDir(cats()).filePath(QStringLiteral("other%1").arg(counter_));
+        QDir().mkpath(folder);
+        for (const QString& f : there.split(' '))
+            test::writeAll(QDir(folder).filePath(f), "someone's catalogue");
+        const auto digest = test::folderDigest(folder);
+        const QString target = QDir(folder).filePath(chosen);
+        for (Answer answer : {Answer::No, Answer::Yes}) {
+            prompts_->queueFile(target, chosen.endsWith(".flz") ? 1 : 0);
+            prompts_->answers.enqueue(answer);
+            trigger("optSaveAs");
+            QCOMPARE(prompts_->questions.size(), answer == Answer::No ? 1 : 2);
+            QCOMPARE(prompts_->questions.last(), target + QStringLiteral("\n\r\n\r") + question);
+            QCOMPARE(win_->document(1).saveAsPending(), answer == Answer::Yes);
+            QCOMPARE(test::folderDigest(folder), digest); // nothing is written before the save
+        }
+        QCOMPARE(main().path(), target);
+    }
+
     void reviewOnlyRoundTrip()
     {
         const QString path = fresh();

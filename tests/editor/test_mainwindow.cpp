@@ -12,6 +12,7 @@
 #include "editor/widgets/TfrmSplash.h"
 #include "support/ScriptedPrompter.h"
 #include "tree/BadgeImages.h"
+#include "support/StoreFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -285,6 +286,39 @@ private Q_SLOTS:
         QCOMPARE(prompts_->messages.size(), 1);
         QVERIFY(prompts_->messages[0].contains("write-protected"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void mismatchedCatalogueOffersARepair()
+    {
+        // Yes repairs in the working copy (saved without asking); No leaves
+        // the catalogue closed and its files as they were.
+        const QString path = fresh({{0, "Only", -1, 0, {}}, {1, "Child", -1, 0, {}}});
+        const QString txt = path.chopped(4) + ".txt";
+        QFile::remove(txt);
+        QFile t(txt);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("Only\r\n");
+        t.close();
+        const auto digest = test::folderDigest(QFileInfo(path).absolutePath());
+        prompts_->answers.enqueue(Answer::No);
+        open(path);
+        QVERIFY(!win_->document(1).isOpen());
+        QCOMPARE(prompts_->questions.size(), 1);
+        QCOMPARE(prompts_->questions[0],
+                 path + "\n\r\n\rThe catalogue's tree file and its table do not match: the table has 2 records but the "
+                        "tree file 1 lines.\nRepair it? Lines without a record get an empty one; records without a "
+                        "line are gathered under \"Recovered records\" at the end.\n(No: the catalogue is not opened.)");
+        QCOMPARE(test::folderDigest(QFileInfo(path).absolutePath()), digest);
+
+        prompts_->answers.enqueue(Answer::Yes);
+        open(path);
+        QVERIFY(win_->document(1).isOpen());
+        const CatalogueTree& tree = win_->document(1).tree();
+        QCOMPARE(tree.count(), 3);
+        QCOMPARE(tree.nodeAt(0)->text, QString("Only"));
+        QCOMPARE(tree.nodeAt(1)->text, QString("Recovered records"));
+        QCOMPARE(tree.nodeAt(2)->text, QString("Child"));
+        QVERIFY(act("optSave")->isEnabled());
     }
 
     void compressedReportsUnpackMessage()

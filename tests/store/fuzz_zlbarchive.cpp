@@ -1,7 +1,9 @@
-// Fuzzes opening and extracting archives.  Most mutations break the trailer
-// checksum, so each input is tried as it is and again with the checksum
-// recomputed, which lets the fuzzer reach the directory and the entries.
+// Fuzzes opening and extracting archives, and the store's unpacking of a
+// catalogue from them.  Most mutations break the trailer checksum, so each
+// input is tried as it is and again with the checksum recomputed, which lets
+// the fuzzer reach the directory and the entries.
 #include "ArchiveCraft.h"
+#include "store/CatalogArchive.h"
 #include "store/archive/ZLBArchive.h"
 
 #include <QDir>
@@ -57,6 +59,31 @@ void exercise(const QString& flz, const QString& out, quint8 flags)
     }
 }
 
+// The store writes the four catalogue files under the working name, never
+// anything else, and never over a file that was there.
+void unpackCatalogue(const QString& flz, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString sentinel = folder + QStringLiteral("/W.flz");
+    {
+        QFile f(sentinel);
+        if (!f.open(QIODevice::WriteOnly) || f.write("keep") != 4)
+            std::abort();
+    }
+    try {
+        UnpackCatalog(flz, folder, QStringLiteral("W"));
+    } catch (const StoreError&) {
+    }
+    const QStringList allowed = {"W.blb", "W.fln", "W.flz", "W.idx", "W.txt"};
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!allowed.contains(name))
+            std::abort();
+    QFile f(sentinel);
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != "keep")
+        std::abort();
+    QDir(folder).removeRecursively();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -78,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
         exercise(flz, out, flags);
+        unpackCatalogue(flz, root + QStringLiteral("/x/u"));
         // Nothing may have been written outside the extraction folder.
         QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
                         QDirIterator::Subdirectories);

@@ -1,7 +1,9 @@
 // Packing a catalogue's working copy into its archive and unpacking it again.
+#include "ArchiveCraft.h"
 #include "support/StoreFixture.h"
 #include "store/Catalog.h"
 #include "store/CatalogArchive.h"
+#include "store/CatalogLimits.h"
 #include "store/FileSet.h"
 #include "store/archive/ZLBArchive.h"
 
@@ -9,6 +11,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace folian;
 
@@ -41,6 +47,29 @@ QStringList entryNames(const QString& archivePath)
     for (int i = 0; i < a.FileCount(); ++i)
         names << a.GetEntry(i).fileName();
     return names;
+}
+
+// The four catalogue entries with small contents, in the store's order.
+QList<test::CraftEntry> catalogueEntries()
+{
+    return {{"1.blb", "", "blob"}, {"1.fln", "", "data"}, {"1.idx", "", "index"}, {"1.txt", "", "Tree\r\n"}};
+}
+
+// Runs `check` as another user when this process runs as the superuser
+// (whom permissions do not stop), in a child process; its exit code 0 is
+// success.
+bool runUnprivileged(const std::function<bool()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -232,6 +261,135 @@ private Q_SLOTS:
         QCOMPARE(log.first(), QStringLiteral("pack"));
         QVERIFY(log.contains("Updating " + cat.WorkName + ".blb 100"));
         QVERIFY(log.indexOf("unpack") < log.indexOf(QRegularExpression("^Extracting .*\\.fln 100$")));
+    }
+
+    void unpackingTouchesOnlyWhatItCreates_data()
+    {
+        QTest::addColumn<QByteArrayList>("extra");    // entries before the catalogue's
+        QTest::addColumn<QString>("existing");        // a file in the folder beforehand ("" none)
+        QTest::addColumn<bool>("damagedTree");        // the tree entry cannot be read
+        QTest::addColumn<QString>("error");           // part of the message; "" = succeeds
+        QTest::newRow("the archive's own name, then damage")
+            << QByteArrayList{"1.flz"} << "NAME.flz" << true << "damaged";
+        QTest::newRow("another file of that name") << QByteArrayList{"1.zzz"} << "NAME.zzz" << false << "";
+        QTest::newRow("notes and locks") << QByteArrayList{"1.commit~", "1.rcv", "1.lck", "1.new~"} << "" << false
+                                         << "";
+        QTest::newRow("a file in place of the index") << QByteArrayList{} << "NAME.idx" << false
+                                                      << "exists already; unpacking never overwrites files";
+        QTest::newRow("names that leave the folder")
+            << QByteArrayList{"../1.fln", "/tmp/1.fln", "1.fln/..", ""} << "" << false << "";
+    }
+    void unpackingTouchesOnlyWhatItCreates()
+    {
+        // Only the four catalogue files are written, never over an existing
+        // file; a failure removes only what this unpacking made.
+        QFETCH(QByteArrayList, extra);
+        QFETCH(QString, existing);
+        QFETCH(bool, damagedTree);
+        QFETCH(QString, error);
+        const QString folder = dir.filePath(QStringLiteral("unpack%1").arg(++counter));
+        QDir().mkpath(folder);
+        QList<test::CraftEntry> entries;
+        for (const QByteArray& name : extra)
+            entries.append({name, "", "planted " + name});
+        entries += catalogueEntries();
+        if (damagedTree) {
+            entries.last().useRawData = true;
+            entries.last().rawData = "not a zlib stream";
+        }
+        const QString archive = QDir(folder).filePath("NAME.flz");
+        test::writeAll(archive, test::craftArchive(entries));
+        if (!existing.isEmpty() && existing != "NAME.flz")
+            test::writeAll(QDir(folder).filePath(existing), "the user's own");
+        const auto before = test::folderDigest(folder);
+        try {
+            UnpackCatalog(archive, folder, QStringLiteral("NAME"));
+            QVERIFY2(error.isEmpty(), "unpacked");
+        } catch (const ArchiveFailed& e) {
+            QVERIFY2(!error.isEmpty() && (e.message() + e.detail()).contains(error), qPrintable(e.message()));
+        }
+        auto after = test::folderDigest(folder);
+        if (error.isEmpty()) {
+            QCOMPARE(test::readAll(QDir(folder).filePath("NAME.fln")), QByteArray("data"));
+            QCOMPARE(test::readAll(QDir(folder).filePath("NAME.txt")), QByteArray("Tree\r\n"));
+            for (const char* ext : {".blb", ".fln", ".idx", ".txt"})
+                after.remove(QStringLiteral("NAME") + ext);
+        }
+        QCOMPARE(after, before);
+    }
+
+    void unpackingLimits_data()
+    {
+        QTest::addColumn<int>("entry");    // which catalogue entry is large
+        QTest::addColumn<qint64>("size");  // its declared size
+        QTest::addColumn<QString>("error");
+        const qint64 tree = kMaxTreeFileSize, file = kMaxUnpackedFileSize;
+        QTest::newRow("tree file at the limit") << 3 << tree << "";
+        QTest::newRow("tree file one byte over") << 3 << tree + 1
+            << "its .txt file would take 16777217 bytes, more than the 16 MiB a catalogue may.";
+        QTest::newRow("data file one byte over") << 1 << file + 1
+            << "its .fln file would take 1073741825 bytes, more than the 1024 MiB a catalogue may.";
+        QTest::newRow("two files at the limit") << -1 << file
+            << "its files would take 2147483659 bytes, more than the 2048 MiB a catalogue may.";
+    }
+    void unpackingLimits()
+    {
+        // The sizes an archive declares are checked before anything is
+        // written; a tree file honestly at the limit unpacks.
+        QFETCH(int, entry);
+        QFETCH(qint64, size);
+        QFETCH(QString, error);
+        QList<test::CraftEntry> entries = catalogueEntries();
+        if (error.isEmpty()) {
+            QByteArray big;
+            const QByteArray line = QByteArray(62, 'x') + "\r\n";
+            while (big.size() + line.size() <= size)
+                big += line;
+            big += QByteArray(int(size - big.size()), 'y');
+            entries[entry].contents = big;
+        } else if (entry < 0) {
+            entries[0].size = size;
+            entries[1].size = size;
+        } else {
+            entries[entry].size = size;
+        }
+        const QString archive = dir.filePath(QStringLiteral("big%1.flz").arg(++counter));
+        test::writeAll(archive, test::craftArchive(entries));
+        const QString folder = dir.filePath(QStringLiteral("bigout%1").arg(counter));
+        QDir().mkpath(folder);
+        try {
+            UnpackCatalog(archive, folder, QStringLiteral("W"));
+            QVERIFY2(error.isEmpty(), "unpacked");
+            QCOMPARE(QFileInfo(QDir(folder).filePath("W.txt")).size(), size);
+        } catch (const ArchiveFailed& e) {
+            QCOMPARE(e.message(), QStringLiteral("The compressed catalogue %1 is not unpacked: %2").arg(archive, error));
+            QVERIFY(QDir(folder).isEmpty());
+        }
+    }
+
+    void unpackingIntoAFolderThatCannotBeWritten()
+    {
+        // The message says the folder is at fault, not the archive.
+        QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/folian-ro-XXXXXX"));
+        QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7755));
+        const QString archive = shared.filePath("cat.flz");
+        test::writeAll(archive, test::craftArchive(catalogueEntries()));
+        QFile::setPermissions(archive, QFileDevice::Permissions(0x6444));
+        const QString target = shared.filePath("out");
+        QDir().mkpath(target);
+        QFile::setPermissions(target, QFileDevice::Permissions(0x5555));
+        QVERIFY(runUnprivileged([&] {
+            try {
+                UnpackCatalog(archive, target, QStringLiteral("cat"));
+            } catch (const ArchiveFailed& e) {
+                return e.message().startsWith(QStringLiteral("The compressed catalogue %1 could not be unpacked: "
+                                                             "the folder %2 is not writable (").arg(archive, target))
+                    && !e.message().contains("damaged");
+            }
+            return false;
+        }));
+        QVERIFY(QDir(target).isEmpty());
+        QFile::setPermissions(target, QFileDevice::Permissions(0x7755));
     }
 
     void damagedArchiveLeavesNoWorkingFiles_data()

@@ -169,7 +169,7 @@ private Q_SLOTS:
         const QString name = QStringLiteral("miss%1").arg(++counter);
         const QString folder = makeCatalogue(name, 1, false);
         QFile::remove(setFilePath(folder, name, QStringLiteral(".idx")));
-        QVERIFY_THROWS_EXCEPTION(StoreError, CopySetToWork(folder, name, workingFolder(), MakeWorkName(workingFolder()), {}));
+        QVERIFY_THROWS_EXCEPTION(StoreError, CopySetToWork(folder, name, workingFolder(), MakeWorkName(workingFolder()), QString()));
     }
 
     void deleteSets()

@@ -125,6 +125,7 @@ private Q_SLOTS:
     void savedPathsRoundTrip();
     void hostileDirectory_data();
     void hostileDirectory();
+    void directoryAtTheCap();
     void hostileEntries_data();
     void hostileEntries();
     void checkCrc();
@@ -676,29 +677,49 @@ void TestZLBArchive::savedPathsRoundTrip()
 void TestZLBArchive::hostileDirectory_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    const QString list = QStringLiteral("Unable to read archive file list");
+    const QString tooMany = QStringLiteral("The archive holds more than 1024 entries");
     const QByteArray body = zlibCompress(QByteArray(532, 'x'));
-    // Counts that the file cannot hold.
-    QTest::newRow("huge count, raw") << withTrailer(QByteArray(532, '\0'), 0x7fffffff, 0, 0, false);
-    QTest::newRow("huge count, compressed") << withTrailer(body, 0x7fffffff, 0, 0, true);
-    QTest::newRow("count one too many, compressed") << withTrailer(body, 2, 0, 0, true);
-    QTest::newRow("negative count") << withTrailer(QByteArray(532, '\0'), -1, 0, 0, false);
-    QTest::newRow("offset past the file") << withTrailer(QByteArray(532, '\0'), 1, 0xfffffff0u, 0, false);
-    QTest::newRow("offset at the trailer") << withTrailer(QByteArray(532, '\0'), 1, 532, 0, false);
-    QTest::newRow("garbage stream") << withTrailer(QByteArray(600, 'g'), 1, 0, 0, true);
-    QTest::newRow("bad flag") << withTrailer(QByteArray(532, '\0'), 1, 0, 0, false).replace(532 + 20, 1, "\x07");
+    // Counts that the file cannot hold, or no catalogue needs.
+    QTest::newRow("huge count, raw") << withTrailer(QByteArray(532, '\0'), 0x7fffffff, 0, 0, false) << tooMany;
+    QTest::newRow("huge count, compressed") << withTrailer(body, 0x7fffffff, 0, 0, true) << tooMany;
+    // 1025 honest entries in a few hundred bytes: refused before inflating.
+    QTest::newRow("one entry over the cap")
+        << withTrailer(zlibCompress(QByteArray(1025 * 532, '\0')), 1025, 0, 0, true) << tooMany;
+    QTest::newRow("count one too many, compressed") << withTrailer(body, 2, 0, 0, true) << list;
+    QTest::newRow("negative count") << withTrailer(QByteArray(532, '\0'), -1, 0, 0, false) << list;
+    QTest::newRow("offset past the file") << withTrailer(QByteArray(532, '\0'), 1, 0xfffffff0u, 0, false) << list;
+    QTest::newRow("offset at the trailer") << withTrailer(QByteArray(532, '\0'), 1, 532, 0, false) << list;
+    QTest::newRow("garbage stream") << withTrailer(QByteArray(600, 'g'), 1, 0, 0, true) << list;
+    QTest::newRow("bad flag") << withTrailer(QByteArray(532, '\0'), 1, 0, 0, false).replace(532 + 20, 1, "\x07") << list;
     // A stream yielding more than count x 532 bytes.
-    QTest::newRow("directory too long") << withTrailer(zlibCompress(QByteArray(1064, '\0')), 1, 0, 0, true);
+    QTest::newRow("directory too long") << withTrailer(zlibCompress(QByteArray(1064, '\0')), 1, 0, 0, true) << list;
 }
 
 void TestZLBArchive::hostileDirectory()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
     fixTrailerCrc(bytes);
     const QString flz = tmp_.filePath(QStringLiteral("hostile-dir-%1.flz").arg(QTest::currentDataTag()).replace(' ', '-'));
     writeFile(flz, bytes);
     TZLBArchive a;
-    QCOMPARE(errorOf([&] { a.OpenArchive(flz); }), QStringLiteral("Unable to read archive file list"));
+    QCOMPARE(errorOf([&] { a.OpenArchive(flz); }), error);
     QVERIFY(!a.IsOpen());
+}
+
+void TestZLBArchive::directoryAtTheCap()
+{
+    // 1024 entries (all empty files) still open.
+    const QString flz = tmp_.filePath(QStringLiteral("cap.flz"));
+    writeFile(flz, withTrailer(zlibCompress(QByteArray(1024 * 532, '\0')), 1024, 0, 0, true));
+    QByteArray bytes = readFile(flz);
+    fixTrailerCrc(bytes);
+    writeFile(flz, bytes);
+    TZLBArchive a;
+    a.OpenArchive(flz);
+    QCOMPARE(a.FileCount(), 1024);
 }
 
 void TestZLBArchive::hostileEntries_data()

@@ -4,7 +4,6 @@
 #include "tree/BranchPassword.h"
 #include "common/TextScrambler.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace folian;
@@ -20,10 +19,10 @@ private Q_SLOTS:
         QCOMPARE(scramble(scramble(b)), b);
         QCOMPARE(scramble(QByteArray()), QByteArray());
         QVERIFY(scramble(b) != b);
-        // Each byte combined with 0xA7, in reverse order: the form scrambled
-        // texts are stored in, so it never changes.
-        QCOMPARE(scramble("a"), QByteArray("\xC6"));
-        QCOMPARE(scramble("ab"), QByteArray("\xC5\xC6"));
+        // 'a' is 0x61; the scrambler's byte 0xA7 turns it into 0xC6.
+        QCOMPARE(scramble("a"), QByteArray("\xc6"));
+        QCOMPARE(scramble("pw"), QByteArray("\xd0\xd7")); // reversed order
+        QCOMPARE(scramble("ab"), QByteArray("\xc5\xc6"));
         const QString t = QString::fromUtf8("Текст");
         QCOMPARE(unscrambleText(scrambleText(t)), t);
         QCOMPARE(defaultCataloguePassword().size(), 8);
@@ -88,11 +87,13 @@ private Q_SLOTS:
         const QByteArray salt = crypto::randomBytes(16);
         const QString stored = BranchPassword::make(QStringLiteral("many"), salt);
         BranchPassword::setNewLimits(1, 8 * 1024);
-        QElapsedTimer t;
-        t.start();
+        const quint64 before = BranchPassword::derivationCount();
         for (int i = 0; i < 1000; ++i)
             QVERIFY(BranchPassword::verify(QStringLiteral("many"), stored));
-        QVERIFY2(t.elapsed() < 2000, "verification is not cached");
+        QCOMPARE(BranchPassword::derivationCount() - before, quint64(0)); // make() derived it already
+        QVERIFY(!BranchPassword::verify(QStringLiteral("other"), stored));
+        QVERIFY(!BranchPassword::verify(QStringLiteral("other"), stored));
+        QCOMPARE(BranchPassword::derivationCount() - before, quint64(1));
     }
 };
 

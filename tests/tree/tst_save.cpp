@@ -3,6 +3,7 @@
 // layer, the form switch between ".fln" and ".flz", and the invariant after
 // random edits.
 #include "support/ScriptedPrompter.h"
+#include "support/RandomEdits.h"
 #include "support/StoreFixture.h"
 #include "support/TreeFixture.h"
 #include "descriptions/RtfPlainText.h"
@@ -32,10 +33,11 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
+// Opened for editing, so an interrupted save is completed first.
 Snapshot readBack(const QString& path, const QString& password = QString())
 {
     TCatalog cat;
-    OpenCatalogueFiles(cat, path, password, OpenPurpose::Inspect);
+    OpenCatalogueFiles(cat, path, password, OpenPurpose::Edit);
     CatalogueTree tree;
     LoadCatalogueTree(cat, tree);
     Snapshot s;
@@ -75,14 +77,6 @@ private:
     bool failure_;
     int count_ = 0;
 };
-
-int subtreeSize(const TreeNode* node)
-{
-    int n = 1;
-    for (const auto& c : node->children())
-        n += subtreeSize(c.get());
-    return n;
-}
 
 void openForEdit(const QString& path, TCatalog& cat, CatalogueTree& tree)
 {
@@ -286,6 +280,30 @@ private Q_SLOTS:
         QCOMPARE(prompter.questions[0], path + QStringLiteral("\n\r\n\rSave the changes?"));
         QCOMPARE(test::folderDigest(QFileInfo(path).absolutePath()), digest);
         QVERIFY(!cat.isOpen());
+    }
+
+    void failedSaveSaysWhatFailed()
+    {
+        // The catalogue stays open with its changes; the message says what
+        // failed and promises nothing about a working copy.
+        const QString path = makeCatalogue(sampleLines());
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        cat.Ext = QStringLiteral(".flz");
+        setArchivePacker([](const QString&, const QString&, const QString&, int) {
+            throw StoreError(QStringLiteral("Cannot write \"x.flz\": No space left on device"));
+        });
+        test::ScriptedPrompter prompter;
+        CloseOptions o;
+        o.force = true;
+        QCOMPARE(CloseCatalog(cat, tree, o), CloseResult::Failed);
+        setArchivePacker({});
+        QCOMPARE(prompter.messages, QStringList(path.chopped(4) + QStringLiteral(".flz\n\r\n\rThe catalogue could not be "
+                                                                            "saved.\nCannot write \"x.flz\": No space "
+                                                                            "left on device")));
+        QVERIFY(cat.isOpen());
+        DiscardWorkingCopy(cat);
     }
 
     void liftedPasswordsGoBack()
@@ -565,35 +583,7 @@ private Q_SLOTS:
             openForEdit(path, cat, tree);
             std::vector<qint64> cids;
             for (int round = 0; round < 3; ++round) {
-                for (int op = 0; op < 30; ++op) {
-                    const int n = tree.count();
-                    TreeNode* node = tree.nodeAt(int(rng.bounded(n)));
-                    switch (rng.bounded(4)) {
-                    case 0:
-                        AddBranchRecord(cat, tree.insertChild(rng.bounded(2) ? node : node->parent(), -1,
-                                                              QStringLiteral("n%1 ").arg(op).repeated(1 + rng.bounded(15))));
-                        break;
-                    case 1:
-                        if (subtreeSize(node) < n) {
-                            std::vector<const TreeNode*> stack{node};
-                            while (!stack.empty()) {
-                                const TreeNode* x = stack.back();
-                                stack.pop_back();
-                                cat.Table->removeByItemId(x->itemId);
-                                for (const auto& c : x->children())
-                                    stack.push_back(c.get());
-                            }
-                            tree.remove(node);
-                        }
-                        break;
-                    case 2:
-                        node->text = QStringLiteral("\u00e9t\u00e9 %1 ").arg(op).repeated(1 + rng.bounded(10));
-                        break;
-                    case 3:
-                        tree.move(node, tree.nodeAt(int(rng.bounded(n))), int(rng.bounded(3)));
-                        break;
-                    }
-                }
+                test::randomEdits(cat, tree, rng, 30);
                 cat.setChanged(ChangeFlag::ChangedTree);
                 cids.clear();
                 for (const TreeNode* node : tree.nodes())

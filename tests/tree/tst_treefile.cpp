@@ -3,6 +3,7 @@
 #include "tree/TextImport.h"
 #include "tree/TreeFile.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace folian;
@@ -51,6 +52,36 @@ private Q_SLOTS:
         } catch (const TreeLevelError& e) {
             QCOMPARE(e.level, 3);
             QCOMPARE(e.message(), QStringLiteral("Invalid level (3) for item \"Deep\""));
+        }
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error"); // "" = read
+        QTest::newRow("500,000 lines") << QByteArray("a\n").repeated(500000) << "";
+        QTest::newRow("500,001 lines") << QByteArray("a\n").repeated(500001)
+                                       << "The tree file has more than the 500000 lines a catalogue may.";
+        QTest::newRow("16 MiB") << QByteArray(16 << 20, 'x') << "";
+        QTest::newRow("16 MiB and a byte") << QByteArray((16 << 20) + 1, 'x')
+                                           << "The tree file \"@\" is larger than the 16 MiB a catalogue may.";
+    }
+    void limits()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.txt");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        try {
+            const auto lines = readTreeFile(path);
+            QVERIFY2(error.isEmpty(), "read");
+            QCOMPARE(qint64(lines.size()), qint64(bytes.count('\n') ? bytes.count('\n') : 1));
+        } catch (const StoreError& e) {
+            QCOMPARE(e.message(), QString(error).replace('@', path));
         }
     }
 

@@ -2,13 +2,16 @@
 // copy, renumbering and the window-free opening and writing of catalogues.
 #include "support/ScriptedPrompter.h"
 #include "support/StoreFixture.h"
+#include "support/RandomEdits.h"
 #include "support/TreeFixture.h"
 #include "store/Catalog.h"
 #include "store/StoreError.h"
 #include "store/TextLimits.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSession.h"
+#include "tree/CatalogueCheck.h"
 #include "tree/CatalogueTree.h"
+#include "tree/TreeRepair.h"
 #include "descriptions/RtfPlainText.h"
 
 #include <QRandomGenerator>
@@ -175,6 +178,30 @@ private Q_SLOTS:
         DiscardWorkingCopy(cat);
     }
 
+    void recordsWithoutANodeKeepTheirOrder()
+    {
+        // Records no node refers to are numbered behind the tree, in the
+        // order their ItemIDs had (not by cID, not reversed).
+        const QString path = makeCatalogue({{0, "A"}, {0, "B"}, {0, "C"}, {0, "D"}, {0, "E"}});
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QString());
+        CatalogueTree tree;
+        LoadCatalogueTree(cat, tree);
+        for (int i = 1; i < 5; ++i)
+            QVERIFY(tree.move(tree.nodeAt(i), nullptr, 0)); // E D C B A
+        RenumberBranches(cat, tree);
+        tree.writeFile(cat.workBase() + QLatin1String(".txt"));
+        LoadCatalogueTree(cat, tree);
+        tree.remove(tree.nodeAt(4)); // A
+        tree.remove(tree.nodeAt(2)); // C
+        RenumberBranches(cat, tree);
+        QStringList got;
+        for (const BranchRecord& r : cat.Table->recordsInOrder())
+            got << QStringLiteral("%1 %2 cID %3").arg(r.ItemID).arg(r.NN).arg(r.cID);
+        QCOMPARE(got, QStringList({"0 E cID 5", "1 D cID 4", "2 B cID 2", "3 C cID 3", "4 A cID 1"}));
+        DiscardWorkingCopy(cat);
+    }
+
     void mismatchedCounts()
     {
         const QString path = makeCatalogue({{0, "A"}, {0, "B"}, {0, "C"}});
@@ -195,6 +222,64 @@ private Q_SLOTS:
             DiscardWorkingCopy(cat);
         }
         test::writeAll(txt, original);
+    }
+
+    void repairOfMismatchedCatalogues_data()
+    {
+        QTest::addColumn<QByteArray>("treeFile");
+        QTest::addColumn<QString>("mismatch");
+        QTest::addColumn<QStringList>("repaired"); // line: caption, its record's cID ("-" new)
+        QTest::addColumn<int>("empty");
+        QTest::addColumn<int>("recovered");
+        QTest::newRow("a line added in the middle")
+            << QByteArray("A\r\nX\r\n\tB\r\nC\r\n") << "the table has 3 records but the tree file 4 lines"
+            << QStringList{"0A 1", "0X -", "1B 2", "0C 3"} << 1 << 0;
+        QTest::newRow("lines lost")
+            << QByteArray("C\r\n") << "the table has 3 records but the tree file 1 lines"
+            << QStringList{"0C 3", "0Recovered records -", "1A 1", "1B 2"} << 0 << 2;
+        QTest::newRow("one lost, one added")
+            << QByteArray("A\r\nY\r\nZ\r\nC\r\n") << "the table has 3 records but the tree file 4 lines"
+            << QStringList{"0A 1", "0Y -", "0Z -", "0C 3", "0Recovered records -", "1B 2"} << 2 << 1;
+    }
+    void repairOfMismatchedCatalogues()
+    {
+        // Records stay with the lines that show them (by their copy of the
+        // line); nothing is lost; the repaired catalogue saves whole.
+        QFETCH(QByteArray, treeFile);
+        QFETCH(QString, mismatch);
+        QFETCH(QStringList, repaired);
+        QFETCH(int, empty);
+        QFETCH(int, recovered);
+        const QString path = makeCatalogue({{0, "A"}, {1, "B"}, {0, "C"}});
+        test::writeAll(path.chopped(4) + QLatin1String(".txt"), treeFile);
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QString());
+        CatalogueTree tree;
+        const TreeLoadResult load = LoadCatalogueTree(cat, tree);
+        QCOMPARE(TreeTableMismatch(load), mismatch);
+        // Unrepaired, it is never written.
+        QVERIFY_THROWS_EXCEPTION(StoreError, WriteCatalogueFiles(cat, tree));
+        test::ScriptedPrompter prompts;
+        prompts.answers.enqueue(Answer::No);
+        QVERIFY(!OfferTreeTableRepair(cat, tree, load));
+        QVERIFY(prompts.questions.value(0).contains(mismatch));
+        const TreeRepair r = RepairTreeTable(cat, tree);
+        QCOMPARE(r.emptyRecords, empty);
+        QCOMPARE(r.recoveredRecords, recovered);
+        QVERIFY(cat.MustSave);
+        QStringList got;
+        for (const TreeNode* n : tree.nodes()) {
+            const auto rec = cat.Table->findByItemId(n->itemId);
+            QVERIFY(rec);
+            const bool made = rec->cID > 3;
+            got << QStringLiteral("%1%2 %3").arg(n->level()).arg(n->text, made ? QStringLiteral("-") : QString::number(rec->cID));
+        }
+        QCOMPARE(got, repaired);
+        for (qint64 cid = 1; cid <= 3; ++cid)
+            QCOMPARE(rtfToPlainText(cat.Table->opis(cid)), QStringLiteral("about ") + QChar(char16_t(u'A' + cid - 1)));
+        WriteCatalogueFiles(cat, tree);
+        DiscardWorkingCopy(cat);
+        QVERIFY(CheckCatalogue(path, QString()).ok());
     }
 
     void protectionBitsOnLoad()
@@ -334,41 +419,7 @@ private Q_SLOTS:
             OpenCatalogueFiles(cat, path, QString());
             CatalogueTree tree;
             LoadCatalogueTree(cat, tree);
-            for (int op = 0; op < 40; ++op) {
-                const int n = tree.count();
-                if (n == 0) {
-                    AddBranchRecord(cat, tree.insertChild(nullptr, -1, QStringLiteral("again")));
-                    continue;
-                }
-                TreeNode* node = tree.nodeAt(static_cast<int>(rng.bounded(n)));
-                switch (rng.bounded(4)) {
-                case 0: {
-                    TreeNode* added = tree.insertChild(rng.bounded(2) ? node : node->parent(), -1,
-                                                       QStringLiteral("n%1 ").arg(op).repeated(1 + rng.bounded(12)));
-                    AddBranchRecord(cat, added);
-                    break;
-                }
-                case 1:
-                    if (n > 1) {
-                        for (const TreeNode* gone : [&] {
-                                 std::vector<const TreeNode*> sub;
-                                 const int from = tree.absoluteIndex(node);
-                                 for (int i = from; i < n && (i == from || tree.nodeAt(i)->level() > node->level()); ++i)
-                                     sub.push_back(tree.nodeAt(i));
-                                 return sub;
-                             }())
-                            cat.Table->removeByItemId(gone->itemId);
-                        tree.remove(node);
-                    }
-                    break;
-                case 2:
-                    node->text = QStringLiteral("renamed %1").arg(op);
-                    break;
-                case 3:
-                    tree.move(node, tree.nodeAt(static_cast<int>(rng.bounded(n))), static_cast<int>(rng.bounded(3)));
-                    break;
-                }
-            }
+            test::randomEdits(cat, tree, rng, 40);
             std::vector<qint64> cidsInOrder;
             for (const TreeNode* node : tree.nodes())
                 cidsInOrder.push_back(cat.Table->findByItemId(node->itemId)->cID);

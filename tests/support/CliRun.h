@@ -1,0 +1,33 @@
+#pragma once
+// Runs folian-cli (FOLIAN_CLI) as a script would: no standard input (or the
+// bytes given), output and errors captured, the exit code (-1 when it
+// crashed or hung).
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace folian::test {
+
+struct CliRun {
+    int code = -1;
+    QString out, err;
+};
+
+inline CliRun runCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                     const QByteArray& input = QByteArray())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (input.isNull())
+        p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(FOLIAN_CLI), args);
+    if (!input.isNull()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace folian::test
