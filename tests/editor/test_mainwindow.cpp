@@ -364,6 +364,18 @@ private Q_SLOTS:
         QVERIFY(win_->windowTitle().contains(" <-> "));
         QCOMPARE(win_->activePanel(), 2);
         QVERIFY(act("spbHalf")->isEnabled());
+        // Its two buttons stay in view beside the long path at an ordinary
+        // width of the contents panel.
+        auto* second = win_->findChild<QWidget*>("pnlSecondCat");
+        QApplication::processEvents();
+        QVERIFY(second->width() > 100);
+        for (const char* name : {"spbHalf", "spbCloseSecondCat"}) {
+            auto* button = second->findChild<QToolButton*>(name);
+            QVERIFY2(button && button->isVisible(), name);
+            const QRect inPanel(button->mapTo(second, QPoint(0, 0)), button->size());
+            QVERIFY2(second->rect().contains(inPanel), name);
+        }
+        QCOMPARE(second->findChild<QToolButton*>("spbHalf")->text(), QString("50/50"));
         // focus in panel 1's tree makes it active again
         trCat()->setFocus();
         QApplication::processEvents();
