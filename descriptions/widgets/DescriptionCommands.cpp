@@ -51,7 +51,8 @@ const CommandSpec kCommands[] = {
     {"poptUndo", nullptr, "spbUndo", "Undo", "Undo", "Ctrl+Z", "edit-undo", F::CanEditText | F::CanUndo},
     {"poptRedo", nullptr, "spbRedo", "Redo", "Redo", "Ctrl+Y", "edit-redo", F::CanEditText | F::CanRedo},
     {"optCut", nullptr, "spbCut", "Cut", "Cut", "Ctrl+X", "edit-cut", F::CanEditText | F::TextSelected},
-    {"optCopy", nullptr, "spbCopy", "Copy", "Copy", "Ctrl+C", "edit-copy", F::RecordShown | F::TextSelected},
+    // Copying needs a description that could be edited, as its handler does.
+    {"optCopy", nullptr, "spbCopy", "Copy", "Copy", "Ctrl+C", "edit-copy", F::CanEditText | F::TextSelected},
     {"optPaste", nullptr, "spbPaste", "Paste", "Paste", "Ctrl+V", "edit-paste", F::CanEditText},
     {"poptSelectAll", nullptr, nullptr, "Select all", "Select all", "Ctrl+A", "edit-select-all", F::RecordShown},
     {"optCopyAll", nullptr, nullptr, "Copy all", "Copy the whole description", "Ctrl+Shift+C", nullptr, F::RecordShown},

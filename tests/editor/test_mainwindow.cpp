@@ -670,8 +670,8 @@ private Q_SLOTS:
         QVERIFY(!win_->findChild<QWidget*>("fcbFonts")->isEnabled());
         win_->findChild<QToolButton*>("spbBullets")->click();
         QVERIFY(!act("spbBullets")->isChecked());
-        QVERIFY(act("spbCopy")->isEnabled()); // reading and copying stay
-        QVERIFY(act("optZoomIn")->isEnabled());
+        QVERIFY(!act("spbCopy")->isEnabled()); // not from a read-only description either
+        QVERIFY(act("optZoomIn")->isEnabled());  // viewing stays
     }
 
     // The window as a user sees it: the badges are drawn in the tree and
