@@ -1,8 +1,8 @@
 // Program entry of the editor: command line, splash, settings, main window,
 // message loop.
 #include "editor/CommandLine.h"
-#include "editor/Settings.h"
-#include "editor/widgets/MessageBoxPrompter.h"
+#include "common/Settings.h"
+#include "common/widgets/DialogPrompter.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     args.removeFirst();
     const folian::CommandLine cmd = folian::CommandLine::parse(args);
 
-    folian::MessageBoxPrompter prompts;
+    folian::DialogPrompter prompts;
     folian::setPrompter(&prompts);
     int rc = 1;
     try {
