@@ -3,12 +3,15 @@
 // (loaded, laid out for the view and painted).  Target: under 100 ms.
 //
 // Usage: bench_description_move [rounds]   (runs offscreen unless a display is set)
+#include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/DescriptionTools.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -107,7 +110,10 @@ int main(int argc, char** argv)
     QWidget window;
     window.resize(1000, 760);
     auto* layout = new QVBoxLayout(&window);
-    auto* tools = new DescriptionTools(&window);
+    QTemporaryDir settingsDir;
+    Settings settings(Settings::Locations::inFolder(settingsDir.path()));
+    CommandRegistry commands(&window);
+    auto* tools = new DescriptionTools(&window, commands, settings);
     layout->addWidget(tools->bar());
     layout->addWidget(tools->ruler());
     DescriptionEdit* edit = tools->createEditor(1, &window);

@@ -6,12 +6,12 @@
 // Usage: bench_editor_open [count...]   (runs offscreen unless a platform is set)
 #include "GeneratedCatalogue.h"
 #include "editor/CommandLine.h"
-#include "editor/Settings.h"
-#include "editor/widgets/CatalogTree.h"
-#include "editor/widgets/CataloguePanel.h"
+#include "common/Settings.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 #include "store/FileSet.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CatalogTree.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,9 +64,9 @@ bool run(int count, const QString& folder)
         QApplication::processEvents();
     const double shown = ms(t);
 
-    CataloguePanel& panel = window.panel(1);
-    const bool ok = panel.isOpen() && tree->nodeCount() == count && panel.currentNode() &&
-                    panel.currentNode() == panel.nodes().nodeAt(0) && tree->isVisible();
+    const CatalogueDocument& doc = window.document(1);
+    const bool ok = doc.isOpen() && tree->nodeCount() == count && doc.current() &&
+                    doc.current() == doc.tree().nodeAt(0) && tree->isVisible();
     std::printf("%6d branches: window with catalogue %8.1f ms, tree shown %8.1f ms%s\n", count, created, shown,
                 ok ? "" : "   (NOT OPENED AS EXPECTED)");
     window.close();

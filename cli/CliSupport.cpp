@@ -3,7 +3,7 @@
 #include "store/StoreError.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSave.h"
-#include "tree/TextScrambler.h"
+#include "common/TextScrambler.h"
 #include "tree/TreeRepair.h"
 #include "tree/TreeFile.h"
 #include "store/TextLimits.h"
@@ -107,45 +107,34 @@ void requireBranchName(const QString& name)
 }
 
 OpenedCatalogue::OpenedCatalogue(const QString& path, const QString& password)
+    : doc(1, nullptr, nullptr), catalog(doc.catalog()), tree(doc.tree()), load(doc.treeLoad())
 {
-    OpenCatalogueFiles(catalog, path, password, OpenPurpose::Inspect);
-    try {
-        load = LoadCatalogueTree(catalog, tree);
-    } catch (...) {
-        DiscardWorkingCopy(catalog);
-        throw;
-    }
+    doc.load(path, {OpenPurpose::Inspect, password, false});
 }
 
-OpenedCatalogue::~OpenedCatalogue() { DiscardWorkingCopy(catalog); }
+OpenedCatalogue::~OpenedCatalogue() { doc.discard(); }
 
 EditedCatalogue::EditedCatalogue(const QString& path, const QString& password, Purpose purpose)
+    : doc(1, nullptr, nullptr), catalog(doc.catalog()), tree(doc.tree()), load(doc.treeLoad())
 {
-    OpenCatalogueFiles(catalog, path, password, OpenPurpose::Edit);
-    try {
-        if (catalog.ReviewOnly)
-            throw StoreError(QStringLiteral("The catalogue %1 is review only; it cannot be changed.").arg(catalog.catalogPath()));
-        load = LoadCatalogueTree(catalog, tree);
-        // An edit would attach records to the wrong branches.
-        const QString mismatch = TreeTableMismatch(load);
-        if (purpose == Purpose::Edit && !mismatch.isEmpty())
-            throw StoreError(QStringLiteral("The catalogue %1 does not match its tree file: %2.  It is left as it "
-                                            "is; 'folian-cli repair %1' repairs it.").arg(catalog.catalogPath(), mismatch));
-    } catch (...) {
-        DiscardWorkingCopy(catalog);
-        throw;
+    doc.load(path, {OpenPurpose::Edit, password, false});
+    const QString shown = doc.path();
+    if (doc.reviewOnly()) {
+        doc.discard();
+        throw StoreError(QStringLiteral("The catalogue %1 is review only; it cannot be changed.").arg(shown));
+    }
+    // An edit would attach records to the wrong branches.
+    const QString mismatch = TreeTableMismatch(load);
+    if (purpose == Purpose::Edit && !mismatch.isEmpty()) {
+        doc.discard();
+        throw StoreError(QStringLiteral("The catalogue %1 does not match its tree file: %2.  It is left as it "
+                                        "is; 'folian-cli repair %1' repairs it.").arg(shown, mismatch));
     }
 }
 
-EditedCatalogue::~EditedCatalogue() { DiscardWorkingCopy(catalog); }
+EditedCatalogue::~EditedCatalogue() { doc.discard(); }
 
-bool EditedCatalogue::save()
-{
-    CloseOptions options;
-    options.force = true;
-    options.close = true;
-    return CloseCatalog(catalog, tree, options) == CloseResult::Done;
-}
+bool EditedCatalogue::save() { return doc.close(true, true); }
 
 TreeNode* EditedCatalogue::branch(const QString& path) const
 {

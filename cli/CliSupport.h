@@ -2,7 +2,7 @@
 // Helpers shared by the verbs: argument parsing, errors, output, and an
 // opened catalogue that cleans up its working copy.
 #include "store/Catalog.h"
-#include "tree/CatalogueSession.h"
+#include "tree/CatalogueDocument.h"
 #include "tree/CatalogueTree.h"
 
 #include <QHash>
@@ -49,21 +49,22 @@ QString cataloguePassword(const Args& args);
 // Refuses (UsageError) a branch name that holds control characters.
 void requireBranchName(const QString& name);
 
-// A catalogue opened for reading: the working copy and the loaded tree; the
-// working copy is removed when it goes out of scope.
+// A catalogue opened for reading: an open catalogue without settings or
+// pictures; its working copy is removed when this goes out of scope.
 class OpenedCatalogue {
 public:
     OpenedCatalogue(const QString& path, const QString& password);
     ~OpenedCatalogue();
-    TCatalog catalog;
-    CatalogueTree tree;
-    TreeLoadResult load;
+    CatalogueDocument doc;
+    const TCatalog& catalog;
+    const CatalogueTree& tree;
+    const TreeLoadResult& load;
 };
 
-// A catalogue opened to be changed: the working copy and the loaded tree.
-// save() writes it through the closing routine (forced save, then close); a
-// catalogue that is never saved is dropped unchanged when this goes out of
-// scope.  A review-only catalogue is refused at opening, and so is one whose
+// A catalogue opened to be changed, through its open catalogue's editing
+// functions.  save() writes it through the closing routine (forced save,
+// then close); a catalogue that is never saved is dropped unchanged when
+// this goes out of scope.  A review-only catalogue is refused at opening, and so is one whose
 // tree file and table do not match, unless it is opened to be repaired.
 class EditedCatalogue {
 public:
@@ -78,9 +79,10 @@ public:
     // (closed branches above it or the node itself, and the node's own bits in
     // `bits`) is opened by typedPassword.
     void requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const;
-    TCatalog catalog;
-    CatalogueTree tree;
-    TreeLoadResult load;
+    CatalogueDocument doc;
+    TCatalog& catalog;
+    const CatalogueTree& tree;
+    const TreeLoadResult& load;
 };
 
 // The node named by a path of captions "A/B/C" ("\/" stands for a '/' inside

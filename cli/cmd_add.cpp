@@ -25,13 +25,16 @@ int runAdd(const QStringList& argv)
         rtf = plainTextToRtf(readTextFileLines(args.value(QStringLiteral("text-file"))).join(QLatin1Char('\n')));
 
     EditedCatalogue c(args.positional.first(), cataloguePassword(args));
-    TreeNode* parent = c.tree.root();
+    TreeNode* parent = nullptr;
     if (args.has(QStringLiteral("parent"))) {
         parent = c.branch(args.value(QStringLiteral("parent")));
         c.requireAccess(parent, 0, args.value(QStringLiteral("branch-password")));
     }
-    TreeNode* node = c.tree.insertChild(parent, -1, name);
-    AddBranchRecord(c.catalog, node, rtf);
+    // Without a selected branch a new one goes to the end of the top level.
+    c.doc.select(parent);
+    TreeNode* node = c.doc.insert(parent ? InsertPlace::LastChild : InsertPlace::EndOfLevel, name, {-1, rtf, {}});
+    if (!node)
+        return ExitFailed;
     const QString path = pathOf(node);
     if (!c.save())
         return ExitFailed;

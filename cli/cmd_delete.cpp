@@ -17,20 +17,7 @@ int runDelete(const QStringList& argv)
     if (c.catalog.Table->recordCount() <= 1)
         throw StoreError(QStringLiteral("The last branch of a catalogue is never deleted."));
     c.requireAccess(node, ProtectedDelete, args.value(QStringLiteral("branch-password")));
-    {
-        CatalogTable::Transaction tx(*c.catalog.Table);
-        std::vector<const TreeNode*> stack{node};
-        while (!stack.empty()) {
-            const TreeNode* n = stack.back();
-            stack.pop_back();
-            c.catalog.Table->removeByItemId(n->itemId);
-            for (const auto& child : n->children())
-                stack.push_back(child.get());
-        }
-        tx.commit();
-    }
-    c.tree.remove(node);
-    if (!c.save())
+    if (!c.doc.remove(node) || !c.save())
         return ExitFailed;
     return ExitOk;
 }

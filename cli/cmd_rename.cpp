@@ -19,7 +19,7 @@ int runRename(const QStringList& argv)
     EditedCatalogue c(args.positional.first(), cataloguePassword(args));
     TreeNode* node = c.branch(args.positional.at(1));
     c.requireAccess(node, ProtectedEdit, args.value(QStringLiteral("branch-password")));
-    node->text = name;
+    c.doc.rename(node, name);
     if (!c.save())
         return ExitFailed;
     return ExitOk;

@@ -13,7 +13,7 @@ int runRepair(const QStringList& argv)
     if (args.positional.size() != 1)
         throw UsageError(QStringLiteral("Give exactly one catalogue file."));
     EditedCatalogue c(args.positional.first(), cataloguePassword(args), EditedCatalogue::Purpose::Repair);
-    const TreeRepair repair = RepairTreeTable(c.catalog, c.tree);
+    const TreeRepair repair = c.doc.repairTreeTable();
     // A catalogue opened for editing also finished or undid an interrupted
     // save and converted older passwords: those are written too.
     if ((repair.changed() || c.catalog.MustSave) && !c.save())

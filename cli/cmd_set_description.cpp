@@ -37,6 +37,7 @@ int runSetDescription(const QStringList& argv)
     if (!record)
         throw StoreError(QStringLiteral("The branch \"%1\" has no record.").arg(args.positional.at(1)));
     c.catalog.Table->setOpis(record->cID, rtf);
+    c.doc.markChanged(ChangeFlag::Opis);
     if (!c.save())
         return ExitFailed;
     return ExitOk;

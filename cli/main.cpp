@@ -4,7 +4,7 @@
 
 #include "store/CatalogArchive.h"
 #include "store/FileSet.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>

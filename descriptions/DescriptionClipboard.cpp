@@ -1,7 +1,6 @@
 #include "descriptions/DescriptionClipboard.h"
 
 #include "descriptions/DescriptionCodec.h"
-#include "descriptions/DocumentZoom.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -60,24 +59,19 @@ void carryPictures(QTextDocument& into, const QTextDocument& from, QTextDocument
 
 } // namespace
 
-QByteArray selectionToRtf(const QTextCursor& selection, double zoom)
+QByteArray selectionToRtf(const QTextCursor& selection)
 {
     const QTextDocument* source = selection.document();
     if (!source || !selection.hasSelection())
         return {};
     QTextDocument tmp;
-    QFont font = source->defaultFont();
-    if (zoom > 0 && zoom != 1.0 && font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() / zoom);
-    tmp.setDefaultFont(font);
+    tmp.setDefaultFont(source->defaultFont());
     QTextCursor(&tmp).insertFragment(QTextDocumentFragment(selection));
     carryPictures(tmp, *source, tmp, false);
-    if (zoom > 0 && zoom != 1.0)
-        scaleRange(tmp, 0, tmp.characterCount(), 1.0 / zoom);
     return saveDescription(tmp);
 }
 
-bool insertRtf(QTextCursor& cursor, const QByteArray& rtf, double zoom)
+bool insertRtf(QTextCursor& cursor, const QByteArray& rtf)
 {
     QTextDocument* target = cursor.document();
     if (!target)
@@ -87,8 +81,6 @@ bool insertRtf(QTextCursor& cursor, const QByteArray& rtf, double zoom)
     loadDescription(tmp, rtf);
     if (tmp.isEmpty())
         return false;
-    if (zoom > 0 && zoom != 1.0)
-        scaleRange(tmp, 0, tmp.characterCount(), zoom);
     carryPictures(tmp, tmp, *target, true);
     cursor.insertFragment(QTextDocumentFragment(&tmp));
     return true;

@@ -12,13 +12,12 @@ namespace folian::descr {
 // The mime type under which RTF travels on the clipboard.
 inline constexpr char kRtfMimeType[] = "text/rtf";
 
-// The selection of cursor as a stored description.  zoom is the factor the
-// shown document is scaled by; the RTF carries the stored sizes.
-QByteArray selectionToRtf(const QTextCursor& selection, double zoom);
+// The selection of cursor as a stored description.
+QByteArray selectionToRtf(const QTextCursor& selection);
 
-// Inserts RTF at cursor (replacing its selection), scaled to the shown zoom.
-// Pictures get names of their own in the target document.  Returns false
-// (and changes nothing) when the RTF holds no text and no picture.
-bool insertRtf(QTextCursor& cursor, const QByteArray& rtf, double zoom);
+// Inserts RTF at cursor (replacing its selection).  Pictures get names of
+// their own in the target document.  Returns false (and changes nothing)
+// when the RTF holds no text and no picture.
+bool insertRtf(QTextCursor& cursor, const QByteArray& rtf);
 
 } // namespace folian::descr

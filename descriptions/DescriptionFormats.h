@@ -11,9 +11,6 @@ namespace folian::descr {
 enum FormatProperty : int {
     // Character: hidden text (bool).  Shown marked, written back as hidden.
     HiddenTextProperty = RtfProperty::CharHidden,
-    // Image: the size was the picture's natural size before zooming, so
-    // zooming back removes the explicit size again (bool).
-    ZoomNaturalSizeProperty = QTextFormat::UserProperty + 0x4600,
 };
 
 } // namespace folian::descr

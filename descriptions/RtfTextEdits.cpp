@@ -77,24 +77,4 @@ std::optional<QByteArray> removeIndividualBackground(const QByteArray& rtf)
     return out;
 }
 
-int repairGarbledCharset(QByteArray& rtf)
-{
-    static const QByteArray from("\\fcharset0");
-    static const QByteArray to("\\fcharset204");
-    int count = 0;
-    qsizetype pos = 0;
-    while ((pos = rtf.indexOf(from, pos)) >= 0) {
-        const qsizetype after = pos + from.size();
-        // "\fcharset0" followed by a digit is another number, not charset 0.
-        if (after < rtf.size() && rtf[after] >= '0' && rtf[after] <= '9') {
-            pos = after;
-            continue;
-        }
-        rtf.replace(pos, from.size(), to);
-        pos += to.size();
-        ++count;
-    }
-    return count;
-}
-
 } // namespace folian::rtfedit

@@ -1,6 +1,6 @@
 #pragma once
 // Edits made directly on the stored RTF text of a description: the
-// individual background colour group and the garbled-charset repair.
+// individual background colour group.
 // They work on bytes, so they never depend on how the text is rendered.
 #include <QByteArray>
 
@@ -28,9 +28,5 @@ std::optional<QByteArray> setIndividualBackground(const QByteArray& rtf, quint32
 // Removes the background group.  nullopt when there is none (or it is not
 // closed), so nothing changes.
 std::optional<QByteArray> removeIndividualBackground(const QByteArray& rtf);
-
-// Garbled-charset repair: every font declared with charset 0 is declared
-// Cyrillic (204).  Returns the number of replacements made.
-int repairGarbledCharset(QByteArray& rtf);
 
 } // namespace folian::rtfedit

@@ -380,7 +380,7 @@ private:
                 || st == QTextListFormat::ListSquare)
                 appendRtfEscaped(o, bulletText(st));
             else
-                appendRtfEscaped(o, list->itemText(block));
+                appendRtfEscaped(o, listLabel(block)); // counts from the list's own start
             o.append("\\tab}");
         }
     }

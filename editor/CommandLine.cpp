@@ -8,14 +8,29 @@ namespace {
 
 bool isFlag(const QString& p, const char* flag) { return p.compare(QLatin1String(flag), Qt::CaseInsensitive) == 0; }
 
-bool isLanguage(const QString& p) { return p.startsWith(QLatin1String("/lng:"), Qt::CaseInsensitive); }
+bool holds(const QString& p, const char* sw) { return p.contains(QLatin1String(sw), Qt::CaseInsensitive); }
+
+// A catalogue file, or anything that exists, is a path and holds no switches.
+bool namesFile(const QString& p)
+{
+    return p.endsWith(QLatin1String(".fln"), Qt::CaseInsensitive) || p.endsWith(QLatin1String(".flz"), Qt::CaseInsensitive)
+        || QFileInfo::exists(p);
+}
+
+const char* const kSwitches[] = {"/nosplash", "/min", "/nocat", "/lng:", "/tray"};
 
 } // namespace
 
 bool CommandLine::isSwitch(const QString& p)
 {
-    return isFlag(p, "/nosplash") || isFlag(p, "/min") || isFlag(p, "/nocat") || isFlag(p, "/tray") ||
-           isLanguage(p) || isFlag(p, "--help") || isFlag(p, "-h") || isFlag(p, "--version");
+    if (isFlag(p, "--help") || isFlag(p, "-h") || isFlag(p, "--version"))
+        return true;
+    if (namesFile(p))
+        return false;
+    for (const char* sw : kSwitches)
+        if (holds(p, sw))
+            return true;
+    return false;
 }
 
 CommandLine CommandLine::parse(const QStringList& args)
@@ -23,20 +38,19 @@ CommandLine CommandLine::parse(const QStringList& args)
     CommandLine c;
     c.parameters = args;
     for (const QString& p : args) {
-        if (isFlag(p, "/nosplash"))
-            c.noSplash = true;
-        else if (isFlag(p, "/min"))
-            c.minimised = true;
-        else if (isFlag(p, "/nocat"))
-            c.noCatalogue = true;
-        else if (isFlag(p, "/tray"))
-            c.tray = true;
-        else if (isFlag(p, "--help") || isFlag(p, "-h"))
+        if (isFlag(p, "--help") || isFlag(p, "-h"))
             c.help = true;
         else if (isFlag(p, "--version"))
             c.version = true;
-        else if (isLanguage(p))
-            c.languageCode = p.mid(5, 3);
+        if (!isSwitch(p))
+            continue;
+        c.noSplash = c.noSplash || holds(p, "/nosplash");
+        c.minimised = c.minimised || holds(p, "/min");
+        c.noCatalogue = c.noCatalogue || holds(p, "/nocat");
+        c.tray = c.tray || holds(p, "/tray");
+        const qsizetype lng = p.indexOf(QLatin1String("/lng:"), 0, Qt::CaseInsensitive);
+        if (lng >= 0)
+            c.languageCode = p.mid(lng + 5, 3);
     }
     // Only the first parameter can name a catalogue.
     if (!args.isEmpty() && !isSwitch(args.first()) && !args.first().isEmpty())
@@ -67,6 +81,9 @@ FirstCatalogue chooseFirstCatalogue(bool firstRun, const CommandLine& cmd, const
     FirstCatalogue out;
     if (cmd.noCatalogue)
         return out;
+    // A catalogue named on the command line comes first, also on a first
+    // run: whoever opens a catalogue file with the program wants that
+    // catalogue, not the tutorial.
     if (!cmd.catalogue.isEmpty()) {
         const QFileInfo fi(cmd.catalogue);
         const QString folder = fi.isAbsolute() || cmd.catalogue.contains(u'/')

@@ -1,11 +1,12 @@
 #pragma once
 // The editor's command line: a catalogue path and the switches "/nosplash",
 // "/min", "/nocat", "/lng:" + three letters, "/tray", plus --help and
-// --version.  Switches are matched without regard to case.
+// --version.  Switches are matched without regard to case, anywhere in a
+// parameter ("/nosplash/min" is both).
 //
-// A path on this system starts with '/', so a switch must be the whole
-// parameter (or, for "/lng:", its beginning); "/home/min/a.fln" is a path,
-// not "/min".
+// A path on this system starts with '/' and may hold a switch's letters, so
+// a parameter that names a catalogue file (".fln" or ".flz") or an existing
+// file is a path, never switches: "/home/min/a.fln" is not "/min".
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,7 @@ struct CommandLine {
     QString catalogue;      // the first parameter when it is no switch
 
     static CommandLine parse(const QStringList& argumentsWithoutProgram);
+    // The parameter holds a switch (and names no file).
     static bool isSwitch(const QString& parameter);
     static QString helpText();
 };

@@ -20,12 +20,8 @@ QString bundledTutorial(const QString& programFolder)
 QString tutorialToOpen(const QString& programFolder, const QString& userFolder)
 {
     const QString bundled = bundledTutorial(programFolder);
-    const QFileInfo info(bundled);
-    if (!info.exists())
+    if (!QFileInfo::exists(bundled))
         return {};
-    const bool besideProgram = QFileInfo(info.absolutePath()) == QFileInfo(programFolder);
-    if (besideProgram && (QFile::permissions(bundled) & QFileDevice::WriteOwner) && info.isWritable())
-        return bundled;
     const QString own = QDir(userFolder).filePath(QLatin1String(kTutorialFile));
     if (QFileInfo::exists(own))
         return own;

@@ -1,8 +1,9 @@
 // Program entry of the editor: command line, splash, settings, main window,
 // message loop.
 #include "editor/CommandLine.h"
-#include "editor/Settings.h"
-#include "editor/widgets/MessageBoxPrompter.h"
+#include "common/Settings.h"
+#include "common/widgets/DialogPrompter.h"
+#include "desktop/ProgramIcons.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 
@@ -33,12 +34,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("FoliAn"));
     QApplication::setApplicationDisplayName(QStringLiteral("Folian"));
     QApplication::setApplicationVersion(QStringLiteral(FOLIAN_VERSION));
+    // The desktop entry (desktop/) the shell groups the windows under.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.haldor.Folian"));
+    QApplication::setWindowIcon(folian::programIcon(folian::Program::Editor));
     // Qt may have taken its own options (-platform, ...) out of argv.
     QStringList args = QApplication::arguments();
     args.removeFirst();
     const folian::CommandLine cmd = folian::CommandLine::parse(args);
 
-    folian::MessageBoxPrompter prompts;
+    folian::DialogPrompter prompts;
     folian::setPrompter(&prompts);
     int rc = 1;
     try {

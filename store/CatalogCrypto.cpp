@@ -1,7 +1,7 @@
 #include "CatalogCrypto.h"
 
 #include "FileLayer.h"
-#include "Prompter.h"
+#include "common/Prompter.h"
 #include "StoreError.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "FileLayer.h"
 #include "StoreError.h"
+#include "common/Clock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -139,7 +140,7 @@ QString findFileNoCase(const QString& folder, const QString& fileName)
 
 QString MakeWorkName(const QString& folder)
 {
-    qint64 candidate = packedDosDateTime(QDateTime::currentDateTime());
+    qint64 candidate = packedDosDateTime(folian::now());
     for (;;) {
         const QString name = QString::number(static_cast<qint32>(candidate));
         if (!handedOutNames().contains(name) && !anySetFileExists(folder, name)) {

@@ -6,7 +6,7 @@
 #include "store/CatalogCrypto.h"
 #include "store/FileLayer.h"
 #include "store/FileSet.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 #include "store/SetCommit.h"
 #include "store/StoreError.h"
 

@@ -3,7 +3,8 @@
 #include "BranchEditing.h"
 #include "BranchPassword.h"
 #include "CatalogueSave.h"
-#include "TextScrambler.h"
+#include "CatalogueTexts.h"
+#include "common/TextScrambler.h"
 #include "TreeFile.h"
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
@@ -135,9 +136,13 @@ void copyToWork(TCatalog& catalog, const SplitPath& sp, const QStringList& passw
         }
         return;
     }
+    // The data file is the one the user named: without it the catalogue is
+    // not there at all; without a companion it is incomplete.
+    if (onDisk(sp.folder, sp.base, QStringLiteral(".fln")).isEmpty())
+        throw StoreError(QStringLiteral("The catalogue %1 was not found.").arg(catalog.catalogPath()));
     for (const QString& ext : kSetExtensions)
         if (onDisk(sp.folder, sp.base, ext).isEmpty())
-            throw StoreError(QStringLiteral("The catalogue %1 was not found (%2 is missing).")
+            throw StoreError(QStringLiteral("The catalogue %1 is incomplete: %2 is missing.")
                                  .arg(catalog.catalogPath(), sp.base + ext));
     catalog.BaseName = baseOf(onDisk(sp.folder, sp.base, QStringLiteral(".fln")));
     catalog.Key = CopySetToWork(sp.folder, catalog.BaseName, work, catalog.WorkName, passwords);
@@ -146,6 +151,65 @@ void copyToWork(TCatalog& catalog, const SplitPath& sp, const QStringList& passw
 } // namespace
 
 void setArchiveUnpacker(ArchiveUnpacker u) { installedUnpacker() = std::move(u); }
+
+VersionHandling versionHandling(const QString& major, const QString& minor)
+{
+    const QString v = major + QLatin1Char('.') + minor;
+    if (v == QLatin1String("6.4"))
+        return VersionHandling::Current;
+    if (v == QLatin1String("6.3"))
+        return VersionHandling::Lift;
+    if (v == QLatin1String("5.1") || v == QLatin1String("6.0") || v == QLatin1String("6.1") || v == QLatin1String("6.2"))
+        return VersionHandling::Convert;
+    return VersionHandling::Unsupported;
+}
+
+bool sameCataloguePath(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+QString chosenCatalogueExtension(const FileChoice& c, int compressedFilter)
+{
+    const QString ext = splitCataloguePath(c.path).ext;
+    if (ext == u".fln" || ext == u".flz")
+        return ext;
+    return c.filterIndex == compressedFilter ? QStringLiteral(".flz") : QStringLiteral(".fln");
+}
+
+namespace {
+
+// The catalogue files of one form at folder/base, with their previous
+// versions.
+QStringList filesOfForm(const QString& folder, const QString& base, bool compressed)
+{
+    const QStringList exts = compressed ? QStringList{QStringLiteral(".flz"), QStringLiteral(".~flz")}
+                                        : kSetExtensions + kBackupExtensions;
+    QStringList found;
+    for (const QString& e : exts) {
+        const QString f = findFileNoCase(folder, base + e);
+        if (!f.isEmpty())
+            found << QFileInfo(f).fileName();
+    }
+    return found;
+}
+
+} // namespace
+
+bool mayReplaceCatalogue(const QString& folder, const QString& base, const QString& ext)
+{
+    const bool compressed = ext == u".flz";
+    const QStringList other = filesOfForm(folder, base, !compressed);
+    QString question;
+    if (!other.isEmpty())
+        question = tx(compressed ? texts::ReplacesUncompressed : texts::ReplacesCompressed)
+                       .arg(other.join(QStringLiteral(", ")));
+    else if (!filesOfForm(folder, base, compressed).isEmpty())
+        question = tx(texts::FileExists);
+    else
+        return true;
+    return prompter().ask(catalogueQuestion(folder + base + ext, question), Buttons::YesNo, Answer::No) == Answer::Yes;
+}
 
 SplitPath splitCataloguePath(const QString& path)
 {
@@ -164,7 +228,8 @@ SplitPath splitCataloguePath(const QString& path)
     return s;
 }
 
-void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password, OpenPurpose purpose)
+void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password, OpenPurpose purpose,
+                        const std::function<void()>& converting)
 {
     const SplitPath sp = splitCataloguePath(path);
     if (sp.base.isEmpty())
@@ -204,19 +269,25 @@ void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& p
         CatalogHeader header = catalog.workHeader();
         catalog.UserMajor = header.userMajor;
         catalog.UserMinor = header.userMinor;
-        const QString version = header.userMajor + QLatin1Char('.') + header.userMinor;
         bool converted = false;
-        if (version == QLatin1String("6.4") || version == QLatin1String("6.3")) {
+        switch (versionHandling(header.userMajor, header.userMinor)) {
+        case VersionHandling::Current:
             converted = convertOldPasswords(catalog, OldPasswords::Scrambled);
-            if (version == QLatin1String("6.3"))
-                catalog.MustSave = true;
-        } else if (version == QLatin1String("5.1") || version == QLatin1String("6.0") || version == QLatin1String("6.1")
-                   || version == QLatin1String("6.2")) {
+            break;
+        case VersionHandling::Lift:
+            converted = convertOldPasswords(catalog, OldPasswords::Scrambled);
+            catalog.MustSave = true;
+            break;
+        case VersionHandling::Convert:
+            if (converting)
+                converting();
             converted = convertOldPasswords(catalog, OldPasswords::Plain);
             catalog.MustSave = true;
             catalog.setChanged(ChangeFlag::Opis);
-        } else {
-            throw StoreError(QStringLiteral("The catalogue version %1 is not supported.").arg(version));
+            break;
+        case VersionHandling::Unsupported:
+            throw StoreError(QStringLiteral("The catalogue version %1.%2 is not supported.")
+                                 .arg(header.userMajor, header.userMinor));
         }
         if (converted) {
             // The converted form is written at the next save, and no copy of

@@ -3,6 +3,7 @@
 // by the editor, the viewer and the command line.
 #include "CatalogueTree.h"
 #include "TextImport.h"
+#include "common/Prompter.h"
 
 #include <QString>
 #include <functional>
@@ -18,6 +19,15 @@ using ArchiveUnpacker = std::function<void(const QString& archivePath, const QSt
                                            const QString& workName)>;
 void setArchiveUnpacker(ArchiveUnpacker unpacker);
 
+// How opening treats a table of a given user version.
+enum class VersionHandling {
+    Current,     // 6.4: opened as it is
+    Lift,        // 6.3: the version is raised to 6.4 (written at the next save)
+    Convert,     // 5.1 and 6.0-6.2: the table is converted (plain passwords)
+    Unsupported, // anything else is refused
+};
+VersionHandling versionHandling(const QString& major, const QString& minor);
+
 enum class OpenPurpose {
     Edit,    // the catalogue will be written back: a write-protected file is refused
     Inspect, // read only (viewer, command line): write protection does not matter
@@ -31,8 +41,10 @@ enum class OpenPurpose {
 // are not opened.  On any failure the working copy is removed, catalog is
 // reset and StoreError says why (not found, write-protected, unsupported
 // version, damaged files, no password).
+// `converting` runs just before a table of an older version (5.1, 6.0-6.2)
+// is converted (the editor shows its conversion window meanwhile).
 void OpenCatalogueFiles(TCatalog& catalog, const QString& path, const QString& password,
-                        OpenPurpose purpose = OpenPurpose::Edit);
+                        OpenPurpose purpose = OpenPurpose::Edit, const std::function<void()>& converting = {});
 
 // Closes the tables, deletes the working copy and resets catalog.
 void DiscardWorkingCopy(TCatalog& catalog);
@@ -61,5 +73,15 @@ struct SplitPath {
     QString folder, base, ext;
 };
 SplitPath splitCataloguePath(const QString& path);
+
+// The same file or folder, whatever the case of its letters.
+bool sameCataloguePath(const QString& a, const QString& b);
+// The catalogue form a save dialog chose: the extension typed (".fln" or
+// ".flz"), else the one of the filter entry (compressedFilter: ".flz").
+QString chosenCatalogueExtension(const FileChoice& choice, int compressedFilter);
+// Asks before a save takes the place of a catalogue that is there: of the
+// chosen form (replaced) or of the other one (deleted, since a catalogue is
+// kept in one form).  True when there is none or the user agrees.
+bool mayReplaceCatalogue(const QString& folder, const QString& base, const QString& ext);
 
 } // namespace folian

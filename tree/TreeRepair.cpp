@@ -4,7 +4,7 @@
 #include "TextImport.h"
 #include "TreeFile.h"
 #include "store/Catalog.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 #include "store/StoreError.h"
 
 #include <QHash>

@@ -3,8 +3,9 @@
 #include "CatalogueSession.h"
 #include "CatalogueTree.h"
 #include "TextImport.h"
-#include "TextScrambler.h"
+#include "common/TextScrambler.h"
 #include "TreeFile.h"
+#include "common/Clock.h"
 #include "store/Catalog.h"
 #include "store/CatalogCrypto.h"
 #include "store/FileLayer.h"
@@ -77,7 +78,7 @@ void WriteRecoveryNote(const TCatalog& catalog, const CatalogueTree& tree)
         return;
     tree.writeFile(catalog.workBase() + QLatin1String(".txt"));
     QByteArray text = "FolianRecovery=1\nCatalogue=" + catalog.catalogPath().toUtf8() + "\nWritten="
-        + QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + "\nOrder=";
+        + now().toString(Qt::ISODate).toLatin1() + "\nOrder=";
     bool first = true;
     for (const TreeNode* n : tree.nodes()) {
         if (!first)

@@ -2,10 +2,11 @@
 
 #include "descriptions/DescriptionFormats.h"
 #include "descriptions/DescriptionRules.h"
-#include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
+#include "common/Prompter.h"
+#include "common/widgets/CommandRegistry.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 
 #include <QFontComboBox>
 #include <QMenu>
@@ -16,7 +17,6 @@
 
 namespace folian {
 
-using descr::makeAction;
 using descr::UnderlineKind;
 
 void setUnderlineKind(QTextCharFormat& fmt, int code)
@@ -62,82 +62,69 @@ CharFormatCommands::CharFormatCommands(DescriptionContext* ctx, QWidget* barPare
     : QObject(ctx)
     , ctx_(ctx)
 {
-    optBold_ = makeAction(this, QStringLiteral("optBold"), tr("Bold"), QKeySequence(Qt::CTRL | Qt::Key_B), true);
-    optItalic_ = makeAction(this, QStringLiteral("optItalic"), tr("Italic"), QKeySequence(Qt::CTRL | Qt::Key_I), true);
-    optUnderline_ = makeAction(this, QStringLiteral("optUnderline"), tr("Underline"),
-                               QKeySequence(Qt::CTRL | Qt::Key_U), true);
-    connect(optBold_, &QAction::triggered, this, &CharFormatCommands::spbBoldClick);
-    connect(optItalic_, &QAction::triggered, this, &CharFormatCommands::spbItalicClick);
-    connect(optUnderline_, &QAction::triggered, this, &CharFormatCommands::spbUnderlineClick);
+    CommandRegistry& c = ctx_->commands();
+    optBold_ = c["optBold"];
+    optItalic_ = c["optItalic"];
+    optUnderline_ = c["optUnderline"];
+    c.setHandler("optBold", [this] { spbBoldClick(); });
+    c.setHandler("optItalic", [this] { spbItalicClick(); });
+    c.setHandler("optUnderline", [this] { spbUnderlineClick(); });
 
     pumULStyle_ = new QMenu(barParent);
     pumULStyle_->setObjectName(QStringLiteral("pumULStyle"));
-    const struct {
-        const char* name;
-        const char* text;
-        int code;
-    } styles[] = {
-        {"poptShortDotted", QT_TR_NOOP("Short dotted"), 4},
-        {"poptLongDotted", QT_TR_NOOP("Long dotted"), 5},
-        {"poptDashDotted", QT_TR_NOOP("Dash-dotted"), 6},
-        {"poptDashDotDotted", QT_TR_NOOP("Dash-dot-dotted"), 7},
-        {"poptWave", QT_TR_NOOP("Wave"), 8},
-        {"poptBoldsolid", QT_TR_NOOP("Bold solid"), 9},
+    const std::pair<const char*, int> styles[] = {
+        {"poptShortDotted", 4}, {"poptLongDotted", 5}, {"poptDashDotted", 6},
+        {"poptDashDotDotted", 7}, {"poptWave", 8}, {"poptBoldsolid", 9},
     };
-    for (const auto& s : styles) {
-        QAction* a = makeAction(pumULStyle_, QString::fromLatin1(s.name), tr(s.text));
-        a->setProperty("Tag", s.code);
+    for (const auto& style : styles) {
+        QAction* a = c[style.first];
+        const int code = style.second;
+        a->setProperty("Tag", code);
         pumULStyle_->addAction(a);
-        const int code = s.code;
-        connect(a, &QAction::triggered, this, [this, code] { poptBoldsolidClick(code); });
+        c.setHandler(style.first, [this, code] { poptBoldsolidClick(code); });
     }
-    spbUlStylesNew_ = new QToolButton(barParent);
-    spbUlStylesNew_->setObjectName(QStringLiteral("spbUlStylesNew"));
-    spbUlStylesNew_->setText(QStringLiteral("U\u25BE"));
-    spbUlStylesNew_->setToolTip(tr("Underline styles"));
-    spbUlStylesNew_->setAutoRaise(true);
-    connect(spbUlStylesNew_, &QToolButton::clicked, this, [this] {
-        pumULStyle_->popup(spbUlStylesNew_->mapToGlobal(QPoint(0, spbUlStylesNew_->height())));
-    });
+    spbUlStylesNew_ = c["spbUlStylesNew"];
+    spbUlStylesNew_->setMenu(pumULStyle_);
+    c.setHandler("spbUlStylesNew", [this] { pumULStyle_->popup(QCursor::pos()); });
 
     fcbFonts_ = new QFontComboBox(barParent);
     fcbFonts_->setObjectName(QStringLiteral("fcbFonts"));
     fcbFonts_->setMaximumWidth(170);
+    c.bindWidget(fcbFonts_, Fact::CanFormat);
     connect(fcbFonts_, &QFontComboBox::currentFontChanged, this, &CharFormatCommands::fcbFontsChange);
-    focusFonts_ = makeAction(this, QStringLiteral("optFontName"), tr("Font name"),
-                             QKeySequence(Qt::ALT | Qt::Key_F1));
-    connect(focusFonts_, &QAction::triggered, this, [this] { fcbFonts_->setFocus(Qt::ShortcutFocusReason); });
+    focusFonts_ = c["optFontName"];
+    c.setHandler("optFontName", [this] { fcbFonts_->setFocus(Qt::ShortcutFocusReason); });
 
     udFontSize_ = new QSpinBox(barParent);
     udFontSize_->setObjectName(QStringLiteral("udFontSize"));
     udFontSize_->setRange(1, 1638);
     udFontSize_->setValue(8);
     udFontSize_->setKeyboardTracking(false);
+    c.bindWidget(udFontSize_, Fact::CanFormat);
     connect(udFontSize_, &QSpinBox::valueChanged, this, &CharFormatCommands::udFontSizeChange);
 
     // The font box has Alt+F1; the dialog is reached through its menu item.
-    optChangeFont_ = makeAction(this, QStringLiteral("optChangeFont"), tr("Change..."));
-    connect(optChangeFont_, &QAction::triggered, this, &CharFormatCommands::optChangeFontClick);
+    optChangeFont_ = c["optChangeFont"];
+    c.setHandler("optChangeFont", [this] { optChangeFontClick(); });
 
-    spbSuperScript_ = makeAction(this, QStringLiteral("spbSuperScript"), tr("Superscript"), {}, true);
-    spbSubScript_ = makeAction(this, QStringLiteral("spbSubScript"), tr("Subscript"), {}, true);
-    connect(spbSuperScript_, &QAction::triggered, this, [this] {
+    spbSuperScript_ = c["spbSuperScript"];
+    spbSubScript_ = c["spbSubScript"];
+    c.setHandler("spbSuperScript", [this] {
         if (spbSuperScript_->isChecked())
             spbSubScript_->setChecked(false);
         spbSubScriptClick();
     });
-    connect(spbSubScript_, &QAction::triggered, this, [this] {
+    c.setHandler("spbSubScript", [this] {
         if (spbSubScript_->isChecked())
             spbSuperScript_->setChecked(false);
         spbSubScriptClick();
     });
 
-    optHidden_ = makeAction(this, QStringLiteral("optHidden"), tr("Hidden"),
-                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
-    connect(optHidden_, &QAction::triggered, this, &CharFormatCommands::optHiddenClick);
+    optHidden_ = c["optHidden"];
+    c.setHandler("optHidden", [this] { optHiddenClick(); });
 
-    spbCopyColor_ = makeAction(this, QStringLiteral("spbCopyColor"), tr("Format transfer"), {}, true);
-    connect(spbCopyColor_, &QAction::toggled, this, &CharFormatCommands::spbCopyColorClick);
+    spbCopyColor_ = c["spbCopyColor"];
+    c.setHandler("spbCopyColor", [this] { spbCopyColorClick(spbCopyColor_->isChecked()); });
 }
 
 bool CharFormatCommands::allowed() const
@@ -212,7 +199,7 @@ void CharFormatCommands::udFontSizeChange(int size)
         return;
     DescriptionEdit* e = ctx_->activeEditor();
     QTextCharFormat f;
-    f.setFontPointSize(size * e->zoomFactor());
+    f.setFontPointSize(size);
     e->mergeCurrentAttributes(f);
     ctx_->markModified(e);
 }
@@ -223,11 +210,8 @@ void CharFormatCommands::optChangeFontClick()
         return;
     DescriptionEdit* e = ctx_->activeEditor();
     const QTextCharFormat cur = e->currentAttributes();
-    QFont initial = cur.font();
-    const double zoom = e->zoomFactor();
-    if (initial.pointSizeF() > 0)
-        initial.setPointSizeF(std::round(initial.pointSizeF() / zoom * 2) / 2);
-    const auto chosen = ctx_->dialogs().chooseFont(e, initial);
+    const QFont initial = cur.font();
+    const auto chosen = prompter().chooseFont(tx(texts::FontTitle), initial);
     if (!chosen)
         return;
     QTextCharFormat f;
@@ -238,7 +222,7 @@ void CharFormatCommands::optChangeFontClick()
     setUnderlineKind(f, chosen->underline() ? std::max(1, underlineKind(cur)) : 0);
     f.setFontStrikeOut(chosen->strikeOut());
     if (chosen->pointSizeF() > 0)
-        f.setFontPointSize(chosen->pointSizeF() * zoom);
+        f.setFontPointSize(chosen->pointSizeF());
     e->mergeCurrentAttributes(f);
     ctx_->markModified(e);
     ctx_->syncRequested();
@@ -298,6 +282,7 @@ void CharFormatCommands::formatTransferClick(DescriptionEdit* editor)
         return;
     if (!editor->editingAllowed() || editor->isTxtView()) {
         spbCopyColor_->setChecked(false);
+        spbCopyColorClick(false);
         return;
     }
     const QTextCharFormat src = editor->currentAttributes();
@@ -323,7 +308,8 @@ void CharFormatCommands::formatTransferClick(DescriptionEdit* editor)
     if (c.hasSelection())
         c.mergeCharFormat(f);
     ctx_->markModified(editor);
-    spbCopyColor_->setChecked(false);  // restores the cursor
+    spbCopyColor_->setChecked(false);
+    spbCopyColorClick(false); // restores the cursor
 }
 
 void CharFormatCommands::sync()
@@ -343,7 +329,7 @@ void CharFormatCommands::sync()
     double pts = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
                                                              : e->document()->defaultFont().pointSizeF();
     if (pts > 0)
-        udFontSize_->setValue(std::max(1, int(std::lround(pts / e->zoomFactor()))));
+        udFontSize_->setValue(std::max(1, int(std::lround(pts))));
 }
 
 } // namespace folian

@@ -31,7 +31,7 @@ public:
     QAction* focusFonts() const { return focusFonts_; }
     QAction* copyColor() const { return spbCopyColor_; }
     QMenu* underlineStyles() const { return pumULStyle_; }
-    QToolButton* underlineStylesButton() const { return spbUlStylesNew_; }
+    QAction* underlineStylesButton() const { return spbUlStylesNew_; }
     QFontComboBox* fonts() const { return fcbFonts_; }
     QSpinBox* fontSize() const { return udFontSize_; }
 
@@ -60,7 +60,7 @@ private:
     QAction *optBold_, *optItalic_, *optUnderline_, *spbSuperScript_, *spbSubScript_;
     QAction *optChangeFont_, *optHidden_, *focusFonts_, *spbCopyColor_;
     QMenu* pumULStyle_;
-    QToolButton* spbUlStylesNew_;
+    QAction* spbUlStylesNew_;
     QFontComboBox* fcbFonts_;
     QSpinBox* udFontSize_;
     // Format transfer target: caret position and selection length.

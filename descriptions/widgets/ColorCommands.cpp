@@ -1,16 +1,16 @@
 #include "descriptions/widgets/ColorCommands.h"
 
 #include "descriptions/DescriptionRules.h"
-#include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/StripeButton.h"
+#include "common/Prompter.h"
+#include "common/widgets/CommandRegistry.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 
 namespace folian {
 
 using descr::fromColorRef;
-using descr::makeAction;
 
 ColorCommands::ColorCommands(DescriptionContext* ctx, QWidget* barParent)
     : QObject(ctx)
@@ -20,25 +20,28 @@ ColorCommands::ColorCommands(DescriptionContext* ctx, QWidget* barParent)
     spbFontColor_ = new StripeButton(StripeButton::Glyph::Text, fromColorRef(descr::kGray),
                                      fromColorRef(descr::kSilver), Qt::black, barParent);
     spbFontColor_->setObjectName(QStringLiteral("spbFontColor"));
-    spbFontColor_->setToolTip(tr("Text colour"));
+    spbFontColor_->setToolTip(tx(texts::TextColourTitle));
     // Background picture: fuchsia, or blue when fuchsia is the chosen colour.
     spbBackColor_ = new StripeButton(StripeButton::Glyph::Background, fromColorRef(descr::kFuchsia),
                                      fromColorRef(descr::kBlue), Qt::white, barParent);
     spbBackColor_->setObjectName(QStringLiteral("spbBackColor"));
-    spbBackColor_->setToolTip(tr("Background colour"));
+    spbBackColor_->setToolTip(tx(texts::BackColourTitle));
 
-    applyFont_ = makeAction(this, QStringLiteral("optFontColor"), tr("Text colour"));
-    applyBack_ = makeAction(this, QStringLiteral("optBackColor"), tr("Background colour"));
-    spbChoiseFontColor_ = makeAction(this, QStringLiteral("spbChoiseFontColor"), tr("Choose text colour..."),
-                                     QKeySequence(Qt::ALT | Qt::Key_F2));
-    spbChoiseBackColor_ = makeAction(this, QStringLiteral("spbChoiseBackColor"),
-                                     tr("Choose background colour..."), QKeySequence(Qt::ALT | Qt::Key_F3));
+    // The stripe buttons carry the colour pictures; their actions are the
+    // commands that apply the colour.
+    CommandRegistry& c = ctx_->commands();
+    applyFont_ = c["optFontColor"];
+    applyBack_ = c["optBackColor"];
+    spbChoiseFontColor_ = c["spbChoiseFontColor"];
+    spbChoiseBackColor_ = c["spbChoiseBackColor"];
+    c.setHandler("optFontColor", [this] { spbFontColorClick(); });
+    c.setHandler("optBackColor", [this] { spbBackColorClick(); });
+    c.setHandler("spbChoiseFontColor", [this] { spbChoiseFontColorClick(); });
+    c.setHandler("spbChoiseBackColor", [this] { spbChoiseBackColorClick(); });
+    c.bindWidget(spbFontColor_, Fact::CanFormat);
+    c.bindWidget(spbBackColor_, Fact::CanFormat);
     connect(spbFontColor_, &QToolButton::clicked, this, &ColorCommands::spbFontColorClick);
     connect(spbBackColor_, &QToolButton::clicked, this, &ColorCommands::spbBackColorClick);
-    connect(applyFont_, &QAction::triggered, this, &ColorCommands::spbFontColorClick);
-    connect(applyBack_, &QAction::triggered, this, &ColorCommands::spbBackColorClick);
-    connect(spbChoiseFontColor_, &QAction::triggered, this, &ColorCommands::spbChoiseFontColorClick);
-    connect(spbChoiseBackColor_, &QAction::triggered, this, &ColorCommands::spbChoiseBackColorClick);
 }
 
 void ColorCommands::apply(bool background)
@@ -61,7 +64,7 @@ void ColorCommands::choose(bool background)
     if (ctx_->syncingToolbar() || !ctx_->canFormat())
         return;
     StripeButton* b = background ? spbBackColor_ : spbFontColor_;
-    const auto c = ctx_->dialogs().chooseColor(ctx_->activeEditor(), b->currentColor());
+    const auto c = prompter().chooseColour(tx(background ? texts::BackColourTitle : texts::TextColourTitle), b->currentColor());
     if (!c)
         return;
     b->setStripeColor(*c);

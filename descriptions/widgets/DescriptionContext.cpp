@@ -1,9 +1,12 @@
 #include "descriptions/widgets/DescriptionContext.h"
 
+#include "common/Prompter.h"
+#include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/DescriptionRecord.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
+#include "descriptions/EmbeddedFile.h"
 #include "descriptions/widgets/DescriptionEdit.h"
-#include "store/Prompter.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 
 #include <QAction>
 #include <QEvent>
@@ -11,10 +14,34 @@
 
 namespace folian {
 
-DescriptionContext::DescriptionContext(QObject* parent)
-    : QObject(parent)
-    , dialogs_(std::make_unique<StandardDescriptionDialogs>())
+DescriptionContext::DescriptionContext(CommandRegistry& commands, Settings& settings, QObject* parent)
+    : QObject(parent), commands_(commands), settings_(settings)
 {
+    connect(&settings_, &Settings::changed, this, [this](Settings::Key k) {
+        if (k == Settings::Key::Bookmarks)
+            Q_EMIT bookmarksChanged(bookmarksOn());
+    });
+}
+
+void DescriptionContext::refreshCommands() { commands_.update(); }
+
+bool DescriptionContext::bookmarksOn() const { return settings_.boolean(Settings::Key::Bookmarks); }
+
+void DescriptionContext::setBookmarksOn(bool on) { settings_.setBoolean(Settings::Key::Bookmarks, on); }
+
+void DescriptionContext::addFacts(Facts& facts) const
+{
+    const DescriptionEdit* e = activeEditor();
+    const bool shown = e && e->hasRecord();
+    facts.set(Fact::RecordShown, shown);
+    facts.set(Fact::DescriptionsEditable, shown && !e->reviewOnly());
+    facts.set(Fact::CanEditText, shown && e->editingAllowed());
+    facts.set(Fact::CanFormat, shown && e->editingAllowed() && !e->isTxtView());
+    facts.set(Fact::TextSelected, e && e->textCursor().hasSelection());
+    facts.set(Fact::CanUndo, e && e->document()->isUndoAvailable());
+    facts.set(Fact::CanRedo, e && e->document()->isRedoAvailable());
+    facts.set(Fact::HasBackground, shown && e->storedBackground());
+    facts.set(Fact::AttachmentAtCaret, shown && !e->isTxtView() && e->attachmentAtCaret().has_value());
 }
 
 DescriptionContext::~DescriptionContext() = default;
@@ -32,7 +59,7 @@ void DescriptionContext::setEditor(int panel, DescriptionEdit* editor)
     connect(editor, &DescriptionEdit::userEdited, this, [this, editor] { markModified(editor); });
     connect(editor, &QTextEdit::copyAvailable, this, [this, editor] {
         if (editor == activeEditor())
-            refreshSelectionDependent();
+            refreshCommands();
     });
     editor->setEnterInterceptor([this] { return findDialogShowing(); });
 }
@@ -105,7 +132,7 @@ bool DescriptionContext::panelCheck()
     }
     if (focus || activePanel_ == 2)
         return true;
-    prompter().message(tr("First click into the panel you mean."), Severity::Information);
+    prompter().message(tx(texts::PanelCheck), Severity::Information);
     return false;
 }
 
@@ -162,7 +189,7 @@ void DescriptionContext::editorEntered(int panel)
         forward_->setEnabled(s.forward);
     }
     Q_EMIT panelEntered(panel);
-    refreshSelectionDependent();
+    refreshCommands();
     Q_EMIT syncRequested();
 }
 
@@ -171,32 +198,6 @@ void DescriptionContext::editorLeft(int panel)
     DescriptionEdit* e = editor(panel);
     if (e && e->record() && back_ && forward_)
         e->record()->setLinkButtonsState({back_->isEnabled(), forward_->isEnabled()});
-}
-
-void DescriptionContext::addSelectionDependent(QAction* a)
-{
-    selectionDependent_.append(a);
-    refreshSelectionDependent();
-}
-
-void DescriptionContext::refreshSelectionDependent()
-{
-    DescriptionEdit* e = activeEditor();
-    const bool sel = e && e->textCursor().hasSelection();
-    for (const QPointer<QAction>& a : selectionDependent_) {
-        if (a)
-            a->setEnabled(sel);
-    }
-}
-
-DescriptionDialogs& DescriptionContext::dialogs() const
-{
-    return *dialogs_;
-}
-
-void DescriptionContext::setDialogs(std::unique_ptr<DescriptionDialogs> d)
-{
-    dialogs_ = d ? std::move(d) : std::make_unique<StandardDescriptionDialogs>();
 }
 
 } // namespace folian

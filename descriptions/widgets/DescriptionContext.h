@@ -1,7 +1,8 @@
 #pragma once
-// Shared state of the description commands: the two editors, the active
-// panel, the tool-bar synchronisation flag, the panel check, marking
-// modified and the dialogs.  Every command group works through it.
+// Shared state of the description commands: the command registry, the two
+// editors, the active panel, the tool-bar synchronisation flag, the panel
+// check, marking modified and the bookmark mode.  Every command group works
+// through it.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,15 +15,27 @@ class QWidget;
 
 namespace folian {
 
-class DescriptionDialogs;
+class CommandRegistry;
 class DescriptionEdit;
 class DescriptionRecord;
+class Facts;
+class Settings;
 
 class DescriptionContext : public QObject {
     Q_OBJECT
 public:
-    explicit DescriptionContext(QObject* parent = nullptr);
+    DescriptionContext(CommandRegistry& commands, Settings& settings, QObject* parent = nullptr);
     ~DescriptionContext() override;
+
+    CommandRegistry& commands() const { return commands_; }
+    // Commands' enabled states follow the new state.
+    void refreshCommands();
+    // The facts the description commands need (added to the program's).
+    void addFacts(Facts& facts) const;
+
+    // The bookmark mode: the setting "Bookmarks", its one owner.
+    bool bookmarksOn() const;
+    void setBookmarksOn(bool on);
 
     // The editors of panel 1 (dbrOp) and 2 (dbrOp2); not owned.
     void setEditor(int panel, DescriptionEdit* editor);
@@ -79,16 +92,8 @@ public:
     // History Back/Forward actions whose enabled state is kept per panel.
     void setHistoryActions(QAction* back, QAction* forward);
 
-    // Actions enabled only with a selection of at least one character
-    // (cut, copy and the selection tools of other command groups).
-    void addSelectionDependent(QAction* a);
-    void refreshSelectionDependent();
-
-    DescriptionDialogs& dialogs() const;
-    // Installs dialogs (owned); nullptr restores the standard ones.
-    void setDialogs(std::unique_ptr<DescriptionDialogs> d);
-
 Q_SIGNALS:
+    void bookmarksChanged(bool on);
     // A panel's tree or editor got the focus (after the active panel was set).
     void panelEntered(int panel);
     void activeEditorChanged(DescriptionEdit* editor);
@@ -102,14 +107,14 @@ private:
     void editorEntered(int panel);
     void editorLeft(int panel);
 
+    CommandRegistry& commands_;
+    Settings& settings_;
     QPointer<DescriptionEdit> editors_[2];
     QPointer<QWidget> trees_[2];
     QPointer<QAction> back_, forward_;
-    QList<QPointer<QAction>> selectionDependent_;
     int activePanel_ = 1;
     bool syncing_ = false;
     std::function<bool()> secondOpen_, findShowing_, descriptionVisible_;
-    std::unique_ptr<DescriptionDialogs> dialogs_;
 };
 
 } // namespace folian

@@ -5,15 +5,19 @@
 #include "descriptions/DescriptionFormats.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
-#include "descriptions/DocumentZoom.h"
 #include "descriptions/EmbeddedFile.h"
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QPaintDevice>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextList>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -39,6 +43,47 @@ QFont sourceFont()
     return f;
 }
 
+// The device a zoomed description is laid out for: the screen's resolution
+// times the zoom.  The layout converts every size in points (fonts, margins,
+// indents, pictures) by it, so the text keeps its stored sizes.
+class ZoomDevice final : public QPaintDevice {
+public:
+    explicit ZoomDevice(int baseDpi) : base_(baseDpi) {}
+    void setFactor(double f) { factor_ = f; }
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return std::max(1, int(std::lround(base_ * factor_)));
+        case PdmWidth:
+        case PdmHeight:
+            return 1 << 20;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return int((1 << 20) * 25.4 / std::max(1.0, base_ * factor_));
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    int base_;
+    double factor_ = 1.0;
+};
+
 // The format typed text takes after a picture: the picture's own
 // properties (and the file an inserted object carries) stay with it.
 std::optional<QTextCharFormat> typingFormatAfterPicture(const QTextCharFormat& f)
@@ -53,7 +98,7 @@ std::optional<QTextCharFormat> typingFormatAfterPicture(const QTextCharFormat& f
         const int id = it.key();
         const bool imageProperty = (id >= QTextFormat::ImageName && id <= QTextFormat::ImageQuality)
             || id == QTextFormat::ObjectType || id == QTextFormat::ObjectIndex
-            || id == descr::ZoomNaturalSizeProperty || id == QTextFormat::TextToolTip
+            || id == QTextFormat::TextToolTip
             || (id >= RtfProperty::ImagePictureType && id <= RtfProperty::ImagePicHeight);
         if (imageProperty || (attachment && id == RtfProperty::CharFieldInstruction))
             continue;
@@ -70,6 +115,7 @@ DescriptionEdit::DescriptionEdit(int panel, QWidget* parent)
 {
     setObjectName(panel_ == 1 ? QStringLiteral("dbrOp") : QStringLiteral("dbrOp2"));
     setProperty("Tag", panel_);
+    zoomDevice_ = std::make_unique<ZoomDevice>(logicalDpiY());
     setFont(defaultDescriptionFont());
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -137,6 +183,8 @@ void DescriptionEdit::installDocument(QTextDocument* doc)
     // The editor's text control deletes only documents it made itself; the
     // loaded ones are children of this editor and are freed here, after the
     // new description is on screen (freeing a large one takes a while).
+    // Laid out for the panel's zoom from the start.
+    doc->documentLayout()->setPaintDevice(zoom_ == descr::kZoomDenominator ? nullptr : zoomDevice_.get());
     QTextDocument* old = document();
     if (old && old->parent() != this)
         old = nullptr;  // the control's own: it deletes that one itself
@@ -153,19 +201,12 @@ void DescriptionEdit::installDocument(QTextDocument* doc)
     connect(doc, &QTextDocument::redoAvailable, this, &DescriptionEdit::undoRedoChanged);
 }
 
-QFont DescriptionEdit::shownFont() const
-{
-    QFont f = txtView_ ? sourceFont() : defaultDescriptionFont();
-    f.setPointSizeF(f.pointSizeF() * zoomFactor());
-    return f;
-}
+QFont DescriptionEdit::shownFont() const { return txtView_ ? sourceFont() : defaultDescriptionFont(); }
 
 void DescriptionEdit::loadFromRecord()
 {
     auto doc = std::make_unique<QTextDocument>(this);
-    // Stored sizes first; the whole document, default font included, is
-    // then scaled to the zoom before it is shown, so it is laid out once.
-    doc->setDefaultFont(txtView_ ? sourceFont() : defaultDescriptionFont());
+    doc->setDefaultFont(shownFont());
     QByteArray stored;
     if (hasRecord())
         stored = record_->opis();
@@ -175,8 +216,8 @@ void DescriptionEdit::loadFromRecord()
             doc->setPlainText(descr::sourceText(stored));
         } else if (!stored.isEmpty()) {
             descr::loadDescription(*doc, stored);
+            markOwnListLabels(*doc);
         }
-        descr::scaleDocument(*doc, zoomFactor());
         doc->clearUndoRedoStacks();
         doc->setModified(false);
     }
@@ -197,11 +238,7 @@ QByteArray DescriptionEdit::currentBytes() const
 {
     if (txtView_)
         return descr::sourceBytes(toPlainText());
-    if (zoom_ == descr::kZoomDenominator)
-        return descr::saveDescription(*document());
-    std::unique_ptr<QTextDocument> copy(document()->clone());
-    descr::scaleDocument(*copy, 1.0 / zoomFactor());
-    return descr::saveDescription(*copy);
+    return descr::saveDescription(*document());
 }
 
 bool DescriptionEdit::commitToRecord()
@@ -229,18 +266,15 @@ bool DescriptionEdit::setZoom(int numerator)
         return false;
     if (numerator == zoom_)
         return true;
-    const double factor = double(numerator) / zoom_;
     zoom_ = numerator;
-    QuietChange quiet(this);
-    const bool modified = document()->isModified();
-    // Rescaling is display only: it must not become an undo step.
-    document()->setUndoRedoEnabled(false);
-    descr::scaleDocument(*document(), factor);
-    document()->setUndoRedoEnabled(true);
-    setFont(shownFont());
-    document()->setDefaultFont(shownFont());
-    document()->setModified(modified);
-    Q_EMIT undoRedoChanged();
+    static_cast<ZoomDevice*>(zoomDevice_.get())->setFactor(zoomFactor());
+    // A new device makes the layout start over at the new resolution.
+    document()->documentLayout()->setPaintDevice(nullptr);
+    if (zoom_ != descr::kZoomDenominator)
+        document()->documentLayout()->setPaintDevice(zoomDevice_.get());
+    document()->markContentsDirty(0, document()->characterCount());
+    viewport()->update();
+    Q_EMIT zoomChanged();
     return true;
 }
 
@@ -296,6 +330,88 @@ void DescriptionEdit::mergeCurrentAttributes(const QTextCharFormat& fmt)
         mergeCurrentCharFormat(fmt);
     if (fmt.hasProperty(descr::HiddenTextProperty))
         refreshHiddenMarks();
+}
+
+std::optional<descr::EmbeddedFile> DescriptionEdit::attachmentAtCaret() const
+{
+    const QTextCursor c = textCursor();
+    for (int pos : {c.selectionStart() + 1, c.selectionStart()}) {
+        if (pos <= 0 || pos >= document()->characterCount())
+            continue;
+        if (document()->characterAt(pos - 1) != QChar::ObjectReplacementCharacter)
+            continue;
+        QTextCursor at(document());
+        at.setPosition(pos);
+        if (auto file = descr::embeddedFileOf(at.charFormat()))
+            return file;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool numbered(QTextListFormat::Style s)
+{
+    return s == QTextListFormat::ListDecimal || s == QTextListFormat::ListLowerAlpha
+        || s == QTextListFormat::ListUpperAlpha || s == QTextListFormat::ListLowerRoman
+        || s == QTextListFormat::ListUpperRoman;
+}
+
+// A list item whose label the editor draws itself (the text layout numbers
+// every list from 1).
+bool ownLabel(const QTextBlock& b)
+{
+    return b.textList() && b.blockFormat().hasProperty(QTextFormat::ListStyle)
+        && b.blockFormat().intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined;
+}
+
+} // namespace
+
+void DescriptionEdit::markOwnListLabels(QTextDocument& doc)
+{
+    // Items of numbered lists that start elsewhere than at 1 keep their
+    // list; only the layout's own label is switched off for them.
+    ownListLabels_ = false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList* list = b.textList();
+        if (!list || !numbered(list->format().style())
+            || list->format().intProperty(RtfProperty::ListStart) <= 1)
+            continue;
+        QTextBlockFormat f = b.blockFormat();
+        f.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+        QTextCursor(b).setBlockFormat(f);
+        ownListLabels_ = true;
+    }
+}
+
+void DescriptionEdit::paintEvent(QPaintEvent* e)
+{
+    QTextEdit::paintEvent(e);
+    if (!ownListLabels_ || txtView_)
+        return;
+    QPainter p(viewport());
+    const QPointF scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (!ownLabel(b) || !b.layout() || b.layout()->lineCount() == 0)
+            continue;
+        const QRectF shown = layout->blockBoundingRect(b).translated(scrolled);
+        if (shown.bottom() < e->rect().top() || shown.top() > e->rect().bottom())
+            continue;
+        // Where the layout puts a label: before the first line, one blank away.
+        QFont font = b.charFormat().font();
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * zoomFactor());
+        const QFontMetricsF fm(font);
+        const QString label = listLabel(b);
+        const QPointF at = b.layout()->position() + b.layout()->lineAt(0).naturalTextRect().topLeft() + scrolled;
+        const qreal width = fm.horizontalAdvance(label);
+        p.setFont(font);
+        p.setPen(b.charFormat().foreground().style() == Qt::NoBrush ? palette().color(QPalette::Text)
+                                                                    : b.charFormat().foreground().color());
+        p.drawText(QRectF(at.x() - fm.horizontalAdvance(u' ') - width, at.y(), width, fm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, label);
+    }
 }
 
 void DescriptionEdit::refreshHiddenMarks()
@@ -378,11 +494,10 @@ bool DescriptionEdit::canInsertFromMimeData(const QMimeData* source) const
 void DescriptionEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!txtView_ && source->hasFormat(QLatin1String(descr::kRtfMimeType))) {
-        // RTF keeps everything a description can hold; it comes at stored
-        // sizes and is shown at the panel's zoom.
+        // RTF keeps everything a description can hold.
         QTextCursor c = textCursor();
         c.beginEditBlock();
-        const bool done = descr::insertRtf(c, source->data(QLatin1String(descr::kRtfMimeType)), zoomFactor());
+        const bool done = descr::insertRtf(c, source->data(QLatin1String(descr::kRtfMimeType)));
         c.endEditBlock();
         if (done) {
             setTextCursor(c);
@@ -390,29 +505,18 @@ void DescriptionEdit::insertFromMimeData(const QMimeData* source)
             return;
         }
     }
-    const int start = textCursor().selectionStart();
     QTextEdit::insertFromMimeData(source);
-    const int end = textCursor().position();
-    const double f = zoomFactor();
-    // Pasted text carries stored sizes; show it at the panel's zoom.
-    if (f != 1.0 && !txtView_ && end > start)
-        descr::scaleRange(*document(), start, end, f);
 }
 
 QMimeData* DescriptionEdit::createMimeDataFromSelection() const
 {
     if (txtView_)
         return QTextEdit::createMimeDataFromSelection();
-    const double f = zoomFactor();
-    // Copied text leaves at its stored sizes, not at the zoomed ones.
-    QTextDocument tmp;
-    tmp.setDefaultFont(document()->defaultFont());
-    QTextCursor(&tmp).insertFragment(QTextDocumentFragment(textCursor()));
-    descr::scaleDocument(tmp, 1.0 / f);
+    const QTextDocumentFragment selected(textCursor());
     auto* mime = new QMimeData;
-    mime->setHtml(tmp.toHtml());
-    mime->setText(tmp.toPlainText());
-    mime->setData(QLatin1String(descr::kRtfMimeType), descr::selectionToRtf(textCursor(), f));
+    mime->setHtml(selected.toHtml());
+    mime->setText(selected.toPlainText());
+    mime->setData(QLatin1String(descr::kRtfMimeType), descr::selectionToRtf(textCursor()));
     return mime;
 }
 

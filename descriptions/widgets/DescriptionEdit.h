@@ -6,12 +6,19 @@
 // is about to be posted (only if it was edited), shows the individual
 // background colour, keeps the panel's zoom across content changes and is
 // read-only in review-only catalogues and on edit-protected branches.
+//
+// The zoom belongs to the view alone: the document keeps the stored sizes
+// and is laid out for a device of a higher or lower resolution, so zooming
+// changes no text, no undo step and nothing that is saved, copied or pasted.
 #include "descriptions/DescriptionRecord.h"
+#include "descriptions/EmbeddedFile.h"
 
 #include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace folian {
 
@@ -50,8 +57,8 @@ public:
     // Applies a new zoom at once; values outside 1/64..64 are refused.
     bool setZoom(int numerator);
     double zoomFactor() const;
-    // The default font of descriptions (Arial 11, or a fixed-width font for
-    // the RTF source) at the panel's zoom.
+    // The default font of descriptions: Arial 11, or a fixed-width font for
+    // the RTF source.
     QFont shownFont() const;
 
     // Editing is allowed: a record is shown, the catalogue is not review
@@ -73,6 +80,9 @@ public:
     // Character format of the current attributes (first selected
     // character, or the format at the caret).
     QTextCharFormat currentAttributes() const;
+
+    // The file embedded in the picture next to the caret, if any.
+    std::optional<descr::EmbeddedFile> attachmentAtCaret() const;
 
     // Re-marks hidden text (display only).
     void refreshHiddenMarks();
@@ -105,8 +115,10 @@ Q_SIGNALS:
     // Enter swallowed for find next.
     void enterIntercepted();
     void undoRedoChanged();
+    void zoomChanged();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -119,14 +131,17 @@ private:
     void installDocument(QTextDocument* doc);
     void applyAccess();
     void applyBackground(const QByteArray& stored);
+    void markOwnListLabels(QTextDocument& doc);
     void onContentsChange(int pos, int removed, int added);
 
     int panel_;
+    std::unique_ptr<QPaintDevice> zoomDevice_; // the resolution the document is laid out for
     QPointer<DescriptionRecord> record_;
     bool txtView_ = false;
     int zoom_ = 64;
     bool quiet_ = false;
     bool hasHidden_ = false;
+    bool ownListLabels_ = false;
     bool hiddenRefreshQueued_ = false;
     QColor background_;
     bool storedBackground_ = false;

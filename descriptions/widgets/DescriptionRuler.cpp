@@ -92,7 +92,23 @@ void DescriptionRuler::setEditor(DescriptionEdit* editor)
         return;
     if (guide_)
         delete guide_;
+    if (editor_) {
+        editor_->viewport()->removeEventFilter(this);
+        disconnect(editor_, nullptr, this, nullptr);
+    }
     editor_ = editor;
+    if (editor_) {
+        editor_->viewport()->installEventFilter(this);
+        connect(editor_, &DescriptionEdit::zoomChanged, this, &DescriptionRuler::placeAgain);
+    }
+}
+
+double DescriptionRuler::zoom() const { return editor_ ? editor_->zoomFactor() : 1.0; }
+
+void DescriptionRuler::placeAgain()
+{
+    if (!dragged_)
+        placeMarkers(indents_);
 }
 
 QWidget* DescriptionRuler::marker(descr::RulerMarker m) const
@@ -118,7 +134,7 @@ int DescriptionRuler::originX() const
 {
     if (!editor_)
         return 0;
-    const int margin = int(editor_->document()->documentMargin());
+    const int margin = int(std::lround(editor_->document()->documentMargin() * zoom()));
     QWidget* vp = editor_->viewport();
     if (vp->window() != window())
         return vp->x() + margin;
@@ -129,20 +145,22 @@ int DescriptionRuler::formatWidth() const
 {
     if (!editor_)
         return width();
-    const double margin = editor_->document()->documentMargin();
+    const double margin = editor_->document()->documentMargin() * zoom();
     const double tw = editor_->document()->textWidth();
     const double w = tw > 0 ? tw : editor_->viewport()->width();
-    return std::max(0, int(w - 2 * margin));
+    return std::max(0, int((w - 2 * margin) / zoom()));
 }
 
 void DescriptionRuler::placeMarkers(const descr::Indents& indents)
 {
+    indents_ = indents;
     const descr::MarkerCentres c = descr::markerCentres(indents, formatWidth());
     const int o = originX();
     const int half = kMarkerWidth / 2;
+    const double z = zoom();
     // A marker never leaves the ruler, even for indents beyond the text area.
     auto place = [&](QWidget* m, double centre) {
-        m->move(descr::clampMarkerLeft(int(std::lround(o + centre - half)), width(), m->width()), m->y());
+        m->move(descr::clampMarkerLeft(int(std::lround(o + centre * z - half)), width(), m->width()), m->y());
     };
     place(firstInd_, c.firstInd);
     place(leftInd_, c.leftInd);
@@ -151,6 +169,11 @@ void DescriptionRuler::placeMarkers(const descr::Indents& indents)
 
 bool DescriptionRuler::eventFilter(QObject* watched, QEvent* event)
 {
+    if (editor_ && watched == editor_->viewport() && event->type() == QEvent::Resize) {
+        // The text area's width is known only once the editor is laid out.
+        placeAgain();
+        return false;
+    }
     auto* m = qobject_cast<QWidget*>(watched);
     const QEvent::Type t = event->type();
     const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease;
@@ -209,7 +232,7 @@ void DescriptionRuler::moveGuide()
     if (!guide_ || !dragged_ || !editor_)
         return;
     const int centre = dragged_->x() + halfWidth_;
-    const int vx = centre - originX() + int(editor_->document()->documentMargin());
+    const int vx = centre - originX() + int(std::lround(editor_->document()->documentMargin() * zoom()));
     guide_->setGeometry(vx, 0, 1, editor_->viewport()->height());
 }
 
@@ -219,7 +242,7 @@ void DescriptionRuler::markerMouseUp()
     dragged_ = nullptr;
     if (guide_)
         guide_->hide();
-    const double centre = m->x() + halfWidth_ - originX();
+    const double centre = (m->x() + halfWidth_ - originX()) / zoom();
     Q_EMIT markerDropped(kindOf(m), centre, formatWidth());
 }
 
@@ -228,6 +251,7 @@ void DescriptionRuler::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     // pnlRulerResize: the tick background is 8 pixels narrower than the ruler.
     ticks_->setGeometry(4, kMarkerHeight, std::max(0, width() - 8), kMarkerHeight + 2);
+    placeAgain();
 }
 
 } // namespace folian

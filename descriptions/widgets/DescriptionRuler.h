@@ -4,6 +4,8 @@
 // other lines) and RightInd (right indent).  Dragging a marker shows a
 // dotted guide line across the editor; dropping it reports the marker's
 // centre in pixels from the left edge of the editor's formatting rectangle.
+// Positions follow the editor's zoom and its width: the markers are placed
+// again whenever the editor is resized or zoomed.
 #include "descriptions/DescriptionRules.h"
 
 #include <QPointer>
@@ -28,7 +30,7 @@ public:
     QWidget* marker(descr::RulerMarker m) const;
     // Left edge of the formatting rectangle, in ruler pixels.
     int originX() const;
-    // Width of the formatting rectangle in pixels.
+    // Width of the formatting rectangle in pixels of the unzoomed text.
     int formatWidth() const;
     // The guide line shown while dragging (for tests).
     QWidget* guideLine() const { return guide_; }
@@ -46,6 +48,8 @@ private:
     void RulerItemMouseMove(int x);
     void markerMouseUp();
     void moveGuide();
+    void placeAgain();
+    double zoom() const;
     descr::RulerMarker kindOf(QWidget* m) const;
 
     QLabel* ticks_;
@@ -54,6 +58,7 @@ private:
     QPointer<QWidget> guide_;
     QWidget* dragged_ = nullptr;
     int halfWidth_ = 0;
+    descr::Indents indents_;
 };
 
 } // namespace folian

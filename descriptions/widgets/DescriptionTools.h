@@ -4,7 +4,7 @@
 // the editor context menu popEdit and the items of the menu optDescript.
 //
 // Embedding:
-//   auto* tools = new DescriptionTools(mainWindow);
+//   auto* tools = new DescriptionTools(mainWindow, commands, settings);
 //   auto* dbrOp = tools->createEditor(1, descriptionPanel);   // and dbrOp2
 //   dbrOp->bind(&panel1Record);                               // DescriptionRecord
 //   layout->addWidget(tools->bar()); layout->addWidget(tools->ruler());
@@ -24,18 +24,25 @@ namespace folian {
 
 class CharFormatCommands;
 class ColorCommands;
+class CommandRegistry;
+class Settings;
 class DescriptionContext;
 class EditCommands;
 class ParagraphCommands;
 class RecordCommands;
+class SpellingCommands;
 class ViewCommands;
+
+class Facts;
 
 class DescriptionTools : public QObject {
     Q_OBJECT
 public:
-    // host parents the bar, the ruler and the menus and carries the
-    // shortcuts of every command.
-    explicit DescriptionTools(QWidget* host);
+    // host parents the bar, the ruler and the menus; the description
+    // commands join `commands` (which the host's window carries).  Unless the
+    // program has its own, the registry's state function becomes the one of
+    // the description commands alone.
+    DescriptionTools(QWidget* host, CommandRegistry& commands, Settings& settings);
     ~DescriptionTools() override;
 
     // Creates the editor of a panel (dbrOp for 1, dbrOp2 for 2) and wires it.
@@ -54,12 +61,15 @@ public:
     ViewCommands* view() const { return view_; }
     RecordCommands* records() const { return records_; }
     EditCommands* edit() const { return edit_; }
+    SpellingCommands* spelling() const { return spelling_; }
 
     // Adds the description commands to the main menu optDescript.
     void fillDescriptionMenu(QMenu* optDescript) const;
 
     // dbrOpSelectionChange: copies the active editor's state into the bar.
     void syncToolbar();
+    // The facts of the description commands (for the program's state function).
+    void addFacts(Facts& facts) const;
 
 private:
     void buildBar();
@@ -77,6 +87,7 @@ private:
     ViewCommands* view_;
     RecordCommands* records_;
     EditCommands* edit_;
+    SpellingCommands* spelling_;
 };
 
 } // namespace folian

@@ -2,11 +2,12 @@
 
 #include "descriptions/DescriptionFormats.h"
 #include "descriptions/EmbeddedFile.h"
-#include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
-#include "store/Prompter.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
+#include "common/widgets/CommandRegistry.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,8 +24,6 @@
 
 namespace folian {
 
-using descr::makeAction;
-
 namespace {
 
 QString uniqueResourceName(const QString& kind)
@@ -32,22 +31,17 @@ QString uniqueResourceName(const QString& kind)
     static int counter = 0;
     return QStringLiteral("folian-%1-%2-%3")
         .arg(kind)
-        .arg(QDateTime::currentMSecsSinceEpoch())
+        .arg(now().toMSecsSinceEpoch())
         .arg(++counter);
 }
 
-// Inserts img at the caret of e, at the editor's zoom.
+// The format of img inserted at the caret of e, at its natural size.
 QTextImageFormat insertPicture(DescriptionEdit* e, const QImage& img, const QString& kind)
 {
     const QString name = uniqueResourceName(kind);
     e->document()->addResource(QTextDocument::ImageResource, QUrl(name), img);
     QTextImageFormat f;
     f.setName(name);
-    if (e->zoomFactor() != 1.0) {
-        f.setWidth(img.width() * e->zoomFactor());
-        f.setHeight(img.height() * e->zoomFactor());
-        f.setProperty(descr::ZoomNaturalSizeProperty, true);
-    }
     return f;
 }
 
@@ -79,44 +73,27 @@ EditCommands::EditCommands(DescriptionContext* ctx)
     : QObject(ctx)
     , ctx_(ctx)
 {
-    poptUndo_ = makeAction(this, QStringLiteral("poptUndo"), tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    poptRedo_ = makeAction(this, QStringLiteral("poptRedo"), tr("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    optCut_ = makeAction(this, QStringLiteral("optCut"), tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    optCopy_ = makeAction(this, QStringLiteral("optCopy"), tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    optPaste_ = makeAction(this, QStringLiteral("optPaste"), tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    poptSelectAll_ = makeAction(this, QStringLiteral("poptSelectAll"), tr("Select all"),
-                                QKeySequence(Qt::CTRL | Qt::Key_A));
-    optCopyAll_ = makeAction(this, QStringLiteral("optCopyAll"), tr("Copy all"),
-                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    optInsObj_ = makeAction(this, QStringLiteral("optInsObj"), tr("Insert object..."));
-    optInsImage_ = makeAction(this, QStringLiteral("optInsImage"), tr("Insert picture..."),
-                              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
-    // The editor handles its own standard keys; these shortcuts serve the
-    // rest of the window.
-    for (QAction* a : {poptUndo_, poptRedo_, optCut_, optCopy_, optPaste_, poptSelectAll_})
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(poptUndo_, &QAction::triggered, this, &EditCommands::poptUndoClick);
-    connect(poptRedo_, &QAction::triggered, this, &EditCommands::poptRedoClick);
-    connect(optCut_, &QAction::triggered, this, &EditCommands::spbCutClick);
-    connect(optCopy_, &QAction::triggered, this, &EditCommands::spbCopyClick);
-    connect(optPaste_, &QAction::triggered, this, &EditCommands::spbPasteClick);
-    connect(poptSelectAll_, &QAction::triggered, this, &EditCommands::poptSelectAllClick);
-    connect(optCopyAll_, &QAction::triggered, this, &EditCommands::optCopyAllClick);
-    connect(optInsObj_, &QAction::triggered, this, &EditCommands::optInsObjClick);
-    connect(optInsImage_, &QAction::triggered, this, &EditCommands::optInsImageClick);
-    poptSaveObj_ = makeAction(this, QStringLiteral("poptSaveObj"), tr("Save attached file as..."));
-    poptSaveObj_->setEnabled(false);
-    connect(poptSaveObj_, &QAction::triggered, this, &EditCommands::poptSaveObjClick);
-    ctx_->addSelectionDependent(optCut_);
-    ctx_->addSelectionDependent(optCopy_);
-    connect(ctx_, &DescriptionContext::activeEditorChanged, this, &EditCommands::refreshUndoRedo);
-}
-
-void EditCommands::refreshUndoRedo()
-{
-    DescriptionEdit* e = ctx_->activeEditor();
-    poptUndo_->setEnabled(e && e->document()->isUndoAvailable());
-    poptRedo_->setEnabled(e && e->document()->isRedoAvailable());
+    CommandRegistry& c = ctx_->commands();
+    poptUndo_ = c["poptUndo"];
+    poptRedo_ = c["poptRedo"];
+    optCut_ = c["optCut"];
+    optCopy_ = c["optCopy"];
+    optPaste_ = c["optPaste"];
+    poptSelectAll_ = c["poptSelectAll"];
+    optCopyAll_ = c["optCopyAll"];
+    optInsObj_ = c["optInsObj"];
+    optInsImage_ = c["optInsImage"];
+    poptSaveObj_ = c["poptSaveObj"];
+    c.setHandler("poptUndo", [this] { poptUndoClick(); });
+    c.setHandler("poptRedo", [this] { poptRedoClick(); });
+    c.setHandler("optCut", [this] { spbCutClick(); });
+    c.setHandler("optCopy", [this] { spbCopyClick(); });
+    c.setHandler("optPaste", [this] { spbPasteClick(); });
+    c.setHandler("poptSelectAll", [this] { poptSelectAllClick(); });
+    c.setHandler("optCopyAll", [this] { optCopyAllClick(); });
+    c.setHandler("optInsObj", [this] { optInsObjClick(); });
+    c.setHandler("optInsImage", [this] { optInsImageClick(); });
+    c.setHandler("poptSaveObj", [this] { poptSaveObjClick(); });
 }
 
 void EditCommands::poptUndoClick()
@@ -124,7 +101,7 @@ void EditCommands::poptUndoClick()
     DescriptionEdit* e = ctx_->activeEditor();
     if (e && e->editingAllowed())
         e->undo();
-    refreshUndoRedo();
+    ctx_->refreshCommands();
     Q_EMIT ctx_->syncRequested();
 }
 
@@ -133,7 +110,7 @@ void EditCommands::poptRedoClick()
     DescriptionEdit* e = ctx_->activeEditor();
     if (e && e->editingAllowed())
         e->redo();
-    refreshUndoRedo();
+    ctx_->refreshCommands();
     Q_EMIT ctx_->syncRequested();
 }
 
@@ -193,20 +170,24 @@ void EditCommands::optInsObjClick()
     if (!ctx_->panelCheck() || !ctx_->canFormat())
         return;
     DescriptionEdit* e = ctx_->activeEditor();
-    const QString path = ctx_->dialogs().openObjectFile(e);
-    if (path.isEmpty())
+    FileRequest request;
+    request.title = tx(texts::InsertObjectTitle);
+    request.filters = {tx(texts::AllFiles)};
+    const auto chosen = prompter().chooseFile(request);
+    if (!chosen)
         return;
+    const QString path = chosen->path;
     QFile file(path);
     const QFileInfo fi(path);
     if (fi.size() > kMaxObjectBytes) {
-        prompter().message(tr("The file \"%1\" is too large to insert (at most %2 MB).")
+        prompter().message(tx(texts::ObjectTooLarge)
                                .arg(fi.fileName())
                                .arg(kMaxObjectBytes / (1024 * 1024)),
                            Severity::Warning);
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        prompter().message(tr("Cannot read \"%1\": %2").arg(path, file.errorString()), Severity::Warning);
+        prompter().message(tx(texts::CannotRead).arg(path, file.errorString()), Severity::Warning);
         return;
     }
     const QByteArray data = file.readAll();
@@ -221,48 +202,26 @@ void EditCommands::optInsObjClick()
     ctx_->markModified(e);
 }
 
-namespace {
-
-// The embedded file next to the caret (the picture just before or after it).
-std::optional<descr::EmbeddedFile> attachmentAtCaret(const DescriptionEdit* e)
-{
-    const QTextCursor c = e->textCursor();
-    for (int pos : {c.selectionStart() + 1, c.selectionStart()}) {
-        if (pos <= 0 || pos >= e->document()->characterCount())
-            continue;
-        QTextCursor at(e->document());
-        at.setPosition(pos);
-        if (e->document()->characterAt(pos - 1) != QChar::ObjectReplacementCharacter)
-            continue;
-        if (auto file = descr::embeddedFileOf(at.charFormat()))
-            return file;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-void EditCommands::refreshAttachment()
-{
-    DescriptionEdit* e = ctx_->activeEditor();
-    poptSaveObj_->setEnabled(e && !e->isTxtView() && e->hasRecord()
-                             && e->document()->characterCount() > 1 && attachmentAtCaret(e).has_value());
-}
-
 void EditCommands::poptSaveObjClick()
 {
     DescriptionEdit* e = ctx_->activeEditor();
     if (!e || e->isTxtView())
         return;
-    const auto file = attachmentAtCaret(e);
+    const auto file = e->attachmentAtCaret();
     if (!file)
         return;
-    const QString path = ctx_->dialogs().saveObjectFile(e, file->name);
-    if (path.isEmpty())
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.title = tx(texts::SaveAttachmentTitle);
+    request.start = file->name;
+    request.filters = {tx(texts::AllFiles)};
+    const auto chosen = prompter().chooseFile(request);
+    if (!chosen)
         return;
+    const QString path = chosen->path;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file->data) != file->data.size() || !out.commit())
-        prompter().message(tr("Cannot write \"%1\": %2").arg(path, out.errorString()), Severity::Warning);
+        prompter().message(tx(texts::CannotWrite).arg(path, out.errorString()), Severity::Warning);
 }
 
 void EditCommands::optInsImageClick()
@@ -270,9 +229,13 @@ void EditCommands::optInsImageClick()
     if (!ctx_->canFormat())
         return;
     DescriptionEdit* e = ctx_->activeEditor();
-    const QString path = ctx_->dialogs().openImageFile(e);
-    if (path.isEmpty())
+    FileRequest request;
+    request.title = tx(texts::InsertPictureTitle);
+    request.filters = {tx(texts::PictureFiles), tx(texts::AllFiles)};
+    const auto chosen = prompter().chooseFile(request);
+    if (!chosen)
         return;
+    const QString path = chosen->path;
     QImage img;
     if (QFileInfo(path).suffix().compare(QStringLiteral("ico"), Qt::CaseInsensitive) == 0) {
         // An icon is drawn on a white picture of its size.
@@ -294,7 +257,7 @@ void EditCommands::optInsImageClick()
         img = reader.read();
     }
     if (img.isNull()) {
-        prompter().message(tr("Cannot read the picture \"%1\".").arg(path), Severity::Warning);
+        prompter().message(tx(texts::CannotReadPicture).arg(path), Severity::Warning);
         return;
     }
     e->textCursor().insertImage(insertPicture(e, img, QStringLiteral("image")));

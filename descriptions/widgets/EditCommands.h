@@ -24,9 +24,6 @@ public:
     QAction* insertImage() const { return optInsImage_; }
     QAction* saveAttachment() const { return poptSaveObj_; }
 
-    // Undo/redo enablement of the active editor.
-    void refreshUndoRedo();
-
     void poptUndoClick();
     void poptRedoClick();
     void spbCutClick();
@@ -38,8 +35,6 @@ public:
     void optInsImageClick();
     // Saves the file embedded at the caret (an inserted object) to a file.
     void poptSaveObjClick();
-    // Enables saving an embedded file when the caret is at one.
-    void refreshAttachment();
 
     // Largest file accepted by insert object.
     static constexpr qint64 kMaxObjectBytes = 32 * 1024 * 1024;

@@ -1,9 +1,10 @@
 #include "descriptions/widgets/ParagraphCommands.h"
 
-#include "descriptions/widgets/DescriptionActions.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/DescriptionRuler.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 
 #include <QActionGroup>
 #include <QSpinBox>
@@ -22,24 +23,26 @@ ParagraphCommands::ParagraphCommands(DescriptionContext* ctx, QWidget* barParent
     , ctx_(ctx)
     , ruler_(ruler)
 {
-    left_ = makeAction(this, QStringLiteral("spbLeftAlign"), tr("Align left"), {}, true);
-    center_ = makeAction(this, QStringLiteral("spbCenterAlign"), tr("Centre"), {}, true);
-    right_ = makeAction(this, QStringLiteral("spbRightAlign"), tr("Align right"), {}, true);
+    CommandRegistry& cmds = ctx_->commands();
+    left_ = cmds["spbLeftAlign"];
+    center_ = cmds["spbCenterAlign"];
+    right_ = cmds["spbRightAlign"];
     left_->setProperty("Tag", int(Qt::AlignLeft));
     center_->setProperty("Tag", int(Qt::AlignHCenter));
     right_->setProperty("Tag", int(Qt::AlignRight));
     alignGroup_ = new QActionGroup(this);
     alignGroup_->setExclusive(true);
-    for (QAction* a : {left_, center_, right_}) {
+    for (const char* name : {"spbLeftAlign", "spbCenterAlign", "spbRightAlign"}) {
+        QAction* a = cmds[name];
         alignGroup_->addAction(a);
-        connect(a, &QAction::triggered, this, [this, a] { spbLeftAlignClick(a); });
+        cmds.setHandler(name, [this, a] { spbLeftAlignClick(a); });
     }
     left_->setChecked(true);
 
-    spbBullets_ = makeAction(this, QStringLiteral("spbBullets"), tr("Bullets"), {}, true);
-    spbNumering_ = makeAction(this, QStringLiteral("spbNumering"), tr("Numbering"), {}, true);
-    connect(spbBullets_, &QAction::triggered, this, [this] { spbBulletsClick(spbBullets_); });
-    connect(spbNumering_, &QAction::triggered, this, [this] { spbBulletsClick(spbNumering_); });
+    spbBullets_ = cmds["spbBullets"];
+    spbNumering_ = cmds["spbNumering"];
+    cmds.setHandler("spbBullets", [this] { spbBulletsClick(spbBullets_); });
+    cmds.setHandler("spbNumering", [this] { spbBulletsClick(spbNumering_); });
 
     auto spin = [&](const char* name, const QString& tip) {
         auto* s = new QSpinBox(barParent);
@@ -49,11 +52,12 @@ ParagraphCommands::ParagraphCommands(DescriptionContext* ctx, QWidget* barParent
         s->setKeyboardTracking(false);  // up, down and leaving the box
         connect(s, &QSpinBox::valueChanged, this, &ParagraphCommands::seSpaceBeforeTopClick);
         connect(s, &QSpinBox::editingFinished, this, &ParagraphCommands::seSpaceBeforeTopClick);
+        cmds.bindWidget(s, Fact::CanFormat);
         return s;
     };
-    seSpaceBefore_ = spin("seSpaceBefore", tr("Space before (points)"));
-    seSpaceAfter_ = spin("seSpaceAfter", tr("Space after (points)"));
-    seLineSpacing_ = spin("seLineSpacing", tr("Line spacing (points above single)"));
+    seSpaceBefore_ = spin("seSpaceBefore", tx(texts::SpaceBefore));
+    seSpaceAfter_ = spin("seSpaceAfter", tx(texts::SpaceAfter));
+    seLineSpacing_ = spin("seLineSpacing", tx(texts::LineSpacing));
 
     if (ruler_)
         connect(ruler_, &DescriptionRuler::markerDropped, this, &ParagraphCommands::setIndentsFromRuler);

@@ -1,19 +1,19 @@
 #include "descriptions/widgets/RecordCommands.h"
 
+#include "descriptions/CharsetRepair.h"
+#include "descriptions/DescriptionCodec.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/RtfTextEdits.h"
-#include "descriptions/widgets/DescriptionActions.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
+#include "common/widgets/CommandRegistry.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 
 #include <QApplication>
 
 namespace folian {
-
-using descr::makeAction;
 
 namespace {
 
@@ -28,68 +28,41 @@ RecordCommands::RecordCommands(DescriptionContext* ctx)
     : QObject(ctx)
     , ctx_(ctx)
 {
-    optBackDescrColor_ = makeAction(this, QStringLiteral("optBackDescrColor"), tr("Individual background colour..."),
-                                    QKeySequence(Qt::Key_F3));
-    optDelIndBackColor_ = makeAction(this, QStringLiteral("optDelIndBackColor"),
-                                     tr("Delete individual background colour"), QKeySequence(Qt::CTRL | Qt::Key_F3));
-    poptDelIndBackColor_ = makeAction(this, QStringLiteral("poptDelIndBackColor"),
-                                      tr("Delete individual background colour"));
-    connect(optBackDescrColor_, &QAction::triggered, this, &RecordCommands::optBackDescrColorClick);
-    connect(optDelIndBackColor_, &QAction::triggered, this, &RecordCommands::optDelIndBackColorClick);
-    connect(poptDelIndBackColor_, &QAction::triggered, this, &RecordCommands::optDelIndBackColorClick);
-    optDelIndBackColor_->setEnabled(false);
-    poptDelIndBackColor_->setEnabled(false);
+    CommandRegistry& c = ctx_->commands();
+    optBackDescrColor_ = c["optBackDescrColor"];
+    optDelIndBackColor_ = c["optDelIndBackColor"];
+    c.setHandler("optBackDescrColor", [this] { optBackDescrColorClick(); });
+    c.setHandler("optDelIndBackColor", [this] { optDelIndBackColorClick(); });
 
-    spbBM_ = makeAction(this, QStringLiteral("spbBM"), tr("Bookmarks"), {}, true);
-    spbBM_->setToolTip(tr("Bookmarks on/off"));
-    optBMOnOff_ = makeAction(this, QStringLiteral("optBMOnOff"), tr("Bookmarks"), {}, true);
-    poptBMOnOff_ = makeAction(this, QStringLiteral("poptBMOnOff"), tr("Bookmarks"), {}, true);
-    connect(spbBM_, &QAction::triggered, this, [this](bool on) {
-        setBookmarkMode(on);
+    // The bookmark mode belongs to the setting; the command shows it.
+    spbBM_ = c["optBMOnOff"];
+    spbBM_->setChecked(ctx_->bookmarksOn());
+    c.setHandler("optBMOnOff", [this] {
+        ctx_->setBookmarksOn(spbBM_->isChecked());
         spbBMClick();
     });
-    for (QAction* a : {optBMOnOff_, poptBMOnOff_}) {
-        connect(a, &QAction::triggered, this, [this](bool on) {
-            setBookmarkMode(on);
-            spbBMClick();
-        });
-    }
-    optClearBM_ = makeAction(this, QStringLiteral("optClearBM"), tr("Clear bookmarks"));
-    connect(optClearBM_, &QAction::triggered, this, &RecordCommands::optClearBMClick);
+    connect(ctx_, &DescriptionContext::bookmarksChanged, this, [this](bool on) {
+        const QSignalBlocker block(spbBM_);
+        spbBM_->setChecked(on);
+    });
+    optClearBM_ = c["optClearBM"];
+    c.setHandler("optClearBM", [this] { optClearBMClick(); });
 
-    poptDelCurrZuk_ = makeAction(this, QStringLiteral("poptDelCurrZuk"), tr("Fix the current garbled characters"));
-    poptDelCurrZuk_->setToolTip(tr("For the current branch"));
+    poptDelCurrZuk_ = c["poptDelCurrZuk"];
     poptDelCurrZuk_->setProperty("Tag", 2);
-    poptDelZuk_ = makeAction(this, QStringLiteral("poptDelZuk"), tr("Fix all garbled characters"));
-    poptDelZuk_->setToolTip(tr("For the whole catalogue"));
+    poptDelZuk_ = c["poptDelZuk"];
     poptDelZuk_->setProperty("Tag", 1);
-    connect(poptDelCurrZuk_, &QAction::triggered, this, [this] { poptDelZukClick(2); });
-    connect(poptDelZuk_, &QAction::triggered, this, [this] { poptDelZukClick(1); });
-
-    connect(ctx_, &DescriptionContext::activeEditorChanged, this, &RecordCommands::refreshBackgroundCommands);
+    c.setHandler("poptDelCurrZuk", [this] { poptDelZukClick(2); });
+    c.setHandler("poptDelZuk", [this] { poptDelZukClick(1); });
 }
 
 void RecordCommands::watchEditor(DescriptionEdit* e)
 {
     connect(e, &DescriptionEdit::leavingRecord, this, [this, e] { leaving(e); });
-    connect(e, &DescriptionEdit::contentReplaced, this, [this, e] {
-        arrived(e);
-        if (e == ctx_->activeEditor())
-            refreshBackgroundCommands();
-    });
+    connect(e, &DescriptionEdit::contentReplaced, this, [this, e] { arrived(e); });
 }
 
-bool RecordCommands::bookmarksOn() const
-{
-    return spbBM_->isChecked();
-}
-
-void RecordCommands::setBookmarkMode(bool on)
-{
-    spbBM_->setChecked(on);
-    optBMOnOff_->setChecked(on);
-    poptBMOnOff_->setChecked(on);
-}
+bool RecordCommands::bookmarksOn() const { return ctx_->bookmarksOn(); }
 
 void RecordCommands::leaving(DescriptionEdit* e)
 {
@@ -124,14 +97,6 @@ void RecordCommands::arrived(DescriptionEdit* e)
     }
 }
 
-void RecordCommands::storeBookmarkBeforeSave(int panel)
-{
-    DescriptionEdit* e = ctx_->editor(panel);
-    if (!e || !bookmarksOn() || !e->hasRecord() || e->reviewOnly())
-        return;
-    e->record()->setBookmark(e->textCursor().position());
-}
-
 void RecordCommands::spbBMClick()
 {
     if (!bookmarksOn())
@@ -144,7 +109,7 @@ void RecordCommands::optClearBMClick()
 {
     if (ctx_->activeReviewOnly())
         return;
-    if (prompter().ask(tr("Clear all bookmarks?"), Buttons::YesNo, Answer::No) != Answer::Yes)
+    if (prompter().ask(tx(texts::ClearBookmarks), Buttons::YesNo, Answer::No) != Answer::Yes)
         return;
     if (!ctx_->panelCheck())
         return;
@@ -173,7 +138,7 @@ void RecordCommands::optBackDescrColorClick()
         return;
     const auto old = rtfedit::individualBackground(opis);
     const QColor preset = old ? descr::fromColorRef(*old) : e->shownBackground();
-    const auto chosen = ctx_->dialogs().chooseColor(e, preset);
+    const auto chosen = prompter().chooseColour(tx(texts::IndividualBackTitle), preset);
     if (!chosen)
         return;
     WaitCursor wait;
@@ -184,7 +149,6 @@ void RecordCommands::optBackDescrColorClick()
     r->post();
     e->loadFromRecord();
     ctx_->markModified(e);
-    refreshBackgroundCommands();
 }
 
 void RecordCommands::optDelIndBackColorClick()
@@ -197,9 +161,7 @@ void RecordCommands::optDelIndBackColorClick()
     const QByteArray opis = r->opis();
     if (!opis.contains(rtfedit::kBackgroundMarker))
         return;
-    if (prompter().ask(tr("Delete the individual background colour of this description?"), Buttons::YesNo,
-                       Answer::No)
-        != Answer::Yes)
+    if (prompter().ask(tx(texts::DeleteBackground), Buttons::YesNo, Answer::No) != Answer::Yes)
         return;
     const auto edited = rtfedit::removeIndividualBackground(opis);
     if (!edited)
@@ -208,15 +170,6 @@ void RecordCommands::optDelIndBackColorClick()
     r->post();
     e->loadFromRecord();
     ctx_->markModified(e);
-    refreshBackgroundCommands();
-}
-
-void RecordCommands::refreshBackgroundCommands()
-{
-    DescriptionEdit* e = ctx_->activeEditor();
-    const bool has = e && e->hasRecord() && e->storedBackground();
-    optDelIndBackColor_->setEnabled(has);
-    poptDelIndBackColor_->setEnabled(has);
 }
 
 void RecordCommands::poptDelZukClick(int tag)
@@ -226,22 +179,34 @@ void RecordCommands::poptDelZukClick(int tag)
     DescriptionEdit* e = ctx_->activeEditor();
     DescriptionRecord* r = e->record();
     WaitCursor wait;
-    e->commitToRecord();
-    auto repairOne = [r] {
-        QByteArray opis = r->opis();
-        if (rtfedit::repairGarbledCharset(opis) > 0)
-            r->writeOpis(opis);
+    if (tag == 2) {
+        // The shown description is repaired as an edit of its own (undoable).
+        if (e->isTxtView() || !e->editingAllowed())
+            return;
+        if (descr::repairGarbledText(*e->document()) > 0) {
+            e->commitToRecord();
+            ctx_->markModified(e);
+        }
         r->post();
-    };
+        return;
+    }
+    e->commitToRecord();
     struct Reload {
         DescriptionEdit* e;
         ~Reload() { e->loadFromRecord(); }
     } reload{e};
-    if (tag == 2)
-        repairOne();
-    else
-        r->forEachRecord(repairOne);
-    ctx_->markModified(e);
+    bool any = false;
+    r->forEachRecord([r, &any] {
+        QTextDocument doc;
+        descr::loadDescription(doc, r->opis());
+        if (descr::repairGarbledText(doc) > 0) {
+            r->writeOpis(descr::saveDescription(doc));
+            any = true;
+        }
+        r->post();
+    });
+    if (any)
+        ctx_->markModified(e);
 }
 
 } // namespace folian

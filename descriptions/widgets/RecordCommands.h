@@ -20,10 +20,7 @@ public:
 
     QAction* setBackground() const { return optBackDescrColor_; }
     QAction* deleteBackground() const { return optDelIndBackColor_; }
-    QAction* deleteBackgroundPopup() const { return poptDelIndBackColor_; }
     QAction* bookmarks() const { return spbBM_; }
-    QAction* bookmarksMenu() const { return optBMOnOff_; }
-    QAction* bookmarksPopup() const { return poptBMOnOff_; }
     QAction* clearBookmarks() const { return optClearBM_; }
     QAction* repairCurrent() const { return poptDelCurrZuk_; }
     QAction* repairAll() const { return poptDelZuk_; }
@@ -34,26 +31,20 @@ public:
     // Whether the BM button counts as visible (the panel setup may hide it).
     void setBookmarkButtonVisible(std::function<bool()> f) { bmVisible_ = std::move(f); }
 
-    // Saving: with bookmarks on, the caret goes into BM before the save.
-    void storeBookmarkBeforeSave(int panel);
-
     void optBackDescrColorClick();
     void optDelIndBackColorClick();
     void spbBMClick();
     void optClearBMClick();
     void poptDelZukClick(int tag);
-    // Enables Delete background exactly when the shown description has one.
-    void refreshBackgroundCommands();
 
 private:
     bool bookmarksOn() const;
     void leaving(DescriptionEdit* e);
     void arrived(DescriptionEdit* e);
-    void setBookmarkMode(bool on);
 
     DescriptionContext* ctx_;
-    QAction *optBackDescrColor_, *optDelIndBackColor_, *poptDelIndBackColor_;
-    QAction *spbBM_, *optBMOnOff_, *poptBMOnOff_, *optClearBM_;
+    QAction *optBackDescrColor_, *optDelIndBackColor_;
+    QAction *spbBM_, *optClearBM_;
     QAction *poptDelCurrZuk_, *poptDelZuk_;
     std::function<bool()> bmVisible_;
 };

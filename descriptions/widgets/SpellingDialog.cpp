@@ -2,6 +2,7 @@
 
 #include "descriptions/SpellChecker.h"
 #include "descriptions/SpellingSession.h"
+#include "descriptions/widgets/SpellingTexts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -49,7 +50,7 @@ SpellingDialog::SpellingDialog(spelling::SpellChecker* checker, QTextEdit* edito
     : QDialog(parent), checker_(checker), editor_(editor), canEdit_(canEdit)
 {
     setObjectName(QStringLiteral("frmSpelling"));
-    setWindowTitle(QStringLiteral("Spelling"));
+    setWindowTitle(tx(texts::SpellingTitle));
 
     context_ = new QLabel(this);
     context_->setObjectName(QStringLiteral("lblSpellContext"));
@@ -69,15 +70,15 @@ SpellingDialog::SpellingDialog(spelling::SpellChecker* checker, QTextEdit* edito
         language_->addItem(spelling::languageDisplayName(d.language) + QStringLiteral(" \u2014 ") + d.language, d.language);
     language_->setCurrentIndex(language_->findData(checker_->language()));
 
-    ignore_ = button(QStringLiteral("&Ignore"), "btnIgnore", this);
-    ignoreAll_ = button(QStringLiteral("I&gnore all"), "btnIgnoreAll", this);
-    add_ = button(QStringLiteral("&Add to dictionary"), "btnAddWord", this);
-    change_ = button(QStringLiteral("&Change"), "btnChange", this);
-    changeAll_ = button(QStringLiteral("Change a&ll"), "btnChangeAll", this);
-    close_ = button(QStringLiteral("Close"), "btnClose", this);
+    ignore_ = button(tx(texts::IgnoreOnce), "btnIgnore", this);
+    ignoreAll_ = button(tx(texts::IgnoreAll), "btnIgnoreAll", this);
+    add_ = button(tx(texts::AddWord), "btnAddWord", this);
+    change_ = button(tx(texts::ChangeWord), "btnChange", this);
+    changeAll_ = button(tx(texts::ChangeAllWords), "btnChangeAll", this);
+    close_ = button(tx(texts::CloseSpelling), "btnClose", this);
 
     auto* grid = new QGridLayout;
-    auto* notFound = new QLabel(QStringLiteral("&Not in the dictionary:"), this);
+    auto* notFound = new QLabel(tx(texts::NotInDictionary), this);
     notFound->setBuddy(ignore_);
     grid->addWidget(notFound, 0, 0, 1, 2);
     grid->addWidget(context_, 1, 0);
@@ -87,11 +88,11 @@ SpellingDialog::SpellingDialog(spelling::SpellChecker* checker, QTextEdit* edito
     ignoreBox->addWidget(add_);
     ignoreBox->addStretch();
     grid->addLayout(ignoreBox, 1, 1);
-    auto* changeLabel = new QLabel(QStringLiteral("Change &to:"), this);
+    auto* changeLabel = new QLabel(tx(texts::ChangeTo), this);
     changeLabel->setBuddy(changeTo_);
     grid->addWidget(changeLabel, 2, 0, 1, 2);
     grid->addWidget(changeTo_, 3, 0);
-    auto* suggestLabel = new QLabel(QStringLiteral("&Suggestions:"), this);
+    auto* suggestLabel = new QLabel(tx(texts::Suggestions), this);
     suggestLabel->setBuddy(suggestions_);
     grid->addWidget(suggestLabel, 4, 0, 1, 2);
     grid->addWidget(suggestions_, 5, 0);
@@ -100,7 +101,7 @@ SpellingDialog::SpellingDialog(spelling::SpellChecker* checker, QTextEdit* edito
     changeBox->addWidget(changeAll_);
     changeBox->addStretch();
     grid->addLayout(changeBox, 3, 1, 3, 1);
-    auto* languageLabel = new QLabel(QStringLiteral("&Language:"), this);
+    auto* languageLabel = new QLabel(tx(texts::SpellLanguage), this);
     languageLabel->setBuddy(language_);
     auto* languageRow = new QHBoxLayout;
     languageRow->addWidget(languageLabel);
@@ -151,7 +152,7 @@ void SpellingDialog::showWord()
     suggestions_->clear();
     changeTo_->clear();
     if (!checker_->hasDictionary()) {
-        context_->setText(QStringLiteral("No spelling dictionary is installed."));
+        context_->setText(tx(texts::NoDictionary));
     } else if (at) {
         const QTextCursor word = session_->wordCursor();
         context_->setText(wordInContext(word));
@@ -165,7 +166,7 @@ void SpellingDialog::showWord()
         editor_->setTextCursor(word);
         editor_->ensureCursorVisible();
     } else {
-        context_->setText(QStringLiteral("The spelling check is complete."));
+        context_->setText(tx(texts::CheckComplete));
     }
     for (QPushButton* b : {ignore_, ignoreAll_, add_})
         b->setEnabled(at);

@@ -2,7 +2,7 @@
 
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
-#include "descriptions/widgets/DescriptionActions.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 
@@ -12,42 +12,35 @@
 
 namespace folian {
 
-using descr::makeAction;
 
 ViewCommands::ViewCommands(DescriptionContext* ctx)
     : QObject(ctx)
     , ctx_(ctx)
 {
-    optNotZoom_ = makeAction(this, QStringLiteral("optNotZoom"), tr("Real size"), QKeySequence(Qt::ALT | Qt::Key_Q));
-    optZoomIn_ = makeAction(this, QStringLiteral("optZoomIn"), tr("Zoom in"), QKeySequence(Qt::ALT | Qt::Key_W));
-    optZoomOut_ = makeAction(this, QStringLiteral("optZoomOut"), tr("Zoom out"), QKeySequence(Qt::ALT | Qt::Key_E));
-    connect(optNotZoom_, &QAction::triggered, this, &ViewCommands::optNotZoomClick);
-    connect(optZoomIn_, &QAction::triggered, this, &ViewCommands::optZoomInClick);
-    connect(optZoomOut_, &QAction::triggered, this, &ViewCommands::optZoomOutClick);
+    CommandRegistry& c = ctx_->commands();
+    optNotZoom_ = c["optNotZoom"];
+    optZoomIn_ = c["optZoomIn"];
+    optZoomOut_ = c["optZoomOut"];
+    c.setHandler("optNotZoom", [this] { optNotZoomClick(); });
+    c.setHandler("optZoomIn", [this] { optZoomInClick(); });
+    c.setHandler("optZoomOut", [this] { optZoomOutClick(); });
 
-    optWordWrap_ = makeAction(this, QStringLiteral("optWordWrap"), tr("Word wrap"),
-                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), true);
-    poptWordWrap_ = makeAction(this, QStringLiteral("poptWordWrap"), tr("Word wrap"), {}, true);
+    optWordWrap_ = c["optWordWrap"];
     optWordWrap_->setChecked(true);
-    poptWordWrap_->setChecked(true);
-    connect(optWordWrap_, &QAction::triggered, this, &ViewCommands::optWordWrapClick);
-    connect(poptWordWrap_, &QAction::triggered, this, &ViewCommands::optWordWrapClick);
+    c.setHandler("optWordWrap", [this] { optWordWrapClick(optWordWrap_->isChecked()); });
 
-    spbRTF_ = makeAction(this, QStringLiteral("spbRTF"), tr("RTF"), {}, true);
-    spbTXT_ = makeAction(this, QStringLiteral("spbTXT"), tr("TXT"), {}, true);
-    spbRTF_->setToolTip(tr("View as formatted text"));
-    spbTXT_->setToolTip(tr("View as RTF source"));
+    spbRTF_ = c["spbRTF"];
+    spbTXT_ = c["spbTXT"];
     viewGroup_ = new QActionGroup(this);
     viewGroup_->addAction(spbRTF_);
     viewGroup_->addAction(spbTXT_);
     spbRTF_->setChecked(true);
-    connect(spbRTF_, &QAction::triggered, this, &ViewCommands::spbRTFClick);
-    connect(spbTXT_, &QAction::triggered, this, &ViewCommands::spbRTFClick);
+    c.setHandler("spbRTF", [this] { spbRTFClick(); });
+    c.setHandler("spbTXT", [this] { spbRTFClick(); });
 
-    optHideTBNote_ = makeAction(this, QStringLiteral("optHideTBNote"), tr("Formatting bar and ruler"),
-                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), true);
+    optHideTBNote_ = c["optHideTBNote"];
     optHideTBNote_->setChecked(true);
-    connect(optHideTBNote_, &QAction::triggered, this, &ViewCommands::optHideTBNoteClick);
+    c.setHandler("optHideTBNote", [this] { optHideTBNoteClick(optHideTBNote_->isChecked()); });
 }
 
 void ViewCommands::setBarWidgets(QWidget* cbarDescr, QWidget* pnlRuler)
@@ -85,7 +78,6 @@ void ViewCommands::optZoomOutClick()
 void ViewCommands::optWordWrapClick(bool on)
 {
     optWordWrap_->setChecked(on);
-    poptWordWrap_->setChecked(on);
     for (int panel : {1, 2}) {
         if (DescriptionEdit* e = ctx_->editor(panel))
             e->setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);

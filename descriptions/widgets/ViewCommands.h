@@ -23,7 +23,6 @@ public:
     QAction* zoomInAction() const { return optZoomIn_; }
     QAction* zoomOutAction() const { return optZoomOut_; }
     QAction* wordWrap() const { return optWordWrap_; }
-    QAction* wordWrapPopup() const { return poptWordWrap_; }
     QAction* rtfView() const { return spbRTF_; }
     QAction* txtView() const { return spbTXT_; }
     QAction* hideBar() const { return optHideTBNote_; }
@@ -45,7 +44,7 @@ public:
 
 private:
     DescriptionContext* ctx_;
-    QAction *optNotZoom_, *optZoomIn_, *optZoomOut_, *optWordWrap_, *poptWordWrap_;
+    QAction *optNotZoom_, *optZoomIn_, *optZoomOut_, *optWordWrap_;
     QAction *spbRTF_, *spbTXT_, *optHideTBNote_;
     QActionGroup* viewGroup_;
     QPointer<QWidget> bar_, ruler_;

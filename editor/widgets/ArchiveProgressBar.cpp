@@ -1,5 +1,6 @@
 #include "ArchiveProgressBar.h"
 
+#include "EditorTexts.h"
 #include "TfrmSplash.h"
 #include "store/CatalogArchive.h"
 
@@ -53,7 +54,7 @@ void ArchiveProgressBar::started(bool unpacking)
     ++depth_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (unpacking && splash_)
-        splash_->setText(QStringLiteral("Catalogue unpacking..."));
+        splash_->setText(tx(texts::CatalogueUnpacking));
     if (bar_) {
         bar_->setValue(0);
         bar_->show();

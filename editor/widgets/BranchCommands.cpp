@@ -1,16 +1,16 @@
 #include "BranchCommands.h"
 
-#include "BadgeImages.h"
-#include "CatalogTree.h"
-#include "CataloguePanel.h"
-#include "CatalogueTreeModel.h"
-#include "TfrmFolianMain.h"
+#include "EditorHost.h"
+#include "EditorTexts.h"
+#include "common/Prompter.h"
+#include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/DescriptionCodec.h"
-#include "descriptions/DocumentZoom.h"
 #include "descriptions/widgets/DescriptionEdit.h"
-#include "editor/Settings.h"
-#include "store/Prompter.h"
-#include "store/StoreError.h"
+#include "tree/BadgeImages.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CatalogTree.h"
+#include "tree/widgets/CataloguePanel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,8 +25,6 @@ namespace folian {
 namespace {
 
 using K = Settings::Key;
-
-QString newBranchName() { return QStringLiteral("New branch"); }
 
 bool isClosed(const TreeNode* n) { return n && (n->protection & ProtectedView); }
 
@@ -64,7 +62,7 @@ std::vector<SelectedLine> selectedLines(const QTextDocument& doc, int from, int 
 }
 
 // The stored description of [from, to) of the editor's document, with its
-// formatting, at real size.
+// formatting.
 QByteArray descriptionOf(const DescriptionEdit& editor, int from, int to)
 {
     std::unique_ptr<QTextDocument> copy(editor.document()->clone());
@@ -75,61 +73,23 @@ QByteArray descriptionOf(const DescriptionEdit& editor, int from, int to)
     c.setPosition(0);
     c.setPosition(from, QTextCursor::KeepAnchor);
     c.removeSelectedText();
-    descr::scaleDocument(*copy, 1.0 / editor.zoomFactor());
     return descr::saveDescription(*copy);
 }
 
 } // namespace
 
-BranchCommands::BranchCommands(TfrmFolianMain& window) : QObject(&window), win_(window)
+BranchCommands::BranchCommands(EditorHost& host, QObject* parent) : QObject(parent), host_(host)
 {
-    connect(&win_.actions(), &Actions::triggered, this, &BranchCommands::onCommand);
+    CommandRegistry& c = host_.commands();
+    c.setHandler("optInsBefore", [this] { spbInsBeforeClick(true); });
+    c.setHandler("optInsAfter", [this] { spbInsBeforeClick(false); });
+    c.setHandler("optAddChild", [this] { spbAddChildClick(); });
+    c.setHandler("optDelCat", [this] { spbDelCatClick(); });
+    c.setHandler("optRenameCat", [this] { optRenameCatClick(); });
+    c.setHandler("optMakeAutoChildren", [this] { optMakeAutoChildrenClick(); });
 }
 
-void BranchCommands::onCommand(Cmd c, QAction* source)
-{
-    switch (c) {
-    case Cmd::InsBefore:
-    case Cmd::InsAfter:
-        spbInsBeforeClick(source);
-        break;
-    case Cmd::AddChild:
-        spbAddChildClick();
-        break;
-    case Cmd::DelCat:
-        spbDelCatClick();
-        break;
-    case Cmd::RenameCat:
-        optRenameCatClick();
-        break;
-    case Cmd::MakeAutoChildren:
-        optMakeAutoChildrenClick();
-        break;
-    default:
-        break;
-    }
-}
-
-CataloguePanel& BranchCommands::active() const { return win_.panel(win_.activePanel()); }
-
-void BranchCommands::updateState()
-{
-    CataloguePanel& p = active();
-    const bool editable = p.isOpen() && !p.reviewOnly();
-    // The command switch: on while the tree has branches.
-    const bool on = editable && p.hasNodes();
-    // The context-menu state: commands on the selected branch need it open.
-    const TreeNode* sel = p.currentNode();
-    const bool onSelected = on && sel && !isClosed(sel);
-    Actions& a = win_.actions();
-    a.setEnabled(Cmd::InsBefore, editable);
-    a.setEnabled(Cmd::InsAfter, on);
-    a.setEnabled(Cmd::AddChild, onSelected);
-    // The last branch is never deleted.
-    a.setEnabled(Cmd::DelCat, onSelected && p.nodes().count() > 1);
-    a.setEnabled(Cmd::RenameCat, onSelected);
-    a.setEnabled(Cmd::MakeAutoChildren, onSelected);
-}
+CataloguePanel& BranchCommands::active() const { return host_.panel(host_.activePanel()); }
 
 // ---------------------------------------------------------------- adding
 
@@ -137,10 +97,10 @@ TreeNode* BranchCommands::addBranch(CataloguePanel& p, InsertPlace place)
 {
     NewBranch branch;
     branch.imageIndex = quickBadge();
-    TreeNode* node = p.insertBranch(place, newBranchName(), branch);
+    TreeNode* node = p.document().insert(place, tx(texts::NewBranch), branch);
     if (!node)
         return nullptr;
-    win_.updateCommandState();
+    host_.refresh();
     p.tree()->startRename(node);
     applyNewBranchFont(p);
     return node;
@@ -148,15 +108,15 @@ TreeNode* BranchCommands::addBranch(CataloguePanel& p, InsertPlace place)
 
 void BranchCommands::applyNewBranchFont(CataloguePanel& p)
 {
-    auto* editor = qobject_cast<DescriptionEdit*>(p.description());
-    if (!editor || !editor->editingAllowed())
+    DescriptionEdit* editor = p.description();
+    if (!editor->editingAllowed())
         return;
-    const Settings& s = win_.settings();
+    const Settings& s = host_.settings();
     QFont font(s.string(K::DefaultFontName));
     Settings::applyStyleLetters(font, s.string(K::DefaultFontStyle));
     QTextCharFormat fmt;
     fmt.setFontFamilies({s.string(K::DefaultFontName)});
-    fmt.setFontPointSize(s.integer(K::DefaultFontSize) * editor->zoomFactor());
+    fmt.setFontPointSize(s.integer(K::DefaultFontSize));
     fmt.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
     fmt.setFontItalic(font.italic());
     fmt.setFontUnderline(font.underline());
@@ -165,23 +125,21 @@ void BranchCommands::applyNewBranchFont(CataloguePanel& p)
     editor->mergeCurrentAttributes(fmt);
 }
 
-void BranchCommands::spbInsBeforeClick(QAction* sender)
+void BranchCommands::spbInsBeforeClick(bool before)
 {
     CataloguePanel& p = active();
-    if (!p.isOpen() || p.reviewOnly())
+    if (!p.document().isOpen() || p.document().reviewOnly())
         return;
-    const Actions& a = win_.actions();
-    const bool before = sender && (sender == a.action(Cmd::InsBefore) || sender == a.popup(Cmd::InsBefore));
     addBranch(p, before ? InsertPlace::Before : InsertPlace::EndOfLevel);
 }
 
 void BranchCommands::spbAddChildClick()
 {
-    if (!win_.panelCheck())
+    if (!host_.panelCheck())
         return;
     CataloguePanel& p = active();
-    TreeNode* sel = p.currentNode();
-    if (!p.isOpen() || p.reviewOnly() || !sel || isClosed(sel))
+    TreeNode* sel = p.document().current();
+    if (!p.document().isOpen() || p.document().reviewOnly() || !sel || isClosed(sel))
         return;
     CatalogTree* tree = p.tree();
     const bool wasBatch = tree->batch;
@@ -194,35 +152,31 @@ void BranchCommands::spbAddChildClick()
 
 void BranchCommands::spbDelCatClick()
 {
-    if (!win_.panelCheck())
+    if (!host_.panelCheck())
         return;
     CataloguePanel& p = active();
-    if (!p.isOpen())
+    CatalogueDocument& d = p.document();
+    if (!d.isOpen())
         return;
-    if (p.catalog().Table->recordCount() == 1) {
-        win_.actions().setEnabled(Cmd::DelCat, false);
+    // The last branch is never deleted.
+    if (d.catalog().Table->recordCount() == 1)
         return;
-    }
-    TreeNode* sel = p.currentNode();
-    if (p.reviewOnly() || !sel || isClosed(sel))
+    TreeNode* sel = d.current();
+    if (d.reviewOnly() || !sel || isClosed(sel))
         return;
     if (sel->protection & ProtectedDelete) {
-        const std::optional<QString> typed =
-            prompter().askPassword(QStringLiteral("This branch is protected from deleting.\nPassword:"));
+        const std::optional<QString> typed = prompter().askPassword(tx(texts::DeleteProtected));
         if (!typed || typed->isEmpty())
             return;
-        const std::optional<BranchRecord> record = p.catalog().Table->findByItemId(sel->itemId);
+        const std::optional<BranchRecord> record = d.recordOf(sel);
         if (!record || !opensBranch(*record, *typed))
             return;
-        p.liftPasswords(*typed);
+        d.liftPasswords(*typed);
     }
-    const QString question = QStringLiteral("\"%1\"\n\r\n\rDelete this branch with all its sub-branches?")
-                                 .arg(sel->text);
-    if (prompter().ask(question, Buttons::YesNo, Answer::No) != Answer::Yes)
+    if (prompter().ask(tx(texts::DeleteBranch).arg(sel->text), Buttons::YesNo, Answer::No) != Answer::Yes)
         return;
-    p.deleteNode(sel);
-    p.tree()->viewport()->update();
-    win_.updateCommandState();
+    d.remove(sel);
+    host_.refresh();
 }
 
 // ---------------------------------------------------------------- renaming
@@ -230,8 +184,8 @@ void BranchCommands::spbDelCatClick()
 void BranchCommands::optRenameCatClick()
 {
     CataloguePanel& p = active();
-    TreeNode* sel = p.currentNode();
-    if (!p.isOpen() || p.reviewOnly() || !sel || isClosed(sel))
+    TreeNode* sel = p.document().current();
+    if (!p.document().isOpen() || p.document().reviewOnly() || !sel || isClosed(sel))
         return;
     p.tree()->startRename(sel);
 }
@@ -240,16 +194,16 @@ void BranchCommands::optRenameCatClick()
 
 void BranchCommands::optMakeAutoChildrenClick()
 {
-    if (!win_.panelCheck())
+    if (!host_.panelCheck())
         return;
     CataloguePanel& p = active();
-    auto* editor = qobject_cast<DescriptionEdit*>(p.description());
-    TreeNode* parent = p.currentNode();
-    if (!editor || !p.isOpen() || p.reviewOnly() || !parent || isClosed(parent) ||
-        !editor->textCursor().hasSelection())
+    CatalogueDocument& d = p.document();
+    DescriptionEdit* editor = p.description();
+    TreeNode* parent = d.current();
+    if (!d.isOpen() || d.reviewOnly() || !parent || isClosed(parent) || !editor->textCursor().hasSelection())
         return;
     const QString prefix =
-        prompter().askText(QStringLiteral("Input prefix string"), QStringLiteral("Prefix"), QString()).value_or(QString());
+        prompter().askText(tx(texts::PrefixCaption), tx(texts::PrefixPrompt), QString()).value_or(QString());
     const QTextCursor selection = editor->textCursor();
     const std::vector<SelectedLine> lines =
         selectedLines(*editor->document(), selection.selectionStart(), selection.selectionEnd());
@@ -259,25 +213,22 @@ void BranchCommands::optMakeAutoChildrenClick()
     CatalogTree* tree = p.tree();
     const bool wasBatch = tree->batch;
     tree->batch = true;
-    const QImage notes = BadgeImages::notesPicture();
-    const int notesIndex = win_.badges().append(notes);
     NewBranch branch;
-    branch.badge = BadgeImages::storedForm(notes);
+    branch.badge = BadgeImages::storedForm(BadgeImages::notesPicture());
     TreeNode* last = nullptr;
     for (const SelectedLine& line : lines) {
         branch.opis = descriptionOf(*editor, line.from, line.to);
-        TreeNode* node = p.insertBranch(InsertPlace::LastChild, branchNameFromLine(prefix, line.text), branch, false);
+        TreeNode* node = d.insert(InsertPlace::LastChild, branchNameFromLine(prefix, line.text), branch, false);
         if (!node)
             break;
-        p.model()->setImageIndex(node, notesIndex);
         last = node;
     }
     tree->batch = wasBatch;
     // The lines travelled through the clipboard; the last one stays there.
     QGuiApplication::clipboard()->setText(lines.back().text);
     if (last)
-        tree->setCurrentNode(last);
-    win_.updateCommandState();
+        d.select(last);
+    host_.refresh();
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -290,8 +241,8 @@ bool BranchCommands::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         const int tag = widget ? widget->property("Tag").toInt() : 0;
         if (tag == 1 || tag == 2) {
-            CataloguePanel& p = win_.panel(tag);
-            if (p.isOpen())
+            CataloguePanel& p = host_.panel(tag);
+            if (p.document().isOpen())
                 trCatKeyDown(widget, p, static_cast<QKeyEvent*>(event));
         }
     }
@@ -301,21 +252,21 @@ bool BranchCommands::eventFilter(QObject* watched, QEvent* event)
 
 bool BranchCommands::editCheck(CataloguePanel& p, const QKeyEvent* e)
 {
-    const TreeNode* n = p.currentNode();
+    CatalogueDocument& d = p.document();
+    const TreeNode* n = d.current();
     // Nothing can be edited in a review-only catalogue, so there is
     // nothing to unlock either.
-    if (!n || !(n->protection & ProtectedEdit) || p.reviewOnly())
+    if (!n || !(n->protection & ProtectedEdit) || d.reviewOnly())
         return true;
     if (e->modifiers() == Qt::ShiftModifier || isModifierKey(e->key()))
         return false;
-    const std::optional<QString> typed =
-        prompter().askPassword(QStringLiteral("This branch is protected from editing.\nPassword:"));
+    const std::optional<QString> typed = prompter().askPassword(tx(texts::EditProtected));
     if (!typed || typed->isEmpty())
         return false;
-    const std::optional<BranchRecord> record = p.catalog().Table->findByItemId(n->itemId);
+    const std::optional<BranchRecord> record = d.recordOf(n);
     if (!record || !opensBranch(*record, *typed))
         return false;
-    p.liftPasswords(*typed);
+    d.liftPasswords(*typed);
     return true;
 }
 
@@ -326,10 +277,10 @@ void BranchCommands::trCatKeyDown(QWidget* widget, CataloguePanel& p, const QKey
     switch (e->key()) {
     case Qt::Key_Delete:
         if (qobject_cast<CatalogTree*>(widget)) {
-            win_.setActivePanel(p.tag());
+            host_.setActivePanel(p.tag());
             spbDelCatClick();
-        } else if (!p.reviewOnly()) {
-            p.markModified(ChangeFlag::Opis);
+        } else {
+            p.document().markChanged(ChangeFlag::Opis);
         }
         break;
     default:

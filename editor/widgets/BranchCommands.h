@@ -5,7 +5,6 @@
 // state); and the keyboard of both trees and both description editors
 // (trCatKeyDown).  Every command does nothing in a review-only catalogue and
 // marks the catalogue modified otherwise.
-#include "Actions.h"
 #include "tree/BranchEditing.h"
 
 #include <QObject>
@@ -13,26 +12,26 @@
 #include <functional>
 
 class QKeyEvent;
+class QWidget;
 
 namespace folian {
 
 class CataloguePanel;
-class TfrmFolianMain;
+class EditorHost;
 
 class BranchCommands : public QObject {
     Q_OBJECT
 public:
-    explicit BranchCommands(TfrmFolianMain& window);
+    BranchCommands(EditorHost& host, QObject* parent);
 
     // The badge new branches get: the pressed quick badge (an image index),
     // -1 when none is pressed.  Without a source no badge is given.
     void setQuickBadge(std::function<int()> source) { quickBadge_ = std::move(source); }
     int quickBadge() const { return quickBadge_ ? quickBadge_() : -1; }
 
-    // Handlers.  spbInsBeforeClick inserts before the selected branch when
-    // the sender is the insert-before button or one of its items, and adds
-    // at the end of the selected branch's level for any other sender.
-    void spbInsBeforeClick(QAction* sender);
+    // Handlers.  spbInsBeforeClick inserts before the selected branch, or
+    // with `before` false adds at the end of the selected branch's level.
+    void spbInsBeforeClick(bool before);
     void spbAddChildClick();
     void spbDelCatClick();
     void optRenameCatClick();
@@ -41,14 +40,10 @@ public:
     // Handles the keys of a tree or description editor of either panel.
     void watchKeys(QWidget* widget);
 
-    // Enabled states of the branch commands from the active panel.
-    void updateState();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onCommand(Cmd c, QAction* source);
     CataloguePanel& active() const;
     TreeNode* addBranch(CataloguePanel& panel, InsertPlace place);
     void applyNewBranchFont(CataloguePanel& panel);
@@ -57,7 +52,7 @@ private:
     bool editCheck(CataloguePanel& panel, const QKeyEvent* e);
     void trCatKeyDown(QWidget* widget, CataloguePanel& panel, const QKeyEvent* e);
 
-    TfrmFolianMain& win_;
+    EditorHost& host_;
     std::function<int()> quickBadge_;
 };
 

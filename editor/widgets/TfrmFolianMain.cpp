@@ -2,33 +2,38 @@
 
 #include "ArchiveProgressBar.h"
 #include "BranchCommands.h"
-#include "CatalogTree.h"
-#include "CommandIcons.h"
-#include "CataloguePanel.h"
+#include "EditorCommands.h"
+#include "EditorTexts.h"
 #include "FileCommands.h"
-#include "FileDialogs.h"
-#include "TableDescriptionRecord.h"
 #include "TfrmSplash.h"
+#include "common/Prompter.h"
+#include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
-#include "editor/Settings.h"
+#include "desktop/ProgramIcons.h"
 #include "editor/TutorialLocation.h"
+#include "help/WhatsNew.h"
+#include "help/widgets/HelpCommands.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
-#include "store/Prompter.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/CatalogueTexts.h"
+#include "tree/widgets/CatalogTree.h"
+#include "tree/widgets/CataloguePanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,7 +44,37 @@ namespace {
 
 using K = Settings::Key;
 
-const char* const kNone = "None";
+// The splash window goes before the first question or message of the
+// start-up, so nothing is asked behind or over it.
+class SplashClosingPrompter final : public Prompter {
+public:
+    explicit SplashClosingPrompter(QPointer<TfrmSplash>& splash) : splash_(splash), inner_(prompter()) {}
+    Answer ask(const QString& t, Buttons b, Answer d) override { return closed().ask(t, b, d); }
+    void message(const QString& t, Severity s) override { closed().message(t, s); }
+    std::optional<QString> askPassword(const QString& t) override { return closed().askPassword(t); }
+    std::optional<QString> askText(const QString& c, const QString& p, const QString& d) override
+    {
+        return closed().askText(c, p, d);
+    }
+    std::optional<FileChoice> chooseFile(const FileRequest& r) override { return closed().chooseFile(r); }
+    std::optional<QFont> chooseFont(const QString& t, const QFont& f) override { return closed().chooseFont(t, f); }
+    std::optional<QColor> chooseColour(const QString& t, const QColor& c) override
+    {
+        return closed().chooseColour(t, c);
+    }
+
+private:
+    Prompter& closed()
+    {
+        if (splash_)
+            splash_->close();
+        return inner_;
+    }
+    QPointer<TfrmSplash>& splash_;
+    Prompter& inner_;
+};
+
+QString noneCaption() { return QStringLiteral("Folian - ") + tx(texts::CaptionNone); }
 
 } // namespace
 
@@ -47,141 +82,162 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
     : settings_(settings), cmd_(std::move(cmd)), splash_(splash)
 {
     setObjectName(QStringLiteral("frmFolianMain"));
-    setWindowTitle(QStringLiteral("Folian - %1").arg(QLatin1String(kNone)));
-    setWindowIcon(badges_.icon(21));
-    buildActions();
-    fileCommands_ = new FileCommands(*this);
+    setWindowTitle(noneCaption());
+    setWindowIcon(programIcon(Program::Editor));
+    for (int n : {1, 2}) {
+        documents_[size_t(n - 1)] = std::make_unique<CatalogueDocument>(n, &settings_, &badges_, this);
+        watchDocument(*documents_[size_t(n - 1)]);
+    }
+    documents_[1]->setRefusesReviewOnly(true);
+    useDesktopIcons();
+    commands_ = new CommandRegistry(this);
+    commands_->add(editorCommands());
     buildPanels();
+    buildCommands();
     buildMenus();
     buildToolBars();
     buildStatusBar();
     buildTray();
+    commands_->setStateSource([this] { return commandFacts(); });
 }
 
-TfrmFolianMain::~TfrmFolianMain() = default;
+TfrmFolianMain::~TfrmFolianMain()
+{
+    // The panels go before the widgets that still signal while they are
+    // taken down; nothing may ask for the state of the panels from then on.
+    commands_->setStateSource({});
+}
 
 // ---------------------------------------------------------------- building
 
-void TfrmFolianMain::buildActions()
+void TfrmFolianMain::watchDocument(CatalogueDocument& doc)
 {
-    actions_ = new Actions(this);
-    connect(actions_, &Actions::triggered, this, &TfrmFolianMain::onCommand);
-    // Shortcuts of the main actions work wherever the focus is in the window.
-    for (QAction* a : actions_->everyAction())
-        addAction(a);
+    connect(&doc, &CatalogueDocument::stateChanged, this, &TfrmFolianMain::updateCommandState);
+    connect(&doc, &CatalogueDocument::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
+    connect(&doc, &CatalogueDocument::currentChanged, this, [this, &doc] {
+        if (doc.current())
+            setActivePanel(doc.tag());
+        updateCommandState();
+    });
+    connect(&doc, &CatalogueDocument::conversionStarted, this, [this] {
+        convers_ = std::make_unique<TfrmConvers>();
+        convers_->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    connect(&doc, &CatalogueDocument::conversionFinished, this, [this] { convers_.reset(); });
+    connect(&doc, &CatalogueDocument::opening, this, [this] {
+        if (splash_)
+            splash_->setText(tx(texts::CatalogueOpening));
+    });
+}
+
+void TfrmFolianMain::buildCommands()
+{
+    CommandRegistry& c = *commands_;
+    c.setHandler("optOpen", [this] { spbOpenClick(); });
+    c.setHandler("optNew", [this] { spbNewClick(); });
+    c.setHandler("optOpenTutorial", [this] { optOpenTutorialClick(); });
+    c.setHandler("optClearFilesList", [this] { optClearFilesListClick(); });
+    c.setHandler("optDelObsolete", [this] { optDelObsoleteClick(); });
+    c.setHandler("optTreeView", [this] { spbTreeViewClick(); });
+    c.setHandler("optContentsFont", [this] { poptContentsFontClick(); });
+    c.setHandler("spbHalf", [this] { spbHalfClick(); });
+    c.setHandler("spbCloseSecondCat", [this] { closeSecondPanel(); });
+    c.setHandler("optPrevBranch", [this] { spbPrevBranchClick(); });
+    c.setHandler("optAbout", [this] { optAboutClick(); });
+    c.setHandler("poptMainWindow", [this] { restoreFromTray(); });
+    c.setHandler("optExit", [this] { close(); });
+    c.setHandler("optViewMainPanel",
+                 [this] { cbMainPanel_->setVisible((*commands_)["optViewMainPanel"]->isChecked()); });
+    c.setHandler("optViewStatusBar",
+                 [this] { statusBar()->setVisible((*commands_)["optViewStatusBar"]->isChecked()); });
+    for (int i = 0; i < kRecentCount; ++i)
+        c.setHandler(recentItemName(i), [this, i] { optPO0Click(i); });
+    fileCommands_ = new FileCommands(*this, this);
+    branches_ = new BranchCommands(*this, this);
+    help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
+    for (auto& p : panels_) {
+        branches_->watchKeys(p->tree());
+        branches_->watchKeys(p->description());
+    }
 }
 
 void TfrmFolianMain::buildMenus()
 {
-    auto add = [this](QMenu* m, Cmd c) { m->addAction(actions_->action(c)); };
+    CommandRegistry& c = *commands_;
     QMenuBar* bar = menuBar();
 
-    QMenu* cat = bar->addMenu(QStringLiteral("&Catalog"));
+    QMenu* cat = bar->addMenu(tx(texts::MenuCatalog));
     cat->setObjectName(QStringLiteral("optCatalog"));
-    add(cat, Cmd::New);
-    add(cat, Cmd::NewFromFile);
-    add(cat, Cmd::Open);
-    optReopen_ = cat->addMenu(QStringLiteral("&Reopen"));
+    c.addToMenu(cat, {"optNew", "optNewFromFile", "optOpen"});
+    optReopen_ = cat->addMenu(tx(texts::MenuReopen));
     optReopen_->setObjectName(QStringLiteral("optReopen"));
-    for (int i = 0; i < Settings::RecentCount; ++i) {
-        QAction* a = optReopen_->addAction(QString());
-        a->setObjectName(QStringLiteral("optPO%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { optPO0Click(i); });
-        recentActions_ << a;
-    }
-    optReopen_->addSeparator();
-    add(optReopen_, Cmd::ClearFilesList);
-    add(optReopen_, Cmd::DelObsolete);
-    add(cat, Cmd::OpenTutorial);
-    cat->addSeparator();
-    add(cat, Cmd::Save);
-    add(cat, Cmd::SaveAs);
-    add(cat, Cmd::SaveAsRO);
-    add(cat, Cmd::CloseCatalog);
-    add(cat, Cmd::CloseNoSave);
-    add(cat, Cmd::DelCatalog);
-    add(cat, Cmd::Optimize);
-    cat->addSeparator();
-    add(cat, Cmd::Setup);
-    cat->addSeparator();
-    add(cat, Cmd::Exit);
+    for (int i = 0; i < kRecentCount; ++i)
+        optReopen_->addAction(c[recentItemName(i)]);
+    c.addToMenu(optReopen_, {nullptr, "optClearFilesList", "optDelObsolete"});
+    c.addToMenu(cat, {"optOpenTutorial", nullptr, "optSave", "optSaveAs", "optSaveAsRO", "optCloseCatalog",
+                      "optCloseNoSave", "optDelCatalog", "optOptimize", nullptr, "optSetup", nullptr, "optExit"});
 
-    QMenu* cont = bar->addMenu(QStringLiteral("C&ontents"));
+    QMenu* cont = bar->addMenu(tx(texts::MenuContents));
     cont->setObjectName(QStringLiteral("optContents"));
-    for (Cmd c : {Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild, Cmd::DelCat, Cmd::RenameCat, Cmd::MakeAutoChildren})
-        add(cont, c);
-    cont->addSeparator();
-    QMenu* exp = cont->addMenu(QStringLiteral("&Expand"));
+    c.addToMenu(cont, {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optRenameCat",
+                       "optMakeAutoChildren", nullptr});
+    QMenu* exp = cont->addMenu(tx(texts::MenuExpand));
     exp->setObjectName(QStringLiteral("optExpand"));
-    add(exp, Cmd::ExpandAll);
-    add(exp, Cmd::ExpandNode);
-    QMenu* col = cont->addMenu(QStringLiteral("&Collapse"));
+    c.addToMenu(exp, {"optExpandAll", "optExpandNode"});
+    QMenu* col = cont->addMenu(tx(texts::MenuCollapse));
     col->setObjectName(QStringLiteral("optCollapse"));
-    add(col, Cmd::CollapseAll);
-    add(col, Cmd::CollapseNode);
-    QMenu* sort = cont->addMenu(QStringLiteral("&Sort"));
+    c.addToMenu(col, {"optCollapseAll", "optCollapseNode"});
+    QMenu* sort = cont->addMenu(tx(texts::MenuSort));
     sort->setObjectName(QStringLiteral("optSort"));
-    add(sort, Cmd::SortAll);
-    add(sort, Cmd::SortNode);
-    cont->addSeparator();
-    for (Cmd c : {Cmd::CopyNode, Cmd::PasteNode, Cmd::PrevBranch, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
-                  Cmd::SetLevelBadge, Cmd::Prosr, Cmd::FindNode, Cmd::ContExport, Cmd::ContentsFont, Cmd::TreeView})
-        add(cont, c);
-    // The context-menu state is recomputed whenever one of the menus opens.
+    c.addToMenu(sort, {"optSortAll", "optSortNode"});
+    c.addToMenu(cont, {nullptr, "optCopyNode", "optPasteNode", "optPrevBranch", "optPswrd", "optRestPswrd",
+                       "optRestAllPswrd", "optSetLevelBadge", "optProsr", "optFindNode", "optContExport",
+                       "optContentsFont", "optTreeView"});
+    // The context-menu state is computed again whenever a menu opens.
     connect(cont, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
 
-    QMenu* descr = bar->addMenu(QStringLiteral("&Description"));
+    QMenu* descr = bar->addMenu(tx(texts::MenuDescription));
     descr->setObjectName(QStringLiteral("optDescript"));
     tools_->fillDescriptionMenu(descr);
-    descr->addSeparator();
-    for (Cmd c : {Cmd::FindDescr, Cmd::ImportNote, Cmd::ExportNote, Cmd::Print, Cmd::Scan})
-        add(descr, c);
+    c.addToMenu(descr, {nullptr, "optFindNote", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
 
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* view = bar->addMenu(tx(texts::MenuView));
     view->setObjectName(QStringLiteral("optView"));
-    add(view, Cmd::ViewMainPanel);
-    add(view, Cmd::ViewStatusBar);
+    c.addToMenu(view, {"optViewMainPanel", "optViewStatusBar"});
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tx(texts::MenuHelp));
     help->setObjectName(QStringLiteral("optHelp"));
-    add(help, Cmd::About);
+    help_->fillHelpMenu(help);
+    c.addToMenu(help, {"optAbout"});
 
     ppmCat_ = new QMenu(this);
     ppmCat_->setObjectName(QStringLiteral("ppmCat"));
-    for (Cmd c : {Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild, Cmd::DelCat, Cmd::RenameCat})
-        ppmCat_->addAction(actions_->popup(c));
-    ppmCat_->addSeparator();
-    for (Cmd c : {Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll, Cmd::CollapseNode, Cmd::SortAll, Cmd::SortNode})
-        ppmCat_->addAction(actions_->popup(c));
-    ppmCat_->addSeparator();
-    for (Cmd c : {Cmd::CopyNode, Cmd::PasteNode, Cmd::PrevBranch, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
-                  Cmd::FindNode, Cmd::ContExport, Cmd::ContentsFont, Cmd::TreeView})
-        ppmCat_->addAction(actions_->popup(c));
+    c.addToMenu(ppmCat_, {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optRenameCat", nullptr,
+                          "optExpandAll", "optExpandNode", "optCollapseAll", "optCollapseNode", "optSortAll",
+                          "optSortNode", nullptr, "optCopyNode", "optPasteNode", "optPrevBranch", "optPswrd",
+                          "optRestPswrd", "optRestAllPswrd", "optFindNode", "optContExport", "optContentsFont",
+                          "optTreeView"});
     connect(ppmCat_, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
 }
 
 void TfrmFolianMain::buildToolBars()
 {
-    cbMainPanel_ = addToolBar(QStringLiteral("Main panel"));
+    CommandRegistry& c = *commands_;
+    cbMainPanel_ = addToolBar(tx(texts::MainPanelBar));
     cbMainPanel_->setObjectName(QStringLiteral("cbMainPanel"));
-    for (Cmd c : {Cmd::New, Cmd::Open, Cmd::Save, Cmd::CloseNoSave, Cmd::Optimize})
-        actions_->addButton(cbMainPanel_, c);
+    cbMainPanel_->setIconSize(QSize(22, 22));
+    for (const char* n : {"optNew", "optOpen", "optSave", "optCloseNoSave", "optOptimize"})
+        c.addButton(cbMainPanel_, n);
     cbMainPanel_->addSeparator();
-    for (Cmd c : {Cmd::TreeView, Cmd::ContentsFont, Cmd::PrevBranch, Cmd::FindNode, Cmd::FindDescr, Cmd::Print,
-                  Cmd::Setup})
-        actions_->addButton(cbMainPanel_, c);
+    for (const char* n : {"optTreeView", "optContentsFont", "optPrevBranch", "optFindNode", "optFindNote",
+                          "optPrintNote", "optSetup"})
+        c.addButton(cbMainPanel_, n);
 
-    // Branch commands sit above the tree, as pictures so that all of them
-    // fit; the menu items show the same pictures.
-    pnlContentsOp_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (Cmd c : {Cmd::InsBefore, Cmd::InsAfter, Cmd::AddChild, Cmd::DelCat, Cmd::ExpandNode, Cmd::CollapseNode,
-                  Cmd::SortNode, Cmd::Pswrd}) {
-        for (QAction* a : actions_->all(c))
-            a->setIcon(commandIcon(c));
-        actions_->addButton(pnlContentsOp_, c);
-    }
-
-    connect(actions_->action(Cmd::ViewMainPanel), &QAction::toggled, cbMainPanel_, &QToolBar::setVisible);
+    // Branch commands sit above the tree.
+    for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optExpandNode",
+                          "optCollapseNode", "optSortNode", "optPswrd"})
+        c.addButton(pnlContentsOp_, n);
 }
 
 void TfrmFolianMain::buildPanels()
@@ -209,14 +265,20 @@ void TfrmFolianMain::buildPanels()
     auto* secondLayout = new QVBoxLayout(pnlSecondCat_);
     secondLayout->setContentsMargins(0, 0, 0, 0);
     secondLayout->setSpacing(0);
-    auto* titleBar = new QToolBar(pnlSecondCat_);
+    // The title row: the second catalogue's path, cut to the width that is
+    // left, then its two buttons, always in view.
+    auto* titleBar = new QWidget(pnlSecondCat_);
     titleBar->setObjectName(QStringLiteral("tbSecondCat"));
+    auto* titleLayout = new QHBoxLayout(titleBar);
+    titleLayout->setContentsMargins(2, 0, 0, 0);
+    titleLayout->setSpacing(0);
     lblSecondCat_ = new QLabel(titleBar);
     lblSecondCat_->setObjectName(QStringLiteral("lblSecondCat"));
-    lblSecondCat_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    titleBar->addWidget(lblSecondCat_);
-    actions_->addButton(titleBar, Cmd::Half);
-    actions_->addButton(titleBar, Cmd::CloseSecondCat);
+    lblSecondCat_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblSecondCat_->setTextFormat(Qt::PlainText);
+    titleLayout->addWidget(lblSecondCat_, 1);
+    titleLayout->addWidget(commands_->button("spbHalf", titleBar));
+    titleLayout->addWidget(commands_->button("spbCloseSecondCat", titleBar));
     secondLayout->addWidget(titleBar);
     auto* trCat2 = new CatalogTree(2, pnlSecondCat_);
     secondLayout->addWidget(trCat2);
@@ -230,7 +292,7 @@ void TfrmFolianMain::buildPanels()
     opLayout->setSpacing(0);
     // The description editors of both panels with their formatting bar and
     // ruler.
-    tools_ = new DescriptionTools(this);
+    tools_ = new DescriptionTools(this, *commands_, settings_);
     opLayout->addWidget(tools_->bar());
     opLayout->addWidget(tools_->ruler());
     splOp_ = new QSplitter(Qt::Vertical, pnlOp_);
@@ -242,23 +304,15 @@ void TfrmFolianMain::buildPanels()
     splitter1_->setStretchFactor(1, 1);
     setCentralWidget(splitter1_);
 
-    panels_[0] = std::make_unique<CataloguePanel>(1, trCat, dbrOp, this);
-    panels_[1] = std::make_unique<CataloguePanel>(2, trCat2, dbrOp2, this);
+    panels_[0] = std::make_unique<CataloguePanel>(*documents_[0], trCat, dbrOp, &badges_);
+    panels_[1] = std::make_unique<CataloguePanel>(*documents_[1], trCat2, dbrOp2, &badges_);
     for (auto& p : panels_) {
         CatalogTree* t = p->tree();
-        connect(p.get(), &CataloguePanel::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
         connect(t, &CatalogTree::gotFocus, this, &TfrmFolianMain::onTreeFocus);
         connect(t, &QWidget::customContextMenuRequested, this,
                 [this, t](const QPoint& pos) { showTreeContextMenu(t->tag(), pos); });
-        connect(p.get(), &CataloguePanel::stateChanged, this, &TfrmFolianMain::updateCommandState);
-        static_cast<DescriptionEdit*>(p->description())->bind(p->record());
     }
     trCat->setFocusFollowsMouse([this] { return settings_.boolean(K::MouseFocus); });
-    branches_ = new BranchCommands(*this);
-    for (auto& p : panels_) {
-        branches_->watchKeys(p->tree());
-        branches_->watchKeys(p->description());
-    }
     DescriptionContext* ctx = tools_->context();
     ctx->setTree(1, trCat);
     ctx->setTree(2, trCat2);
@@ -281,7 +335,6 @@ void TfrmFolianMain::buildStatusBar()
     progress_->hide(); // visible only while a long operation runs
     sb->addPermanentWidget(progress_);
     new ArchiveProgressBar(this, progress_, splash_);
-    connect(actions_->action(Cmd::ViewStatusBar), &QAction::toggled, sb, &QStatusBar::setVisible);
 }
 
 void TfrmFolianMain::buildTray()
@@ -290,11 +343,8 @@ void TfrmFolianMain::buildTray()
     tray_->setObjectName(QStringLiteral("RxTrayIcon1"));
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("ppmTray"));
-    trayMenu_->addAction(actions_->action(Cmd::MainWindow));
-    trayMenu_->addAction(actions_->action(Cmd::TrayAbout));
-    trayMenu_->addAction(actions_->action(Cmd::TrayExit));
+    commands_->addToMenu(trayMenu_, {"poptMainWindow", "optAbout", "optExit"});
     tray_->setContextMenu(trayMenu_);
-    actions_->setEnabled(Cmd::MainWindow, false);
     connect(tray_, &QSystemTrayIcon::activated, this, &TfrmFolianMain::trayActivated);
 }
 
@@ -304,8 +354,8 @@ QString TfrmFolianMain::programFolder() const { return settings_.locations().pro
 
 QString TfrmFolianMain::tutorialPath() const
 {
-    // An installed tutorial is read-only: the user's own copy is opened,
-    // kept beside the default working folder.
+    // The tutorial is opened as the user's own copy, kept beside the default
+    // working folder, so that its changes never go into the program's files.
     const QString userFolder = QFileInfo(settings_.locations().defaultTempDir).absolutePath();
     const QString path = tutorialToOpen(programFolder(), userFolder);
     return path.isEmpty() ? bundledTutorial(programFolder()) : path;
@@ -313,8 +363,8 @@ QString TfrmFolianMain::tutorialPath() const
 
 void TfrmFolianMain::formCreate()
 {
-    // The tutorial command exists only with the tutorial beside the program.
-    actions_->setEnabled(Cmd::OpenTutorial, QFileInfo::exists(tutorialPath()));
+    // The tutorial command exists only with a tutorial beside the program.
+    tutorialExists_ = QFileInfo::exists(bundledTutorial(programFolder()));
 
     // The settings were read by the program entry (first run decided there);
     // the working folder must exist before any catalogue is opened.
@@ -339,6 +389,13 @@ void TfrmFolianMain::formCreate()
     rebuildRecentMenu();
     updateCommandState();
 
+    // Once after an upgrade, what is new; it opens over the shown window.
+    QTimer::singleShot(0, this, [this, last = settings_.string(K::UEVers)] {
+        help_->showWhatsNewIfUpgraded(last, QCoreApplication::applicationVersion());
+    });
+
+    SplashClosingPrompter startUpPrompts(splash_);
+    ScopedPrompter installed(&startUpPrompts);
     // Changes an earlier run could not save come first.
     if (fileCommands_->offerRecovery()) {
         updatePanelsVisibility();
@@ -350,8 +407,7 @@ void TfrmFolianMain::formCreate()
                              settings_.string(K::LastOpenName), QDir::currentPath());
     if (!first.isEmpty())
         OpenCatalog(first.folder, first.name, 1);
-    updateCommandState();
-    updatePanelsVisibility();
+    refresh();
 }
 
 void TfrmFolianMain::applyStoredLayout()
@@ -359,11 +415,11 @@ void TfrmFolianMain::applyStoredLayout()
     const int w = settings_.integer(K::MainWindowWidth), h = settings_.integer(K::MainWindowHeight);
     if (w > 100 && h > 100)
         setGeometry(settings_.integer(K::MainWindowLeft), settings_.integer(K::MainWindowTop), w, h);
-    actions_->setChecked(Cmd::ViewMainPanel, settings_.boolean(K::ViewMainPanel));
+    commands_->setChecked("optViewMainPanel", settings_.boolean(K::ViewMainPanel));
     cbMainPanel_->setVisible(settings_.boolean(K::ViewMainPanel));
-    actions_->setChecked(Cmd::ViewStatusBar, settings_.boolean(K::ViewStatusBar));
+    commands_->setChecked("optViewStatusBar", settings_.boolean(K::ViewStatusBar));
     statusBar()->setVisible(settings_.boolean(K::ViewStatusBar));
-    actions_->setChecked(Cmd::TreeView, settings_.boolean(K::TreeView));
+    commands_->setChecked("optTreeView", settings_.boolean(K::TreeView));
     splitter1_->setSizes({settings_.integer(K::SplitterLeft), std::max(200, width() - settings_.integer(K::SplitterLeft))});
     applySettings();
 }
@@ -376,7 +432,6 @@ void TfrmFolianMain::applySettings()
     colours.protEdit = settings_.colour(K::ColorProtFromEdit);
     colours.protDelete = settings_.colour(K::ColorProtFromDelete);
     const QColor treeBack = settings_.colour(K::ColorCatWin);
-    const QColor opBack = settings_.colour(K::ColorOpWin);
     for (auto& p : panels_) {
         p->tree()->setColours(colours);
         QPalette pal = p->tree()->palette();
@@ -384,7 +439,8 @@ void TfrmFolianMain::applySettings()
         pal.setColor(QPalette::Text, settings_.contentsFontColour());
         p->tree()->setPalette(pal);
     }
-    Q_UNUSED(opBack); // the description editor keeps its own background
+    // The description editor keeps its own background (ColorOpWin is the
+    // setup dialog's).
     setContentsFont(settings_.contentsFont());
 }
 
@@ -397,15 +453,15 @@ void TfrmFolianMain::storeWindowSettings()
     settings_.setInteger(K::MainWindowHeight, g.height());
     if (pnlCat_->isVisible())
         settings_.setInteger(K::SplitterLeft, std::max(1, splitter1_->sizes().value(0)));
-    settings_.setBoolean(K::TreeView, actions_->isChecked(Cmd::TreeView));
-    settings_.setBoolean(K::ViewMainPanel, actions_->isChecked(Cmd::ViewMainPanel));
-    settings_.setBoolean(K::ViewStatusBar, actions_->isChecked(Cmd::ViewStatusBar));
+    settings_.setBoolean(K::TreeView, (*commands_)["optTreeView"]->isChecked());
+    settings_.setBoolean(K::ViewMainPanel, (*commands_)["optViewMainPanel"]->isChecked());
+    settings_.setBoolean(K::ViewStatusBar, (*commands_)["optViewStatusBar"]->isChecked());
     settings_.setContentsFont(panel(1).tree()->font());
     // The last catalogue: only one that was saved at least once.
-    const CataloguePanel& main = panel(1);
+    const CatalogueDocument& main = document(1);
     const bool remember = settings_.boolean(K::OpenLastCatalog) && main.isOpen() && !main.isNew();
-    settings_.setString(K::LastOpenPath, remember ? main.folder() : QString());
-    settings_.setString(K::LastOpenName, remember ? main.baseName() + main.ext() : QString());
+    settings_.setString(K::LastOpenPath, remember ? main.catalog().Folder : QString());
+    settings_.setString(K::LastOpenName, remember ? main.catalog().BaseName + main.catalog().Ext : QString());
     // While the second panel is open MouseFocus is switched off; store the
     // user's own value.
     if (secondPanelOpen())
@@ -415,8 +471,19 @@ void TfrmFolianMain::storeWindowSettings()
 // ---------------------------------------------------------------- state
 
 CatalogTree* TfrmFolianMain::tree(int n) const { return panel(n).tree(); }
-QTextEdit* TfrmFolianMain::description(int n) const { return panel(n).description(); }
+DescriptionEdit* TfrmFolianMain::description(int n) const { return panel(n).description(); }
 CataloguePanel& TfrmFolianMain::panel(int n) const { return *panels_[n == 2 ? 1 : 0]; }
+CatalogueDocument& TfrmFolianMain::document(int n) const { return *documents_[n == 2 ? 1 : 0]; }
+
+void TfrmFolianMain::refresh()
+{
+    rebuildRecentMenu();
+    updateCaption();
+    updatePanelsVisibility();
+    updateCommandState();
+}
+
+void TfrmFolianMain::showStatus(const QString& text) { statusText_->setText(text); }
 
 void TfrmFolianMain::setActivePanel(int n)
 {
@@ -433,155 +500,89 @@ void TfrmFolianMain::setActivePanel(int n)
 
 void TfrmFolianMain::onTreeFocus(int tag) { setActivePanel(tag); }
 
-bool TfrmFolianMain::secondPanelOpen() const { return panel(2).isOpen(); }
+bool TfrmFolianMain::secondPanelOpen() const { return document(2).isOpen(); }
 
 bool TfrmFolianMain::panelCheck() { return tools_->context()->panelCheck(); }
 
-void TfrmFolianMain::updateCommandState()
+Facts TfrmFolianMain::commandFacts() const
 {
-    CataloguePanel& p = panel(activePanel_);
-    const bool nodes = p.isOpen() && p.hasNodes();
-
-    // Always available.
-    for (Cmd c : {Cmd::Open, Cmd::New, Cmd::About, Cmd::Exit, Cmd::TrayAbout, Cmd::TrayExit, Cmd::ViewMainPanel,
-                  Cmd::ViewStatusBar})
-        actions_->setEnabled(c, true);
-    actions_->setEnabled(Cmd::OpenTutorial, QFileInfo::exists(tutorialPath()));
-    actions_->setEnabled(Cmd::ClearFilesList, settings_.hasRecentFiles());
-    actions_->setEnabled(Cmd::DelObsolete, settings_.hasRecentFiles());
-
-    // The command switch: on while the active panel's tree has nodes.
-    const bool sw = nodes;
-    actions_->setEnabled(Cmd::ContentsFont, sw);
-    actions_->setEnabled(Cmd::TreeView, sw || panel(1).isOpen());
-    actions_->setEnabled(Cmd::PrevBranch, sw && p.previousBranch() >= 0);
-    actions_->setEnabled(Cmd::Half, secondPanelOpen());
-    actions_->setEnabled(Cmd::CloseSecondCat, secondPanelOpen());
-
-    fileCommands_->updateState();
-
-    // Commands of later stages: present, not working yet.
-    for (Cmd c : {Cmd::NewFromFile, Cmd::Setup, Cmd::ExpandAll, Cmd::ExpandNode, Cmd::CollapseAll,
-                  Cmd::CollapseNode, Cmd::SortAll, Cmd::SortNode, Cmd::Pswrd, Cmd::RestPswrd, Cmd::RestAllPswrd,
-                  Cmd::FindNode, Cmd::ContExport, Cmd::CopyNode, Cmd::PasteNode, Cmd::SetLevelBadge, Cmd::Prosr,
-                  Cmd::Scan, Cmd::FindDescr, Cmd::ExportNote, Cmd::ImportNote, Cmd::Print})
-        actions_->setEnabled(c, false);
-    branches_->updateState();
+    Facts f;
+    const CatalogueDocument& d = document(activePanel_);
+    const bool open = d.isOpen();
+    f.set(Fact::CatalogueOpen, open);
+    f.set(Fact::MainOpen, document(1).isOpen());
+    f.set(Fact::Editable, open && !d.reviewOnly());
+    // The command switch: on while the active tree has branches.
+    f.set(Fact::HasBranches, open && d.hasBranches());
+    // The context-menu state: commands on the current branch need it open.
+    f.set(Fact::BranchOpen, open && d.current() && !d.currentClosed());
+    f.set(Fact::SeveralBranches, open && d.tree().count() > 1);
+    f.set(Fact::Unsaved, d.hasUnsavedChanges());
+    f.set(Fact::SecondOpen, secondPanelOpen());
+    f.set(Fact::HasRecentFiles, settings_.hasRecentFiles());
+    f.set(Fact::TutorialExists, tutorialExists_);
+    const int prev = open ? d.tree().findByItemId(d.previousBranch()) : -1;
+    f.set(Fact::PreviousBranch, prev >= 0 && !d.tree().IsInsideClosedBranch(prev));
+    f.set(Fact::Minimised, minimised_);
+    tools_->addFacts(f);
+    return f;
 }
+
+void TfrmFolianMain::updateCommandState() { commands_->update(); }
 
 void TfrmFolianMain::updateCaption()
 {
-    const CataloguePanel& main = panel(1);
+    const CatalogueDocument& main = document(1);
     if (!main.isOpen()) {
-        setWindowTitle(QStringLiteral("Folian - %1").arg(QLatin1String(kNone)));
+        setWindowTitle(noneCaption());
         return;
     }
     QString title = QStringLiteral("Folian - ") + QDir::toNativeSeparators(main.path());
     if (main.isNew())
-        title = QStringLiteral("Folian - ") + actions_->action(Cmd::New)->statusTip();
+        title = QStringLiteral("Folian - ") + (*commands_)["optNew"]->statusTip();
     if (main.reviewOnly())
-        title += QStringLiteral(" (review only)");
+        title += tx(texts::ReviewOnlySuffix);
     if (secondPanelOpen())
-        title += QStringLiteral(" <-> ") + QDir::toNativeSeparators(panel(2).path());
+        title += QStringLiteral(" <-> ") + QDir::toNativeSeparators(document(2).path());
     setWindowTitle(title);
 }
 
 void TfrmFolianMain::updatePanelsVisibility()
 {
-    const bool open = panel(1).isOpen();
-    pnlCat_->setVisible(open && actions_->isChecked(Cmd::TreeView));
+    const bool open = document(1).isOpen();
+    pnlCat_->setVisible(open && (*commands_)["optTreeView"]->isChecked());
     pnlOp_->setVisible(open);
 }
 
 void TfrmFolianMain::rebuildRecentMenu()
 {
     const QStringList files = settings_.recentFiles();
-    for (int i = 0; i < recentActions_.size(); ++i) {
+    for (int i = 0; i < kRecentCount; ++i) {
+        QAction* a = (*commands_)[recentItemName(i)];
         const QString path = files.value(i);
-        recentActions_[i]->setText(path.isEmpty() ? QString() : QStringLiteral("&%1 %2").arg(i).arg(path));
-        recentActions_[i]->setVisible(!path.isEmpty());
+        a->setText(path.isEmpty() ? QString() : QStringLiteral("&%1 %2").arg(i).arg(path));
+        a->setVisible(!path.isEmpty());
     }
-    actions_->setEnabled(Cmd::ClearFilesList, settings_.hasRecentFiles());
-    actions_->setEnabled(Cmd::DelObsolete, settings_.hasRecentFiles());
+    updateCommandState();
 }
 
 // ---------------------------------------------------------------- commands
 
-void TfrmFolianMain::runCommand(Cmd c, QAction* source)
-{
-    QAction* a = source ? source : actions_->action(c);
-    if (a->isEnabled())
-        a->trigger();
-}
-
-void TfrmFolianMain::onCommand(Cmd c, QAction* source)
-{
-    if (fileCommands_->handle(c, source))
-        return;
-    switch (c) {
-    case Cmd::Open:
-        spbOpenClick();
-        break;
-    case Cmd::New:
-        spbNewClick();
-        break;
-    case Cmd::OpenTutorial:
-        optOpenTutorialClick();
-        break;
-    case Cmd::ClearFilesList:
-        optClearFilesListClick();
-        break;
-    case Cmd::DelObsolete:
-        optDelObsoleteClick();
-        break;
-    case Cmd::TreeView:
-        spbTreeViewClick(source != actions_->action(Cmd::TreeView));
-        break;
-    case Cmd::ContentsFont:
-        poptContentsFontClick();
-        break;
-    case Cmd::Half:
-        spbHalfClick();
-        break;
-    case Cmd::CloseSecondCat:
-        closeSecondPanel();
-        break;
-    case Cmd::PrevBranch:
-        spbPrevBranchClick();
-        break;
-    case Cmd::About:
-    case Cmd::TrayAbout:
-        optAboutClick();
-        break;
-    case Cmd::MainWindow:
-        restoreFromTray();
-        break;
-    case Cmd::Exit:
-    case Cmd::TrayExit:
-        close();
-        break;
-    default:
-        break;
-    }
-}
-
 void TfrmFolianMain::optPO0Click(int index)
 {
-    QAction* a = recentActions_.value(index);
-    if (!a || a->text().isEmpty() || !a->isEnabled())
+    QAction* a = (*commands_)[recentItemName(index)];
+    if (a->text().isEmpty() || !a->isEnabled())
         return;
     const QString path = a->text().mid(3);
-    const QFileInfo fi(path);
-    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat))
+    if (document(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat))
         OpenSecondCatalog(path);
     else
-        OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
+        openCatalogue(path, 1);
 }
 
 void TfrmFolianMain::optClearFilesListClick()
 {
-    if (prompter().ask(QStringLiteral("Clear the list of recent catalogues?"), Buttons::YesNo, Answer::No) !=
-        Answer::Yes)
+    if (prompter().ask(tx(texts::ClearRecentList), Buttons::YesNo, Answer::No) != Answer::Yes)
         return;
     settings_.clearRecentFiles();
     rebuildRecentMenu();
@@ -593,9 +594,8 @@ void TfrmFolianMain::optDelObsoleteClick()
     rebuildRecentMenu();
 }
 
-void TfrmFolianMain::spbTreeViewClick(bool fromMenu)
+void TfrmFolianMain::spbTreeViewClick()
 {
-    Q_UNUSED(fromMenu);
     updatePanelsVisibility();
     for (auto& p : panels_)
         p->description()->viewport()->update();
@@ -609,11 +609,8 @@ void TfrmFolianMain::setContentsFont(const QFont& f)
 
 void TfrmFolianMain::poptContentsFontClick()
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, panel(1).tree()->font(), this, QStringLiteral("Contents font"));
-    if (!ok)
-        return;
-    setContentsFont(f);
+    if (const auto f = prompter().chooseFont(tx(texts::ContentsFont), panel(1).tree()->font()))
+        setContentsFont(*f);
 }
 
 void TfrmFolianMain::spbHalfClick()
@@ -629,20 +626,16 @@ void TfrmFolianMain::spbHalfClick()
 
 void TfrmFolianMain::spbPrevBranchClick()
 {
-    CataloguePanel& p = panel(activePanel_);
-    const int idx = p.nodes().findByItemId(p.previousBranch());
-    if (idx < 0 || p.nodes().IsInsideClosedBranch(idx)) {
-        actions_->setEnabled(Cmd::PrevBranch, false);
-        return;
-    }
-    p.tree()->setCurrentNode(p.nodes().nodeAt(idx));
+    CatalogueDocument& d = document(activePanel_);
+    const int idx = d.tree().findByItemId(d.previousBranch());
+    if (idx >= 0 && !d.tree().IsInsideClosedBranch(idx))
+        d.select(d.tree().nodeAt(idx));
+    updateCommandState();
 }
 
 void TfrmFolianMain::optAboutClick()
 {
-    prompter().message(QStringLiteral("Folian %1\nEditor of tree-structured catalogues.")
-                           .arg(QCoreApplication::applicationVersion()),
-                       Severity::Information);
+    prompter().message(tx(texts::About).arg(QCoreApplication::applicationVersion()), Severity::Information);
 }
 
 void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)
@@ -657,9 +650,9 @@ void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)
 void TfrmFolianMain::minimiseToTray()
 {
     minimised_ = true;
-    QString title = QStringLiteral("Folian - ") + panel(1).baseName() + panel(1).ext();
+    QString title = QStringLiteral("Folian - ") + document(1).catalog().BaseName + document(1).catalog().Ext;
     if (secondPanelOpen())
-        title += QStringLiteral("; ") + panel(2).baseName() + panel(2).ext();
+        title += QStringLiteral("; ") + document(2).catalog().BaseName + document(2).catalog().Ext;
     // The minimised window (and the tray icon) show the short title.
     setWindowTitle(title);
     tray_->setToolTip(title);
@@ -667,28 +660,24 @@ void TfrmFolianMain::minimiseToTray()
     // tray exists to bring it back.
     if (settings_.boolean(K::MinimizeToTray) && QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_->show();
-        actions_->setEnabled(Cmd::MainWindow, true);
         hide();
     } else {
         tray_->hide();
     }
+    updateCommandState();
 }
 
 void TfrmFolianMain::restoreFromTray()
 {
     minimised_ = false;
     updateCaption();
-    if (settings_.boolean(K::MinimizeToTray)) {
-        if (width() <= 0 || height() <= 0)
-            showMaximized();
-        else
-            showNormal();
-        actions_->setEnabled(Cmd::MainWindow, false);
-    } else {
+    if (settings_.boolean(K::MinimizeToTray) && (width() <= 0 || height() <= 0))
+        showMaximized();
+    else
         showNormal();
-    }
     raise();
     activateWindow();
+    updateCommandState();
 }
 
 void TfrmFolianMain::trayActivated(QSystemTrayIcon::ActivationReason reason)
@@ -719,7 +708,7 @@ void TfrmFolianMain::changeEvent(QEvent* e)
     else if (!isMin && wasMin && minimised_) {
         minimised_ = false;
         updateCaption();
-        actions_->setEnabled(Cmd::MainWindow, false);
+        updateCommandState();
     }
 }
 
@@ -748,8 +737,8 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
     // cannot be saved keeps its working copy for the next start; the program
     // still ends.
     fileCommands_->closeAtExit();
-    if (!settings_.write(QCoreApplication::applicationVersion()))
-        prompter().message(QStringLiteral("The settings could not be written."), Severity::Warning);
+    if (!settings_.write(help::versionForWhatsNew(QCoreApplication::applicationVersion())))
+        prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
     tray_->hide();
     e->accept();
 }
@@ -758,103 +747,115 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
 
 void TfrmFolianMain::spbOpenClick()
 {
-    const QStringList filters = {QStringLiteral("Folian catalogues (*.fln *.flz)"),
-                                 QStringLiteral("Folian uncompressed catalogues (*.fln)"),
-                                 QStringLiteral("Folian compressed catalogues (*.flz)")};
-    const QString start = panel(1).isOpen() ? panel(1).folder() : QDir::currentPath();
-    const auto choice = FileDialogs::open(this, QStringLiteral("Open catalogue"), start, filters, 0);
+    FileRequest request;
+    request.title = tx(texts::OpenCatalogueTitle);
+    request.start = document(1).isOpen() && !document(1).isNew() ? document(1).catalog().Folder : QDir::currentPath();
+    request.filters = catalogueFilters();
+    const auto choice = prompter().chooseFile(request);
     if (!choice)
         return;
-    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
+    if (document(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
         OpenSecondCatalog(choice->path);
         return;
     }
-    const QFileInfo fi(choice->path);
-    OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
+    openCatalogue(choice->path, 1);
 }
 
 void TfrmFolianMain::optOpenTutorialClick()
 {
-    if (panel(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
+    if (document(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat)) {
         OpenSecondCatalog(tutorialPath());
         return;
     }
-    const QFileInfo fi(tutorialPath());
-    OpenCatalog(fi.absolutePath() + u'/', fi.fileName(), 1);
+    openCatalogue(tutorialPath(), 1);
 }
 
-void TfrmFolianMain::spbNewClick() { OpenCatalog(QStringLiteral("?"), QStringLiteral("?"), 1); }
+void TfrmFolianMain::spbNewClick() { openNewCatalogue(); }
 
 void TfrmFolianMain::OpenCatalog(const QString& folder, const QString& fileName, int panelNo)
 {
-    CataloguePanel& p = panel(panelNo);
-    const CataloguePanel::OpenResult r = p.open(folder, fileName);
-    if (panelNo == 1 && r == CataloguePanel::OpenResult::Opened)
+    if (folder == u"?" && fileName == u"?") {
+        openNewCatalogue();
+        return;
+    }
+    openCatalogue(QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(fileName), panelNo);
+}
+
+void TfrmFolianMain::openCatalogue(const QString& path, int panelNo)
+{
+    if (panelNo == 2) {
+        OpenSecondCatalog(path);
+        return;
+    }
+    if (document(1).open(path) == CatalogueDocument::OpenResult::Opened)
         setActivePanel(1);
-    // A new catalogue starts with one branch, inserted as Insert before does.
-    if (r == CataloguePanel::OpenResult::Opened && p.isNew())
-        branches_->spbInsBeforeClick(actions_->action(Cmd::InsBefore));
-    rebuildRecentMenu();
-    updateCaption();
-    updatePanelsVisibility();
-    updateCommandState();
+    refresh();
+}
+
+void TfrmFolianMain::openNewCatalogue()
+{
+    if (document(1).openNew() == CatalogueDocument::OpenResult::Opened) {
+        setActivePanel(1);
+        // A new catalogue starts with one branch, inserted as Insert before does.
+        branches_->spbInsBeforeClick(true);
+    }
+    refresh();
 }
 
 void TfrmFolianMain::OpenSecondCatalog(const QString& fileName)
 {
     QString path = fileName;
     if (path.isEmpty()) {
-        const QStringList filters = {QStringLiteral("Folian catalogues (*.fln *.flz)"),
-                                     QStringLiteral("Folian uncompressed catalogues (*.fln)"),
-                                     QStringLiteral("Folian compressed catalogues (*.flz)")};
-        const auto choice = FileDialogs::open(this, QStringLiteral("Open catalogue"), QDir::currentPath(), filters, 0);
+        FileRequest request;
+        request.title = tx(texts::OpenCatalogueTitle);
+        request.start = QDir::currentPath();
+        request.filters = catalogueFilters();
+        const auto choice = prompter().chooseFile(request);
         if (!choice)
             return;
         path = choice->path;
     }
-    const QFileInfo fi(path);
-    const QString abs = fi.absoluteFilePath();
-    const CataloguePanel& main = panel(1);
-    const QString mainBase = main.folder() + main.baseName();
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    const CatalogueDocument& main = document(1);
+    const QString mainBase = main.catalog().Folder + main.catalog().BaseName;
     if (main.isOpen() && (abs.compare(mainBase + QStringLiteral(".fln"), Qt::CaseInsensitive) == 0 ||
                           abs.compare(mainBase + QStringLiteral(".flz"), Qt::CaseInsensitive) == 0)) {
-        prompter().message(QStringLiteral("This catalogue is already open in the main panel."), Severity::Information);
+        prompter().message(tx(texts::AlreadyOpenInMain), Severity::Information);
         return;
     }
-    CataloguePanel& second = panel(2);
-    if (second.isOpen() && !second.close(false))
+    CatalogueDocument& second = document(2);
+    if (second.isOpen() && !second.close())
         return;
     const bool wasOpen = pnlSecondCat_->isVisible();
-    const CataloguePanel::OpenResult r = second.open(fi.absolutePath() + u'/', fi.fileName());
-    if (r != CataloguePanel::OpenResult::Opened) {
+    if (second.open(abs) != CatalogueDocument::OpenResult::Opened) {
         if (wasOpen)
             closeSecondPanel();
         updateCommandState();
         return;
     }
     lblSecondCat_->setText(QDir::toNativeSeparators(abs));
+    lblSecondCat_->setToolTip(lblSecondCat_->text());
     pnlSecondCat_->show();
-    second.description()->show();
+    description(2)->show();
     if (!wasOpen) {
         mouseFocusBeforeSecond_ = settings_.boolean(K::MouseFocus);
         settings_.setBoolean(K::MouseFocus, false);
     }
     spbHalfClick();
     setActivePanel(2);
-    rebuildRecentMenu();
-    updateCaption();
-    updateCommandState();
+    refresh();
 }
 
 void TfrmFolianMain::closeSecondPanel()
 {
-    CataloguePanel& second = panel(2);
-    if (second.isOpen() && !second.close(false))
+    CatalogueDocument& second = document(2);
+    if (second.isOpen() && !second.close())
         return;
     pnlSecondCat_->hide();
-    second.description()->hide();
+    description(2)->hide();
     settings_.setBoolean(K::MouseFocus, mouseFocusBeforeSecond_);
     activePanel_ = 1;
+    tools_->context()->setActivePanel(1);
     updateCaption();
     updateCommandState();
 }

@@ -2,14 +2,16 @@
 // The editor's main window (objectName frmFolianMain): menus and tool bars
 // from the command registry, the contents panel with `trCat` (and the second
 // catalogue panel with `trCat2`), the description area with `dbrOp` /
-// `dbrOp2`, the status bar with its progress bar, and the tray icon.
+// `dbrOp2`, the status bar with its progress bar, and the tray icon.  Each
+// panel is a CatalogueDocument with its views; the command groups reach the
+// window through EditorHost.
 //
-// Enabled states are computed in one place per panel (updateCommandState, the
-// "command switch"), from the state of the active panel's catalogue.
-#include "Actions.h"
-#include "BadgeImages.h"
+// Every command's enabled state comes from one function (commandFacts): what
+// holds for the active panel's catalogue and description now.
+#include "EditorHost.h"
 #include "TfrmSplash.h"
 #include "editor/CommandLine.h"
+#include "tree/BadgeImages.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,19 +24,22 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTextEdit;
 class QToolBar;
 
 namespace folian {
 
 class BranchCommands;
 class CatalogTree;
+class CatalogueDocument;
 class CataloguePanel;
+class DescriptionEdit;
 class DescriptionTools;
+class Facts;
 class FileCommands;
+class HelpCommands;
 class Settings;
 
-class TfrmFolianMain : public QMainWindow {
+class TfrmFolianMain : public QMainWindow, public EditorHost {
     Q_OBJECT
 public:
     TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* splash = nullptr);
@@ -43,14 +48,24 @@ public:
     // The start-up sequence: settings applied, first catalogue opened.
     void formCreate();
 
-    Settings& settings() { return settings_; }
-    Actions& actions() { return *actions_; }
+    // EditorHost
+    Settings& settings() override { return settings_; }
+    CommandRegistry& commands() override { return *commands_; }
+    BadgeImages& badges() override { return badges_; }
+    CataloguePanel& panel(int n) const override;
+    int activePanel() const override { return activePanel_; }
+    void setActivePanel(int n) override;
+    bool secondPanelOpen() const override;
+    bool panelCheck() override;
+    void openCatalogue(const QString& path, int panel) override;
+    void openNewCatalogue() override;
+    void closeSecondPanel() override;
+    void refresh() override;
+    void showStatus(const QString& text) override;
+
     CatalogTree* tree(int panel) const;
-    QTextEdit* description(int panel) const;
-    CataloguePanel& panel(int n) const;
-    int activePanel() const { return activePanel_; }
-    void setActivePanel(int n);
-    BadgeImages& badges() { return badges_; }
+    DescriptionEdit* description(int panel) const;
+    CatalogueDocument& document(int panel) const;
     QProgressBar* progressBar() const { return progress_; }
     TfrmSplash* splash() const { return splash_; }
     QMenu* contextMenu() const { return ppmCat_; }
@@ -58,14 +73,16 @@ public:
     QWidget* contentsPanelWidget() const { return pnlCat_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     DescriptionTools* descriptionTools() const { return tools_; }
-    // Save, close and the other catalogue-file commands.
     FileCommands& fileCommands() const { return *fileCommands_; }
     BranchCommands* branchCommands() const { return branches_; }
+    HelpCommands* helpCommands() const { return help_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
 
-    // The command switch and the other enabled states, from the panels' state.
+    // The state function: the facts the commands need, now.
+    Facts commandFacts() const;
+    // Every command's enabled state from the facts.
     void updateCommandState();
     // Window caption from the open catalogues.
     void updateCaption();
@@ -79,29 +96,21 @@ public:
     bool isMinimisedFlag() const { return minimised_; }
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
-    // Runs a command as its menu item or button would.
-    void runCommand(Cmd c, QAction* source = nullptr);
-
     // Writes the settings of the window into the settings store (exit).
     void storeWindowSettings();
     // The settings changed (setup dialog): apply them to the widgets.
     void applySettings();
 
-    // Opening (the store side lives in CataloguePanel).
+    // Opening (the rules live in the catalogue's document).
     void OpenCatalog(const QString& folder, const QString& fileName, int panel);
     void OpenSecondCatalog(const QString& fileName = {});
-    void closeSecondPanel();
-    bool secondPanelOpen() const;
-    // The panel check: false (after its message) when the command is not
-    // meant for the panel that has the focus.
-    bool panelCheck();
 
     // Handlers named as the commands.
     void spbOpenClick();
     void optPO0Click(int index);
     void optOpenTutorialClick();
     void spbNewClick();
-    void spbTreeViewClick(bool fromMenu);
+    void spbTreeViewClick();
     void poptContentsFontClick();
     void spbHalfClick();
     void optClearFilesListClick();
@@ -115,32 +124,36 @@ protected:
     bool event(QEvent* e) override;           // first activation
 
 private:
-    void buildActions();
+    void buildCommands();
     void buildMenus();
     void buildToolBars();
     void buildPanels();
     void buildStatusBar();
     void buildTray();
     void applyStoredLayout();
-    void onCommand(Cmd c, QAction* source);
     void onTreeFocus(int tag);
     void showTreeContextMenu(int tag, const QPoint& pos);
     void setContentsFont(const QFont& f);
+    void watchDocument(CatalogueDocument& doc);
 
     Settings& settings_;
     CommandLine cmd_;
     QPointer<TfrmSplash> splash_;
-    Actions* actions_ = nullptr;
+    CommandRegistry* commands_ = nullptr;
     DescriptionTools* tools_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
+    HelpCommands* help_ = nullptr;
     BadgeImages badges_;
+    std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
+    std::unique_ptr<TfrmConvers> convers_;
     int activePanel_ = 1;
     bool minimised_ = false;
     bool firstActivation_ = true;
     bool closing_ = false;
     bool mouseFocusBeforeSecond_ = false;
+    bool tutorialExists_ = false;
 
     QSplitter* splitter1_ = nullptr;     // tree | descriptions
     QSplitter* splCat_ = nullptr;        // trCat above pnlSecondCat
@@ -153,7 +166,6 @@ private:
     QToolBar* pnlContentsOp_ = nullptr;
     QMenu* ppmCat_ = nullptr;
     QMenu* optReopen_ = nullptr;
-    QList<QAction*> recentActions_;
     QProgressBar* progress_ = nullptr;
     QLabel* statusText_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;

@@ -1,6 +1,7 @@
 #include "TfrmSplash.h"
 
-#include "BadgeImages.h"
+#include "EditorTexts.h"
+#include "tree/BadgeImages.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ QPixmap splashPicture()
     f.setBold(false);
     p.setFont(f);
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRect(120, 62, 230, 20), Qt::AlignLeft, QStringLiteral("Tree-structured catalogues"));
+    p.drawText(QRect(120, 62, 230, 20), Qt::AlignLeft, tx(texts::SplashLine));
     p.setPen(QColor(160, 160, 160));
     p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
     return pm;
@@ -60,11 +61,11 @@ TfrmSplash::TfrmSplash(const QString& version)
     auto* picture = new QLabel(this);
     picture->setPixmap(splashPicture());
     layout->addWidget(picture);
-    auto* lblVersion = new QLabel(QStringLiteral("Version %1").arg(version), this);
+    auto* lblVersion = new QLabel(tx(texts::VersionLabel).arg(version), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignHCenter);
     layout->addWidget(lblVersion);
-    lblSplash_ = new QLabel(QStringLiteral("Loading..."), this);
+    lblSplash_ = new QLabel(tx(texts::Loading), this);
     lblSplash_->setObjectName(QStringLiteral("lblSplash"));
     lblSplash_->setAlignment(Qt::AlignHCenter);
     layout->addWidget(lblSplash_);
@@ -91,7 +92,7 @@ TfrmConvers::TfrmConvers() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWi
 {
     setObjectName(QStringLiteral("frmConvers"));
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("Format conversion. Wait please"), this);
+    auto* text = new QLabel(tx(texts::Conversion), this);
     text->setObjectName(QStringLiteral("lblConvers"));
     QFont f = text->font();
     f.setPointSize(f.pointSize() + 2);

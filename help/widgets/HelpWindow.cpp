@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 
-#include "DesktopOpener.h"
+#include "common/widgets/DesktopOpener.h"
+#include "help/widgets/HelpTexts.h"
 
 #include <QAction>
 #include <QFile>
@@ -54,18 +55,18 @@ HelpWindow::HelpWindow(help::Book book, QWidget* parent)
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbHelp"));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back_ = bar->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Back"));
+    back_ = bar->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), tx(texts::HelpBack));
     back_->setObjectName(QStringLiteral("hlpBack"));
     back_->setShortcut(QKeySequence::Back);
-    forward_ = bar->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Forward"));
+    forward_ = bar->addAction(QIcon::fromTheme(QStringLiteral("go-next")), tx(texts::HelpForward));
     forward_->setObjectName(QStringLiteral("hlpForward"));
     forward_->setShortcut(QKeySequence::Forward);
-    contents_ = bar->addAction(QIcon::fromTheme(QStringLiteral("go-home")), QStringLiteral("Contents"));
+    contents_ = bar->addAction(QIcon::fromTheme(QStringLiteral("go-home")), tx(texts::HelpContents));
     contents_->setObjectName(QStringLiteral("hlpContents"));
     bar->addSeparator();
     find_ = new QLineEdit(bar);
     find_->setObjectName(QStringLiteral("hlpFind"));
-    find_->setPlaceholderText(QStringLiteral("Find in this page"));
+    find_->setPlaceholderText(tx(texts::HelpFind));
     find_->setClearButtonEnabled(true);
     find_->setMaximumWidth(260);
     bar->addWidget(find_);

@@ -2,7 +2,7 @@
 
 #include "DictionaryChooser.h"
 #include "speech/SpeechEngine.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

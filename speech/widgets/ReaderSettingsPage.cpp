@@ -2,7 +2,7 @@
 
 #include "EngineDictionaryDialog.h"
 #include "TfrmReaderProp.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "speech/DictionaryFile.h"
 #include "speech/SpeechEngine.h"
 #include "speech/SpeechSettings.h"
-#include "store/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 #include "descriptions/EmbeddedFile.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
+#include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
 #include "descriptions/widgets/CharFormatCommands.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
-#include "descriptions/widgets/DescriptionDialogs.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/DescriptionRuler.h"
 #include "descriptions/widgets/DescriptionTools.h"
@@ -16,10 +16,14 @@
 #include "descriptions/widgets/RecordCommands.h"
 #include "descriptions/widgets/ViewCommands.h"
 #include "descriptions/widgets/StripeButton.h"
+#include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
 #include "support/ScriptedPrompter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -40,49 +44,6 @@
 using namespace folian;
 
 namespace {
-
-// Dialog answers queued by the test; an empty queue cancels.
-class ScriptedDialogs final : public DescriptionDialogs {
-public:
-    QQueue<QFont> fonts;
-    QQueue<QColor> colors;
-    QQueue<QString> images, objects, saveTargets;
-    QList<QColor> colorPresets;
-    int calls = 0;
-
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override
-    {
-        ++calls;
-        if (fonts.isEmpty())
-            return std::nullopt;
-        return fonts.dequeue();
-    }
-    std::optional<QColor> chooseColor(QWidget*, const QColor& initial) override
-    {
-        ++calls;
-        colorPresets << initial;
-        if (colors.isEmpty())
-            return std::nullopt;
-        return colors.dequeue();
-    }
-    QString openImageFile(QWidget*) override
-    {
-        ++calls;
-        return images.isEmpty() ? QString() : images.dequeue();
-    }
-    QString openObjectFile(QWidget*) override
-    {
-        ++calls;
-        return objects.isEmpty() ? QString() : objects.dequeue();
-    }
-    QString saveObjectFile(QWidget*, const QString& suggested) override
-    {
-        ++calls;
-        suggestedNames << suggested;
-        return saveTargets.isEmpty() ? QString() : saveTargets.dequeue();
-    }
-    QStringList suggestedNames;
-};
 
 // Stored bytes of a description built with a cursor.
 QByteArray describe(const std::function<void(QTextCursor&)>& build)
@@ -133,6 +94,7 @@ private Q_SLOTS:
     void alignmentAndLists();
     void spacingThirteenPointRule();
     void rulerDragSetsIndents();
+    void rightMarkerAtTheRightFromTheStart();
     void zoomStepsSurviveRecordChange();
     void zoomStoresUnscaledSizes();
     void wordWrapBothItems();
@@ -158,15 +120,10 @@ private Q_SLOTS:
     void restoreToolbarWidths();
     void hideFormattingBar();
     void formattedDescriptionShown();
+    void listsKeepTheirStart();
 
 private:
-    QAction* action(const char* name) const
-    {
-        auto* a = window_->findChild<QAction*>(QString::fromLatin1(name));
-        if (!a)
-            qFatal("no action %s", name);
-        return a;
-    }
+    QAction* action(const char* name) const { return (*commands_)[name]; }
     QToolButton* button(const char* name) const
     {
         auto* b = window_->findChild<QToolButton*>(QString::fromLatin1(name));
@@ -192,12 +149,14 @@ private:
     }
 
     QWidget* window_ = nullptr;
+    QTemporaryDir settingsDir_;
+    std::unique_ptr<Settings> settings_;
+    CommandRegistry* commands_ = nullptr;
     DescriptionTools* tools_ = nullptr;
     DescriptionEdit* edit_ = nullptr;
     DescriptionEdit* edit2_ = nullptr;
     MemoryDescriptionRecords* records_ = nullptr;
     MemoryDescriptionRecords* records2_ = nullptr;
-    ScriptedDialogs* dialogs_ = nullptr;
     test::ScriptedPrompter* prompter_ = nullptr;
 };
 
@@ -207,10 +166,9 @@ void TestDescriptionEditor::init()
     window_ = new QWidget;
     window_->resize(900, 700);
     auto* layout = new QVBoxLayout(window_);
-    tools_ = new DescriptionTools(window_);
-    auto dialogs = std::make_unique<ScriptedDialogs>();
-    dialogs_ = dialogs.get();
-    tools_->context()->setDialogs(std::move(dialogs));
+    settings_ = std::make_unique<Settings>(Settings::Locations::inFolder(settingsDir_.path()));
+    commands_ = new CommandRegistry(window_);
+    tools_ = new DescriptionTools(window_, *commands_, *settings_);
     layout->addWidget(tools_->bar());
     layout->addWidget(tools_->ruler());
     edit_ = tools_->createEditor(1, window_);
@@ -363,7 +321,7 @@ void TestDescriptionEditor::fontNameAndDialog()
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPointSize(15);
     font.setItalic(true);
-    dialogs_->fonts.enqueue(font);
+    prompter_->fonts.enqueue(font);
     action("optChangeFont")->trigger();
     const QTextCharFormat f = formatAt(edit_, 1);
     QCOMPARE(f.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
@@ -434,9 +392,9 @@ void TestDescriptionEditor::colourButtonsAndStripes()
     QCOMPARE(fontColor->currentColor(), QColor(Qt::black));
     QCOMPARE(backColor->currentColor(), QColor(Qt::white));
     setCaret(2);
-    dialogs_->colors.enqueue(QColor(200, 0, 0));
+    prompter_->colours.enqueue(QColor(200, 0, 0));
     button("spbChoiseFontColor")->click();
-    QCOMPARE(dialogs_->colorPresets.last(), QColor(Qt::black));
+    QCOMPARE(prompter_->colourPresets.last(), QColor(Qt::black));
     QCOMPARE(fontColor->currentColor(), QColor(200, 0, 0));
     QCOMPARE(fontColor->picture().pixelColor(1, 18), QColor(200, 0, 0));
     QCOMPARE(formatAt(edit_, 1).foreground().color(), QColor(200, 0, 0));
@@ -446,15 +404,15 @@ void TestDescriptionEditor::colourButtonsAndStripes()
     QCOMPARE(formatAt(edit_, 8).foreground().color(), QColor(200, 0, 0));
     // Gray text colour exchanges the gray picture for the silver one.
     QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kGray));
-    dialogs_->colors.enqueue(descr::fromColorRef(descr::kGray));
+    prompter_->colours.enqueue(descr::fromColorRef(descr::kGray));
     action("spbChoiseFontColor")->trigger();
     QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kSilver));
     QCOMPARE(fontColor->currentColor(), descr::fromColorRef(descr::kGray));
-    dialogs_->colors.enqueue(descr::fromColorRef(descr::kSilver));
+    prompter_->colours.enqueue(descr::fromColorRef(descr::kSilver));
     action("spbChoiseFontColor")->trigger();
     QCOMPARE(fontColor->glyphColor(), descr::fromColorRef(descr::kGray));
     // Background colour, with the fuchsia/blue exchange.
-    dialogs_->colors.enqueue(descr::fromColorRef(descr::kFuchsia));
+    prompter_->colours.enqueue(descr::fromColorRef(descr::kFuchsia));
     action("spbChoiseBackColor")->trigger();
     QCOMPARE(backColor->glyphColor(), descr::fromColorRef(descr::kBlue));
     QCOMPARE(formatAt(edit_, 8).background().color(), descr::fromColorRef(descr::kFuchsia));
@@ -571,26 +529,55 @@ void TestDescriptionEditor::rulerDragSetsIndents()
     QVERIFY(records_->modifiedMarks > 0);
 }
 
+// The right-indent marker sits at the right edge of the text from the first
+// showing on, and follows the editor's width and zoom.
+void TestDescriptionEditor::rightMarkerAtTheRightFromTheStart()
+{
+    DescriptionRuler* ruler = tools_->ruler();
+    QWidget* right = ruler->marker(descr::RulerMarker::RightInd);
+    auto centre = [&] { return right->x() + right->width() / 2; };
+    QVERIFY(centre() > ruler->width() * 3 / 4);
+    QVERIFY(qAbs(centre() - (ruler->originX() + ruler->formatWidth())) <= 1);
+    window_->resize(700, 700);
+    QApplication::processEvents();
+    QVERIFY(qAbs(centre() - (ruler->originX() + ruler->formatWidth())) <= 1);
+    action("optZoomIn")->trigger();
+    QVERIFY(qAbs(centre() - (ruler->originX() + ruler->formatWidth() * 68.0 / 64)) <= 1);
+}
+
+// The height the first line of the shown description takes on screen.
+static qreal firstLineHeight(QTextEdit* e)
+{
+    QApplication::processEvents();
+    return e->document()->documentLayout()->blockBoundingRect(e->document()->begin()).height();
+}
+
 void TestDescriptionEditor::zoomStepsSurviveRecordChange()
 {
+    const qreal real = firstLineHeight(edit_);
     for (int i = 0; i < 3; ++i)
         action("optZoomIn")->trigger();
     QCOMPARE(edit_->zoom(), 76);
-    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12 * 76.0 / 64);
-    QCOMPARE(widget<QSpinBox>("udFontSize")->value(), 12);  // shown in stored points
+    // Shown larger; the text keeps its stored size.
+    QVERIFY(qAbs(firstLineHeight(edit_) / real - 76.0 / 64) < 0.08);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    QCOMPARE(widget<QSpinBox>("udFontSize")->value(), 12);
     records_->moveTo(1);
     QCOMPARE(edit_->zoom(), 76);
-    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12 * 76.0 / 64);
+    QVERIFY(qAbs(firstLineHeight(edit_) / real - 76.0 / 64) < 0.08);
     QCOMPARE(edit2_->zoom(), 64);  // per panel
     action("optNotZoom")->trigger();
     QCOMPARE(edit_->zoom(), 64);
-    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    QCOMPARE(firstLineHeight(edit_), real);
     action("optZoomOut")->trigger();
     QCOMPARE(edit_->zoom(), 60);
     QVERIFY(!edit_->document()->isModified());  // zoom is no edit
     QCOMPARE(action("optZoomIn")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_W));
 }
 
+// Zooming changes nothing of the text: sizes set while zoomed are stored as
+// set, the undo history stays, and pasted plain text takes the size of the
+// text it goes into.
 void TestDescriptionEditor::zoomStoresUnscaledSizes()
 {
     action("optZoomIn")->trigger();
@@ -598,7 +585,24 @@ void TestDescriptionEditor::zoomStoresUnscaledSizes()
     setCaret(2);
     auto* size = widget<QSpinBox>("udFontSize");
     size->setValue(20);
-    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 20 * 72.0 / 64);
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 20.0);
+    QVERIFY(edit_->document()->isUndoAvailable());
+    action("optZoomIn")->trigger();
+    QVERIFY(edit_->document()->isUndoAvailable()); // zooming kept the history
+    action("poptUndo")->trigger();
+    QCOMPARE(formatAt(edit_, 1).fontPointSize(), 12.0);
+    action("poptRedo")->trigger();
+    // Plain text pasted at 76/64 into 11-point text stays 11-point.
+    setCaret(edit_->document()->characterCount() - 1);
+    QTextCharFormat eleven;
+    eleven.setFontPointSize(11);
+    edit_->textCursor().insertText(QStringLiteral(" tail"), eleven);
+    auto* mime = new QMimeData;
+    mime->setText(QStringLiteral("pasted"));
+    QApplication::clipboard()->setMimeData(mime);
+    edit_->setFocus();
+    action("optPaste")->trigger();
+    QCOMPARE(formatAt(edit_, edit_->toPlainText().indexOf(QStringLiteral("pasted"))).fontPointSize(), 11.0);
     records_->moveTo(1);
     QTextDocument stored;
     descr::loadDescription(stored, records_->records[0].opis);
@@ -607,6 +611,9 @@ void TestDescriptionEditor::zoomStoresUnscaledSizes()
     QVERIFY(qAbs(c.charFormat().fontPointSize() - 20) < 0.01);
     c.setPosition(8);
     QVERIFY(qAbs(c.charFormat().fontPointSize() - 12) < 0.01);
+    QVERIFY(stored.toPlainText().endsWith(QStringLiteral(" tailpasted")));
+    c.setPosition(stored.toPlainText().indexOf(QStringLiteral("pasted")) + 1);
+    QVERIFY(qAbs(c.charFormat().fontPointSize() - 11) < 0.01);
 }
 
 void TestDescriptionEditor::wordWrapBothItems()
@@ -650,14 +657,14 @@ void TestDescriptionEditor::rtfTxtSwitchKeepsEdits()
 void TestDescriptionEditor::backgroundSetTwice()
 {
     QVERIFY(!action("optDelIndBackColor")->isEnabled());
-    dialogs_->colors.enqueue(QColor(10, 20, 30));
+    prompter_->colours.enqueue(QColor(10, 20, 30));
     action("optBackDescrColor")->trigger();
-    QCOMPARE(dialogs_->colorPresets.last(), QColor(255, 242, 230));  // the editor's own colour
-    dialogs_->colors.enqueue(QColor(40, 50, 60));
+    QCOMPARE(prompter_->colourPresets.last(), QColor(255, 242, 230));  // the editor's own colour
+    prompter_->colours.enqueue(QColor(40, 50, 60));
     action("optBackDescrColor")->trigger();
-    QCOMPARE(dialogs_->colorPresets.last(), QColor(10, 20, 30));  // the stored one
+    QCOMPARE(prompter_->colourPresets.last(), QColor(10, 20, 30));  // the stored one
     const QByteArray opis = records_->records[0].opis;
-    QCOMPARE(opis.count(rtfedit::kBackgroundMarker), 1);
+    QCOMPARE(opis.count("{\\*\\background{"), 1);
     QCOMPARE(*rtfedit::individualBackground(opis), descr::toColorRef(QColor(40, 50, 60)));
     QCOMPARE(edit_->shownBackground(), QColor(40, 50, 60));
     QCOMPARE(edit_->viewport()->palette().color(QPalette::Base), QColor(40, 50, 60));
@@ -739,11 +746,6 @@ void TestDescriptionEditor::bookmarksMoveCaretOnArrival()
     setCaret(1);
     records_->moveTo(0);
     QCOMPARE(records_->records[2].bm, 400);
-    // Saving stores the caret.
-    records_->openingCompleteMark = true;
-    setCaret(3);
-    tools_->records()->storeBookmarkBeforeSave(1);
-    QCOMPARE(records_->records[0].bm, 3);
 }
 
 void TestDescriptionEditor::clearBookmarks()
@@ -762,17 +764,32 @@ void TestDescriptionEditor::clearBookmarks()
     QCOMPARE(prompter_->questions.size(), 2);
 }
 
+// Text typed in the Cyrillic code page under a Western font declaration.
+static const QByteArray kGarbled = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par}";
+
+static QString storedText(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    descr::loadDescription(doc, rtf);
+    return doc.toPlainText().trimmed();
+}
+
 void TestDescriptionEditor::charsetRepairCurrentOnly()
 {
-    records_->records[0].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} x}";
-    records_->records[1].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}";
+    records_->records[0].opis = kGarbled;
+    records_->records[1].opis = kGarbled;
     records_->records[2].opis = "{\\rtf1 no charset}";
     records_->moveTo(0);
+    QCOMPARE(edit_->toPlainText(), QString::fromUtf8("Ïðèâåò"));
     action("poptDelCurrZuk")->trigger();
-    QCOMPARE(records_->records[0].opis, QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}} x}"));
-    QCOMPARE(records_->records[1].opis, QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}"));
+    QCOMPARE(edit_->toPlainText(), QString::fromUtf8("Привет"));
+    QCOMPARE(storedText(records_->records[0].opis), QString::fromUtf8("Привет"));
+    QCOMPARE(records_->records[1].opis, kGarbled);
+    QVERIFY(records_->modifiedMarks > 0);
     QCOMPARE(action("poptDelCurrZuk")->property("Tag").toInt(), 2);
-    // A description without charset 0 is posted unchanged.
+    action("poptUndo")->trigger(); // an edit like any other
+    QCOMPARE(edit_->toPlainText(), QString::fromUtf8("Ïðèâåò"));
+    // A description without Western text is posted unchanged.
     records_->moveTo(2);
     const int posts = records_->records[2].posts;
     action("poptDelCurrZuk")->trigger();
@@ -780,14 +797,21 @@ void TestDescriptionEditor::charsetRepairCurrentOnly()
     QCOMPARE(records_->records[2].posts, posts + 1);
 }
 
+// A description this program wrote keeps non-ASCII text as \uN; the repair
+// still reads it as Cyrillic.
 void TestDescriptionEditor::charsetRepairAll()
 {
-    records_->records[0].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} x}";
-    records_->records[1].opis = "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}} y}";
+    records_->records[0].opis = kGarbled;
+    records_->moveTo(0);
+    setCaret(6);
+    QTest::keyClicks(edit_, "!");
     records_->moveTo(1);
+    QVERIFY(records_->records[0].opis.contains("\\u207")); // what this program writes
+    records_->records[2].opis = kGarbled;
     action("poptDelZuk")->trigger();
-    QVERIFY(records_->records[0].opis.contains("\\fcharset204"));
-    QVERIFY(records_->records[1].opis.contains("\\fcharset204"));
+    QCOMPARE(storedText(records_->records[0].opis), QString::fromUtf8("Привет!"));
+    QCOMPARE(storedText(records_->records[2].opis), QString::fromUtf8("Привет"));
+    QCOMPARE(storedText(records_->records[1].opis), QStringLiteral("second branch text"));
     QCOMPARE(records_->current(), 1);
     QCOMPARE(action("poptDelZuk")->property("Tag").toInt(), 1);
 }
@@ -814,13 +838,10 @@ void TestDescriptionEditor::selectionDependentCommands()
     QVERIFY(!action("optCut")->isEnabled());
     QVERIFY(!action("optCopy")->isEnabled());
     QVERIFY(!button("spbCut")->isEnabled());
-    auto* other = new QAction(window_);  // a tool of another group
-    tools_->context()->addSelectionDependent(other);
-    QVERIFY(!other->isEnabled());
     setCaret(2, 3);
     QVERIFY(action("optCut")->isEnabled());
     QVERIFY(action("optCopy")->isEnabled());
-    QVERIFY(other->isEnabled());
+    QVERIFY(button("spbCut")->isEnabled());
 }
 
 void TestDescriptionEditor::clipboardBasics()
@@ -869,9 +890,9 @@ void TestDescriptionEditor::copyBetweenPanelsKeepsEverything()
     f.write("attached");
     f.close();
     setCaret(0);
-    dialogs_->images.enqueue(png);
+    prompter_->queueFile(png);
     action("optInsImage")->trigger();
-    dialogs_->objects.enqueue(obj);
+    prompter_->queueFile(obj);
     action("optInsObj")->trigger();
     setCaret(2 + 6, 5);  // "world" hidden
     action("optHidden")->trigger();
@@ -924,14 +945,14 @@ void TestDescriptionEditor::insertImageAndIcon()
     const QString ico = dir.filePath(QStringLiteral("mark.ICO"));
     QVERIFY(icon.save(ico, "ICO"));
     setCaret(5);
-    dialogs_->images.enqueue(png);
+    prompter_->queueFile(png);
     action("optInsImage")->trigger();
     QTextCharFormat f = formatAt(edit_, 5);
     QVERIFY(f.isImageFormat());
     QImage shown = edit_->document()->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
     QCOMPARE(shown.size(), QSize(30, 20));
     setCaret(0);
-    dialogs_->images.enqueue(ico);
+    prompter_->queueFile(ico);
     action("optInsImage")->trigger();
     f = formatAt(edit_, 0);
     QVERIFY(f.isImageFormat());
@@ -941,7 +962,7 @@ void TestDescriptionEditor::insertImageAndIcon()
     QCOMPARE(shown.pixelColor(3, 3), QColor(Qt::red));
     // An unreadable picture is reported and changes nothing.
     const QString text = edit_->toPlainText();
-    dialogs_->images.enqueue(dir.filePath(QStringLiteral("missing.png")));
+    prompter_->queueFile(dir.filePath(QStringLiteral("missing.png")));
     action("optInsImage")->trigger();
     QCOMPARE(prompter_->messages.size(), 1);
     QCOMPARE(edit_->toPlainText(), text);
@@ -957,7 +978,7 @@ void TestDescriptionEditor::insertObject()
     file.write(payload);
     file.close();
     setCaret(5);
-    dialogs_->objects.enqueue(path);
+    prompter_->queueFile(path);
     action("optInsObj")->trigger();
     QVERIFY(records_->modifiedMarks > 0);
     QTest::keyClicks(edit_, "x");  // typed after the object: plain text
@@ -987,9 +1008,9 @@ void TestDescriptionEditor::insertObject()
     setCaret(6);
     QVERIFY(save->isEnabled());
     const QString out = dir.filePath(QStringLiteral("out.bin"));
-    dialogs_->saveTargets.enqueue(out);
+    prompter_->queueFile(out);
     save->trigger();
-    QCOMPARE(dialogs_->suggestedNames.value(0), QStringLiteral("notes \"v2\".bin"));
+    QCOMPARE(prompter_->fileRequests.last().start, QStringLiteral("notes \"v2\".bin"));
     QFile back(out);
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), payload);
@@ -1020,7 +1041,7 @@ void TestDescriptionEditor::reviewOnlyRefusals()
     action("optInsImage")->trigger();
     action("optInsObj")->trigger();
     action("spbChoiseFontColor")->trigger();
-    QCOMPARE(dialogs_->calls, 0);  // no dialog even opens
+    QCOMPARE(prompter_->prompts(), 0);  // no dialog even opens
     setCaret(0, 5);
     action("optCut")->trigger();
     QCOMPARE(edit_->toPlainText(), QStringLiteral("hello world"));
@@ -1078,9 +1099,9 @@ void TestDescriptionEditor::panelCheck()
     QVERIFY(ctx->panelCheck());  // panel 2 is active
     // Commands guarded by the check do nothing when it fails.
     ctx->setActivePanel(1);
-    dialogs_->colors.enqueue(Qt::red);
+    prompter_->colours.enqueue(Qt::red);
     action("optBackDescrColor")->trigger();
-    QCOMPARE(dialogs_->calls, 0);
+    QVERIFY(prompter_->colourPresets.isEmpty()); // no dialog opened
     QCOMPARE(prompter_->messages.size(), 2);
 }
 
@@ -1175,6 +1196,37 @@ void TestDescriptionEditor::formattedDescriptionShown()
     window_->resize(820, 900);
     QApplication::processEvents();
     QVERIFY(window_->grab().save(target));
+}
+
+// A numbered list that starts at 3 is shown and written as 3., 4., not as
+// 1., 2.: the editor draws the labels the text layout cannot count, and the
+// written labels count from the list's start.
+void TestDescriptionEditor::listsKeepTheirStart()
+{
+    QFile f(QStringLiteral(FOLIAN_SOURCE_DIR "/tests/descriptions/rtf/lists-new.rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    records_->records[1].opis = f.readAll();
+    records_->moveTo(1);
+    QTextBlock three = edit_->document()->begin();
+    while (three.isValid() && three.text() != QStringLiteral("three"))
+        three = three.next();
+    QVERIFY(three.isValid());
+    QCOMPARE(listLabel(three), QStringLiteral("3."));
+    QCOMPARE(listLabel(three.next()), QStringLiteral("4."));
+    // The layout's own "1." is switched off for these items.
+    QCOMPARE(three.blockFormat().intProperty(QTextFormat::ListStyle), int(QTextListFormat::ListStyleUndefined));
+    QCOMPARE(three.textList()->format().style(), QTextListFormat::ListDecimal);
+    // Written back after an edit: the labels readers without lists show.
+    QTextCursor c(three);
+    c.movePosition(QTextCursor::EndOfBlock);
+    edit_->setTextCursor(c);
+    QTest::keyClicks(edit_, "!");
+    records_->moveTo(0);
+    const QByteArray stored = records_->records[1].opis;
+    QVERIFY2(stored.contains("3.\\tab}"), stored.constData());
+    QVERIFY2(stored.contains("4.\\tab}"), stored.constData());
+    QVERIFY(!stored.contains("1.\\tab}"));
+    QVERIFY(stored.contains("\\levelstartat3"));
 }
 
 QTEST_MAIN(TestDescriptionEditor)

@@ -1,7 +1,8 @@
 // Rules of the description editor that need no widgets.
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
-#include "descriptions/DocumentZoom.h"
+#include "descriptions/CharsetRepair.h"
+#include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
 #include "descriptions/DescriptionCodec.h"
 #include "descriptions/EmbeddedFile.h"
@@ -42,8 +43,6 @@ private Q_SLOTS:
     void backgroundRemoveWithoutGroup();
     void charsetRepair();
     void toolbarWidths();
-    void zoomScalesAndRestores();
-    void zoomNaturalImage();
     void sourceTextRoundTrip();
     void memoryRecordsRestoreOnThrow();
     void embeddedFileInstruction_data();
@@ -193,11 +192,18 @@ void TestDescriptionRules::colorRef()
     QCOMPARE(descr::toColorRef(descr::fromColorRef(12345678)), quint32(12345678));
 }
 
+// The stored form of the individual background colour, as descriptions
+// written before hold it.
+static const QByteArray kStoredStart = "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillType}{\\sv 0}}{\\sp{\\sn fillColor}{\\sv ";
+static const QByteArray kStoredEnd = "}}{\\sp{\\sn fillFocus}{\\sv 0}}{\\sp{\\sn fillBlip}{\\sv {\\pict\\wmetafile0}}}}}}";
+
 void TestDescriptionRules::backgroundLiteralLengths()
 {
-    QCOMPARE(std::strlen(rtfedit::kFillColorKey), size_t(24));
-    QCOMPARE(std::strlen(rtfedit::kGroupStart), size_t(80));
-    QCOMPARE(std::strlen(rtfedit::kGroupEnd), size_t(75));
+    QCOMPARE(kStoredStart.size(), 80);
+    QCOMPARE(kStoredEnd.size(), 75);
+    QCOMPARE(QByteArray(rtfedit::kGroupStart), kStoredStart);
+    QCOMPARE(QByteArray(rtfedit::kGroupEnd), kStoredEnd);
+    QCOMPARE(QByteArray(rtfedit::kFillColorKey), QByteArray("{\\sp{\\sn fillColor}{\\sv "));
 }
 
 static const QByteArray kSample = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs22 Hello\\par\n}";
@@ -206,8 +212,7 @@ void TestDescriptionRules::backgroundSetInsertsBeforeLastBrace()
 {
     const auto out = rtfedit::setIndividualBackground(kSample, 255);
     QVERIFY(out);
-    const QByteArray expected = kSample.left(kSample.size() - 1) + rtfedit::kGroupStart + "255"
-                                + rtfedit::kGroupEnd + "}";
+    const QByteArray expected = kSample.left(kSample.size() - 1) + kStoredStart + "255" + kStoredEnd + "}";
     QCOMPARE(*out, expected);
     QVERIFY(rtfedit::hasIndividualBackground(*out));
     QCOMPARE(*rtfedit::individualBackground(*out), quint32(255));
@@ -218,8 +223,8 @@ void TestDescriptionRules::backgroundSetTwiceKeepsOneGroup()
 {
     const auto once = rtfedit::setIndividualBackground(kSample, 255);
     const auto twice = rtfedit::setIndividualBackground(*once, 65280);
-    QCOMPARE(twice->count(rtfedit::kBackgroundMarker), 1);
-    QCOMPARE(twice->count(rtfedit::kFillColorKey), 1);
+    QCOMPARE(twice->count("{\\*\\background{"), 1);
+    QCOMPARE(twice->count("{\\sp{\\sn fillColor}{\\sv "), 1);
     QCOMPARE(*rtfedit::individualBackground(*twice), quint32(65280));
     const auto removed = rtfedit::removeIndividualBackground(*twice);
     QCOMPARE(*removed, kSample);
@@ -258,12 +263,27 @@ void TestDescriptionRules::backgroundRemoveWithoutGroup()
 
 void TestDescriptionRules::charsetRepair()
 {
-    QByteArray rtf = "{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset0 Times;}{\\f2\\fcharset02 X;}}";
-    QCOMPARE(rtfedit::repairGarbledCharset(rtf), 2);
-    QCOMPARE(rtf, QByteArray("{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset204 Times;}{\\f2\\fcharset02 X;}}"));
-    QByteArray none = "{\\rtf1 \\fcharset204 x}";
-    QCOMPARE(rtfedit::repairGarbledCharset(none), 0);
-    QCOMPARE(none, QByteArray("{\\rtf1 \\fcharset204 x}"));
+    QCOMPARE(descr::westernAsCyrillic(QString::fromUtf8("Ïðèâåò, ìèð! 2024")), QString::fromUtf8("Привет, мир! 2024"));
+    QCOMPARE(descr::westernAsCyrillic(QString::fromUtf8("Привет")), QString::fromUtf8("Привет")); // no Western letters
+    QCOMPARE(descr::westernAsCyrillic(QStringLiteral("plain")), QStringLiteral("plain"));
+
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat western;
+    western.setProperty(RtfProperty::CharFontCharset, 0);
+    QTextCharFormat greek;
+    greek.setProperty(RtfProperty::CharFontCharset, 161);
+    c.insertText(QString::fromUtf8("Ìàìà "), western);
+    c.insertText(QString::fromUtf8("Ìàìà "), greek);  // declared otherwise: left alone
+    c.insertText(QString::fromUtf8("ìûëà"), QTextCharFormat()); // declared nothing: Western
+    QCOMPARE(descr::repairGarbledText(doc), 8);
+    QCOMPARE(doc.toPlainText(), QString::fromUtf8("Мама Ìàìà мыла"));
+    QTextCursor at(&doc);
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().intProperty(RtfProperty::CharFontCharset), 204);
+    QCOMPARE(descr::repairGarbledText(doc), 0); // nothing left to repair
+    doc.undo();
+    QCOMPARE(doc.toPlainText(), QString::fromUtf8("Ìàìà Ìàìà ìûëà")); // one undo step
 }
 
 void TestDescriptionRules::toolbarWidths()
@@ -273,45 +293,6 @@ void TestDescriptionRules::toolbarWidths()
     QCOMPARE(w.first().first, QStringLiteral("tbFontStyles"));
     QCOMPARE(w.first().second, 70);
     QCOMPARE(w.last().first, QStringLiteral("tbCheck"));
-}
-
-void TestDescriptionRules::zoomScalesAndRestores()
-{
-    QTextDocument doc;
-    QTextCursor c(&doc);
-    QTextCharFormat big;
-    big.setFontPointSize(20);
-    c.insertText(QStringLiteral("big"), big);
-    QTextCharFormat small;
-    small.setFontPointSize(9);
-    c.insertText(QStringLiteral("small"), small);
-    descr::scaleDocument(doc, 76.0 / 64);
-    QTextCursor at(&doc);
-    at.setPosition(1);
-    QCOMPARE(at.charFormat().fontPointSize(), 20 * 76.0 / 64);
-    descr::scaleDocument(doc, 64.0 / 76);
-    at.setPosition(1);
-    QVERIFY(qAbs(at.charFormat().fontPointSize() - 20) < 1e-9);
-    at.setPosition(5);
-    QVERIFY(qAbs(at.charFormat().fontPointSize() - 9) < 1e-9);
-}
-
-void TestDescriptionRules::zoomNaturalImage()
-{
-    QTextDocument doc;
-    QImage img(40, 20, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic")), img);
-    QTextImageFormat f;
-    f.setName(QStringLiteral("pic"));
-    QTextCursor(&doc).insertImage(f);
-    descr::scaleDocument(doc, 2.0);
-    QTextCursor at(&doc);
-    at.setPosition(1);
-    QCOMPARE(at.charFormat().toImageFormat().width(), 80.0);
-    descr::scaleDocument(doc, 0.5);
-    at.setPosition(1);
-    QVERIFY(!at.charFormat().hasProperty(QTextFormat::ImageWidth));
 }
 
 void TestDescriptionRules::sourceTextRoundTrip()

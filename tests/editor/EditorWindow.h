@@ -2,9 +2,10 @@
 // A main window over throwaway settings and catalogues for the window tests:
 // questions answered by a ScriptedPrompter, actions found by object name.
 #include "EditorFixture.h"
-#include "editor/Settings.h"
-#include "editor/widgets/CatalogTree.h"
-#include "editor/widgets/FileDialogs.h"
+#include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
+#include "descriptions/widgets/DescriptionEdit.h"
+#include "tree/widgets/CatalogTree.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "support/ScriptedPrompter.h"
 
@@ -44,13 +45,8 @@ protected:
             QFile::copy(made.chopped(4) + QLatin1String(ext), QDir(cats()).filePath(base + QLatin1String(ext)));
         return QDir(cats()).filePath(base + QStringLiteral(".fln"));
     }
-    QAction* act(const char* name) const
-    {
-        auto* a = win_->findChild<QAction*>(QString::fromLatin1(name));
-        if (!a)
-            qWarning("no action %s", name);
-        return a;
-    }
+    // The command by any of its names (menu item, context-menu item, button).
+    QAction* act(const char* name) const { return win_->commands()[name]; }
     CatalogTree* trCat() const { return win_->findChild<CatalogTree*>("trCat"); }
     CatalogTree* trCat2() const { return win_->findChild<CatalogTree*>("trCat2"); }
     void open(const QString& path, int panel = 1)
@@ -77,7 +73,6 @@ protected:
     void setUp()
     {
         prompts_ = std::make_unique<ScriptedPrompter>();
-        FileDialogs::clearQueuedAnswers();
         QFile::remove(dir_.filePath("settings/registry/FoliAn.conf"));
         settings_ = std::make_unique<Settings>(Settings::Locations::inFolder(dir_.filePath("settings")));
         settings_->read();

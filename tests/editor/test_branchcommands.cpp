@@ -4,8 +4,9 @@
 // keyboard of trees and description editors.
 #include "EditorWindow.h"
 #include "editor/widgets/BranchCommands.h"
-#include "editor/widgets/CatalogueTreeModel.h"
-#include "editor/widgets/CataloguePanel.h"
+#include "tree/CatalogueTreeModel.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CataloguePanel.h"
 #include "tree/BranchPassword.h"
 
 #include <QApplication>
@@ -38,8 +39,8 @@ QStringList names(const TreeNode* parent)
 class TestBranchCommands : public QObject, public test::EditorWindow {
     Q_OBJECT
 
-    CataloguePanel& main() const { return win_->panel(1); }
-    TreeNode* node(int i) const { return main().nodes().nodeAt(i); }
+    CatalogueDocument& main() const { return win_->document(1); }
+    TreeNode* node(int i) const { return main().tree().nodeAt(i); }
     void select(int i) { trCat()->setCurrentNode(node(i)); }
     BranchRecord record(const TreeNode* n) const { return *main().catalog().Table->findByItemId(n->itemId); }
     bool enabled(const char* name) const { return act(name)->isEnabled(); }
@@ -83,13 +84,13 @@ private Q_SLOTS:
         select(selected);
         const int counter = main().catalog().RecordCount;
         const int records = main().catalog().Table->recordCount();
-        QVERIFY(!main().hasChanges());
+        QVERIFY(!main().hasUnsavedChanges());
         act(qPrintable(action))->trigger();
 
-        TreeNode* n = main().currentNode();
+        TreeNode* n = main().current();
         QVERIFY(n);
         QCOMPARE(n->text, QString("New branch"));
-        QCOMPARE(n->parent() == main().nodes().root() ? QString() : n->parent()->text, parent);
+        QCOMPARE(n->parent() == main().tree().root() ? QString() : n->parent()->text, parent);
         QCOMPARE(names(n->parent()), siblings);
         QVERIFY(trCat()->isEditing());
         // its record: the next ItemID, its line as NN, the quick badge
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(n->imageIndex, 33);
         QCOMPARE(n->protection, 0);
         QVERIFY(main().catalog().changed(ChangeFlag::ChangedTree));
-        QVERIFY(main().hasChanges());
+        QVERIFY(main().hasUnsavedChanges());
         QVERIFY(win_->description(1)->toPlainText().isEmpty());
     }
 
@@ -115,7 +116,7 @@ private Q_SLOTS:
         open(fresh());
         act("optInsAfter")->trigger();
         endRename();
-        TreeNode* n = main().currentNode();
+        TreeNode* n = main().current();
         QCOMPARE(int(record(n).ImageInd), -1);
         QCOMPARE(n->imageIndex, -1);
         const QTextCharFormat f = win_->description(1)->currentCharFormat();
@@ -141,9 +142,9 @@ private Q_SLOTS:
             QVERIFY2(!enabled(n), n);
         QVERIFY(win_->description(1)->isReadOnly());
         act("optInsBefore")->trigger();
-        QCOMPARE(main().nodes().count(), 1);
+        QCOMPARE(main().tree().count(), 1);
         QCOMPARE(main().catalog().Table->recordCount(), 1);
-        QCOMPARE(main().currentNode()->itemId, 0);
+        QCOMPARE(main().current()->itemId, 0);
         // the switch is on; the only branch cannot be deleted
         QVERIFY(enabled("optInsAfter"));
         QVERIFY(enabled("optAddChild"));
@@ -193,10 +194,10 @@ private Q_SLOTS:
                 win_->description(1)->selectAll();
                 b->optMakeAutoChildrenClick();
             }
-            QCOMPARE(main().nodes().count(), 11);
+            QCOMPARE(main().tree().count(), 11);
             QCOMPARE(main().catalog().Table->recordCount(), 11);
             QVERIFY(!trCat()->isEditing());
-            QVERIFY(!main().hasChanges());
+            QVERIFY(!main().hasUnsavedChanges());
             QVERIFY(prompts_->questions.isEmpty());
             QVERIFY(prompts_->passwordPrompts.isEmpty());
         }
@@ -212,20 +213,20 @@ private Q_SLOTS:
         act("optDelCat")->trigger();
         QCOMPARE(prompts_->questions.size(), 1);
         QCOMPARE(prompts_->questions[0], QString("\"Novels\"\n\r\n\rDelete this branch with all its sub-branches?"));
-        QCOMPARE(main().nodes().count(), 11);
-        QVERIFY(!main().hasChanges());
+        QCOMPARE(main().tree().count(), 11);
+        QVERIFY(!main().hasUnsavedChanges());
 
         prompts_->answers.enqueue(Answer::Yes);
         act("poptDelCat")->trigger();
-        QCOMPARE(main().nodes().count(), 8);
+        QCOMPARE(main().tree().count(), 8);
         QCOMPARE(main().catalog().Table->recordCount(), 8);
         for (int id : {1, 2, 3})
             QVERIFY(!main().catalog().Table->findByItemId(id));
-        QCOMPARE(names(main().nodes().nodeAt(0)), QStringList{"Poetry"});
+        QCOMPARE(names(main().tree().nodeAt(0)), QStringList{"Poetry"});
         QVERIFY(main().catalog().changed(ChangeFlag::ChangedTree));
         // a neighbour is selected and shown
-        QVERIFY(main().currentNode());
-        QCOMPARE(main().currentBranch(), main().currentNode()->itemId);
+        QVERIFY(main().current());
+        QCOMPARE(main().catalog().CurrentBranch, main().current()->itemId);
         QVERIFY(prompts_->messages.isEmpty());
     }
 
@@ -244,19 +245,19 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
         open(fresh());
         select(Records);
-        QCOMPARE(main().currentNode()->protection, int(ProtectedDelete));
+        QCOMPARE(main().current()->protection, int(ProtectedDelete));
         prompts_->passwords.enqueue(password.isNull() ? std::nullopt : std::optional<QString>(password.toString()));
         prompts_->answers.enqueue(Answer::Yes);
         act("optDelCat")->trigger();
         QCOMPARE(prompts_->passwordPrompts.size(), 1);
         QVERIFY(prompts_->messages.isEmpty());
         QCOMPARE(prompts_->questions.size(), deleted ? 1 : 0);
-        QCOMPARE(main().nodes().count(), deleted ? 8 : 11);
+        QCOMPARE(main().tree().count(), deleted ? 8 : 11);
         // the right password opens every branch closed with it
-        const int ulysses = main().nodes().findByItemId(3), diary = main().nodes().findByItemId(6);
-        QCOMPARE(main().nodes().nodeAt(ulysses)->protection, deleted ? 0 : int(ProtectedEdit));
-        QCOMPARE(main().nodes().nodeAt(diary)->protection, deleted ? 0 : int(ProtectedView));
-        const BranchRecord r = record(main().nodes().nodeAt(diary));
+        const int ulysses = main().tree().findByItemId(3), diary = main().tree().findByItemId(6);
+        QCOMPARE(main().tree().nodeAt(ulysses)->protection, deleted ? 0 : int(ProtectedEdit));
+        QCOMPARE(main().tree().nodeAt(diary)->protection, deleted ? 0 : int(ProtectedView));
+        const BranchRecord r = record(main().tree().nodeAt(diary));
         QCOMPARE(r.p.isEmpty(), deleted);
         QCOMPARE(BranchPassword::verify("pw", r.sp), deleted);
     }
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(!enabled("optDelCat"));
         win_->branchCommands()->spbDelCatClick();
         QVERIFY(prompts_->questions.isEmpty());
-        QCOMPARE(main().nodes().count(), 1);
+        QCOMPARE(main().tree().count(), 1);
     }
 
     void deletingEverythingSwitchesTheCommandsOff()
@@ -275,7 +276,7 @@ private Q_SLOTS:
         open(fresh({{0, "All", -1, 0, "top"}, {1, "A", -1, 0, {}}, {1, "B", -1, 0, {}}}));
         prompts_->answers.enqueue(Answer::Yes);
         act("optDelCat")->trigger();
-        QVERIFY(!main().hasNodes());
+        QVERIFY(!main().hasBranches());
         QCOMPARE(main().catalog().Table->recordCount(), 0);
         QVERIFY(enabled("optInsBefore"));
         for (const char* n : {"optInsAfter", "optAddChild", "optDelCat", "optRenameCat", "optContentsFont"})
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(win_->description(1)->toPlainText().isEmpty());
         // and back: the first branch turns them on
         win_->findChild<QToolButton*>("spbInsBefore")->click();
-        QCOMPARE(main().nodes().count(), 1);
+        QCOMPARE(main().tree().count(), 1);
         QVERIFY(enabled("optInsAfter"));
     }
 
@@ -353,7 +354,7 @@ private Q_SLOTS:
             prompts_->answers.enqueue(Answer::Yes);
             act(a)->trigger();
             QCOMPARE(prompts_->messages.size(), 1);
-            QCOMPARE(main().nodes().count(), 11);
+            QCOMPARE(main().tree().count(), 11);
         }
         prompts_->answers.clear();
         // panel 2 active: the commands act on it
@@ -361,8 +362,8 @@ private Q_SLOTS:
         prompts_->messages.clear();
         act("optAddChild")->trigger();
         QVERIFY(prompts_->messages.isEmpty());
-        QCOMPARE(win_->panel(2).nodes().count(), 3);
-        QCOMPARE(main().nodes().count(), 11);
+        QCOMPARE(win_->document(2).tree().count(), 3);
+        QCOMPARE(main().tree().count(), 11);
     }
 
     void deleteKeyInTheTree()
@@ -390,8 +391,8 @@ private Q_SLOTS:
             test::setHeader(path, "6", "4", true);
         open(path);
         QTest::keyClick(win_->description(1), Qt::Key_Delete);
-        QCOMPARE(main().hasChanges(), !reviewOnly);
-        QCOMPARE(main().nodes().count(), 11);
+        QCOMPARE(main().hasUnsavedChanges(), !reviewOnly);
+        QCOMPARE(main().tree().count(), 11);
     }
 
     void editProtectedBranchAsksForThePasswordOnKeys()
@@ -406,7 +407,7 @@ private Q_SLOTS:
         prompts_->passwords.enqueue(std::nullopt);
         QTest::keyClick(trCat(), Qt::Key_Down);
         QCOMPARE(prompts_->passwordPrompts.size(), 1);
-        QCOMPARE(main().currentNode(), node(Poetry));
+        QCOMPARE(main().current(), node(Poetry));
         QCOMPARE(node(Ulysses)->protection, int(ProtectedEdit));
         // the right password lifts it; the description becomes writable
         select(Ulysses);
@@ -440,13 +441,13 @@ private Q_SLOTS:
         TreeNode* parent = node(0);
         QCOMPARE(names(parent), (QStringList{"Old child", "x first bold", "x   second", "x third"}));
         QCOMPARE(main().catalog().Table->recordCount(), before + 3);
-        QCOMPARE(main().currentNode(), parent->child(3));
+        QCOMPARE(main().current(), parent->child(3));
         for (int i = 1; i <= 3; ++i) {
             TreeNode* child = parent->child(i);
             const BranchRecord r = record(child);
             QCOMPARE(int(r.ImageInd), -1);
             QVERIFY(r.hasBadge);
-            QVERIFY(child->imageIndex >= BadgeImages::BuiltInCount);
+            QVERIFY(child->imageIndex >= 81); // after the built-in badges
             QCOMPARE(r.NN, "\t" + child->text);
         }
         const QString first = QString::fromUtf8(main().catalog().Table->opis(record(parent->child(1)).cID));

@@ -26,6 +26,12 @@ private Q_SLOTS:
         QTest::newRow("language") << QStringList{"/lng:Ger"} << false << false << false << "" << "Ger";
         QTest::newRow("nocat") << QStringList{"a.fln", "/nocat"} << false << false << true << "a.fln" << "";
         QTest::newRow("tray") << QStringList{"/TRAY"} << false << false << false << "" << "";
+        // Switches are found anywhere in a parameter that names no file.
+        QTest::newRow("two in one") << QStringList{"/nosplash/min"} << true << true << false << "" << "";
+        QTest::newRow("inside a word") << QStringList{"x/NOCATy"} << false << false << true << "" << "";
+        QTest::newRow("language after another") << QStringList{"/min/lng:Rus"} << false << true << false << "" << "Rus";
+        QTest::newRow("archive path with switch words")
+            << QStringList{"/srv/nocat/min.FLZ", "/min"} << false << true << false << "/srv/nocat/min.FLZ" << "";
     }
     void switches()
     {
@@ -63,9 +69,11 @@ private Q_SLOTS:
         // a switch only: the last catalogue
         f = chooseFirstCatalogue(false, CommandLine::parse({"/nosplash"}), tut, "/l/", "L.fln", "/cur");
         QCOMPARE(f.folder + f.name, QString("/l/L.fln"));
-        // first run: the tutorial
+        // first run: the tutorial, unless a catalogue is named
         f = chooseFirstCatalogue(true, CommandLine::parse({}), tut, "", "", "/cur");
         QCOMPARE(f.folder + f.name, tut);
+        f = chooseFirstCatalogue(true, CommandLine::parse({"/x/y/c.fln"}), tut, "", "", "/cur");
+        QCOMPARE(f.folder + f.name, QString("/x/y/c.fln"));
         // the last catalogue empty (OpenLastCatalog was off): nothing
         QVERIFY(chooseFirstCatalogue(false, CommandLine::parse({}), tut, "", "", "/cur").isEmpty());
     }

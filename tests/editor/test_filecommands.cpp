@@ -4,12 +4,13 @@
 // Delete of the open catalogue, Optimize, autosave touching only the working
 // copy, and a program exit that cannot save, followed by recovery.
 #include "EditorWindow.h"
-#include "editor/Settings.h"
-#include "editor/widgets/CatalogTree.h"
-#include "editor/widgets/CatalogueTreeModel.h"
-#include "editor/widgets/CataloguePanel.h"
+#include "common/Clock.h"
+#include "common/Settings.h"
+#include "tree/widgets/CatalogTree.h"
+#include "tree/CatalogueTreeModel.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CataloguePanel.h"
 #include "editor/widgets/FileCommands.h"
-#include "editor/widgets/FileDialogs.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "store/FileLayer.h"
 #include "store/StoreError.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace folian;
 using K = Settings::Key;
@@ -38,7 +40,7 @@ class TestFileCommands : public QObject, public test::EditorWindow {
         QVERIFY2(a && a->isEnabled(), name);
         a->trigger();
     }
-    CataloguePanel& main() const { return win_->panel(1); }
+    CatalogueDocument& main() const { return win_->document(1); }
     // Types at the end of the current branch's description.
     void type(const QString& text)
     {
@@ -96,19 +98,26 @@ private Q_SLOTS:
         if (change == "review")
             test::setHeader(path, "6", "4", true);
         settings_->setBoolean(K::AutoOptimize, change == "optimize");
-        settings_->setBoolean(K::Bookmarks, change == "bookmark");
         open(path);
-        CataloguePanel& p = main();
+        CatalogueDocument& p = win_->document(1);
         const auto digest = test::folderDigest(folderOf(path));
         if (change == "type" || change == "review")
             type("x");
         else if (change == "rename")
-            p.model()->setData(p.model()->index(0, 0), "Renamed", Qt::EditRole);
+            win_->panel(1).model()->setData(win_->panel(1).model()->index(0, 0), "Renamed", Qt::EditRole);
         else if (change == "lift")
-            p.catalog().setChanged(ChangeFlag::sp);
-        else if (change == "bookmark")
-            p.catalog().setChanged(ChangeFlag::BM);
-        QCOMPARE(act("optSave")->isEnabled(), !question.isEmpty() && change != "optimize" && change != "bookmark");
+            p.markChanged(ChangeFlag::sp);
+        else if (change == "bookmark") {
+            // Bookmarks on; leaving the branch keeps its caret in BM.
+            win_->findChild<QToolButton*>("spbBM")->click();
+            QVERIFY(settings_->boolean(K::Bookmarks));
+            QTextCursor c = win_->description(1)->textCursor();
+            c.setPosition(3);
+            win_->description(1)->setTextCursor(c);
+            p.select(p.tree().nodeAt(1));
+        }
+        // Every change but one of sp enables Save.
+        QCOMPARE(act("optSave")->isEnabled(), !question.isEmpty() && change != "optimize");
         prompts_->answers.enqueue(Answer::No);
         trigger("optCloseCatalog");
         QVERIFY(!p.isOpen());
@@ -127,13 +136,10 @@ private Q_SLOTS:
     {
         const QString path = fresh();
         open(path);
-        CataloguePanel& p = main();
+        CatalogueDocument& p = win_->document(1);
         // Records moves to the top with its children; then a description edit.
-        p.model()->beginReset();
-        p.nodes().move(p.nodes().nodeAt(8), p.nodes().root(), 0);
-        p.model()->endReset();
-        p.markModified(ChangeFlag::ChangedTree);
-        win_->tree(1)->setCurrentNode(p.nodes().nodeAt(0));
+        QVERIFY(p.move(p.tree().nodeAt(8), nullptr, 0));
+        win_->tree(1)->setCurrentNode(p.tree().nodeAt(0));
         type(" saved");
         QVERIFY(act("optSave")->isEnabled());
         trigger("optSave");
@@ -145,8 +151,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(path.chopped(4) + ".~fln"));
         // The working copy kept its numbering: the next edit still lands on
         // the branch shown.
-        win_->tree(1)->setCurrentNode(p.nodes().nodeAt(3));
-        QCOMPARE(p.nodes().nodeAt(3)->text, QString("Books"));
+        win_->tree(1)->setCurrentNode(p.tree().nodeAt(3));
+        QCOMPARE(p.tree().nodeAt(3)->text, QString("Books"));
         type(" again");
         trigger("optSave");
         QVERIFY(descriptionOf(path, 3).endsWith(" again"));
@@ -159,9 +165,9 @@ private Q_SLOTS:
         const QString path = fresh();
         open(path);
         for (const char* cmd : {"optSaveAs", "optSaveAsRO"}) {
-            FileDialogs::setNextFileName(path.toUpper().replace(".FLN", ".fln"), 0);
+            prompts_->queueFile(path.toUpper().replace(".FLN", ".fln"), 0);
             trigger(cmd);
-            QVERIFY(!win_->fileCommands().saveAsPending(1));
+            QVERIFY(!win_->document(1).saveAsPending());
             QVERIFY(!main().reviewOnly());
             QVERIFY(!act("optSave")->isEnabled());
             QCOMPARE(main().path(), path);
@@ -199,12 +205,12 @@ private Q_SLOTS:
         const auto digest = test::folderDigest(folder);
         const QString target = QDir(folder).filePath(chosen);
         for (Answer answer : {Answer::No, Answer::Yes}) {
-            FileDialogs::setNextFileName(target, chosen.endsWith(".flz") ? 1 : 0);
+            prompts_->queueFile(target, chosen.endsWith(".flz") ? 1 : 0);
             prompts_->answers.enqueue(answer);
             trigger("optSaveAs");
             QCOMPARE(prompts_->questions.size(), answer == Answer::No ? 1 : 2);
             QCOMPARE(prompts_->questions.last(), target + QStringLiteral("\n\r\n\r") + question);
-            QCOMPARE(win_->fileCommands().saveAsPending(1), answer == Answer::Yes);
+            QCOMPARE(win_->document(1).saveAsPending(), answer == Answer::Yes);
             QCOMPARE(test::folderDigest(folder), digest); // nothing is written before the save
         }
         QCOMPARE(main().path(), target);
@@ -216,9 +222,9 @@ private Q_SLOTS:
         const auto digest = test::folderDigest(folderOf(path));
         open(path);
         const QString copy = QDir(cats()).filePath(QStringLiteral("ro%1.fln").arg(counter_));
-        FileDialogs::setNextFileName(copy, 0);
+        prompts_->queueFile(copy, 0);
         trigger("optSaveAsRO");
-        CataloguePanel& p = main();
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.reviewOnly());
         QVERIFY(win_->description(1)->isReadOnly());
         QVERIFY(win_->windowTitle().endsWith("(review only)"));
@@ -258,7 +264,7 @@ private Q_SLOTS:
         const QString path = fresh();
         open(path);
         type(" changed");
-        FileDialogs::setNextFileName(path, 0);
+        prompts_->queueFile(path, 0);
         prompts_->answers.enqueue(Answer::Yes); // close and delete it
         prompts_->answers.enqueue(Answer::No);  // do not save it first
         trigger("optDelCatalog");
@@ -271,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(!settings_->recentFiles().contains(path));
         // A catalogue that is not open: one confirmation.
         const QString other = fresh();
-        FileDialogs::setNextFileName(other, 0);
+        prompts_->queueFile(other, 0);
         prompts_->answers.enqueue(Answer::Yes);
         trigger("optDelCatalog");
         QVERIFY(!QFileInfo::exists(other));
@@ -294,16 +300,18 @@ private Q_SLOTS:
         QCOMPARE(timer->interval(), 3 * 60000);
         const QString path = fresh();
         open(path);
-        CataloguePanel& p = main();
-        p.model()->setData(p.model()->index(0, 0), "Autosaved name", Qt::EditRole);
+        CatalogueDocument& p = win_->document(1);
+        win_->panel(1).model()->setData(win_->panel(1).model()->index(0, 0), "Autosaved name", Qt::EditRole);
         type(" typed");
         const auto digest = test::folderDigest(folderOf(path));
+        FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
         win_->fileCommands().Timer1Timer();
         QCOMPARE(test::folderDigest(folderOf(path)), digest);
         const QString work = p.catalog().workBase();
         QVERIFY(QFileInfo::exists(work + ".rcv"));
+        QVERIFY(test::readAll(work + ".rcv").contains("Written=2026-03-14T09:26:53"));
         QVERIFY(test::readAll(work + ".txt").startsWith("Autosaved name\r\n"));
-        QVERIFY(win_->findChild<QLabel*>("lblStatus")->text().endsWith("Autosaved"));
+        QCOMPARE(win_->findChild<QLabel*>("lblStatus")->text(), QString("09:26 Autosaved"));
         settings_->setBoolean(K::AutoSave, false);
         QVERIFY(!timer->isActive());
     }
@@ -350,10 +358,10 @@ private Q_SLOTS:
         prompts_->answers.enqueue(Answer::No); // not encrypted
         trigger("optNew");
         QVERIFY(main().isNew());
-        main().model()->setData(main().model()->index(0, 0), "First branch", Qt::EditRole);
+        win_->panel(1).model()->setData(win_->panel(1).model()->index(0, 0), "First branch", Qt::EditRole);
         QDir().mkpath(cats());
         const QString target = QDir(cats()).filePath("brand-new.fln");
-        FileDialogs::setNextFileName(target, 1);
+        prompts_->queueFile(target, 1);
         trigger("optSave");
         QVERIFY(main().isOpen());
         QCOMPARE(main().path(), target);
@@ -368,8 +376,7 @@ private Q_SLOTS:
         open(first);
         win_->OpenSecondCatalog(second);
         QVERIFY(win_->secondPanelOpen());
-        CataloguePanel& p2 = win_->panel(2);
-        p2.model()->setData(p2.model()->index(0, 0), "Second renamed", Qt::EditRole);
+        win_->panel(2).model()->setData(win_->panel(2).model()->index(0, 0), "Second renamed", Qt::EditRole);
         prompts_->answers.enqueue(Answer::Yes);
         trigger("spbCloseSecondCat");
         QVERIFY(!win_->secondPanelOpen());

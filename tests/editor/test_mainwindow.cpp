@@ -3,14 +3,15 @@
 // protected files, the already-open cases, the second panel, the last branch,
 // new catalogues, the command switch, the tree behaviour and the tray rules.
 #include "EditorWindow.h"
-#include "editor/Settings.h"
-#include "editor/widgets/CatalogTree.h"
-#include "editor/widgets/CatalogueTreeModel.h"
-#include "editor/widgets/CataloguePanel.h"
-#include "editor/widgets/FileDialogs.h"
+#include "common/Settings.h"
+#include "tree/widgets/CatalogTree.h"
+#include "tree/CatalogueTreeModel.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CataloguePanel.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 #include "support/ScriptedPrompter.h"
+#include "tree/BadgeImages.h"
 #include "support/StoreFixture.h"
 
 #include <QAction>
@@ -19,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -56,38 +60,85 @@ private Q_SLOTS:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
-    void windowHasItsParts()
+    void startsWithNoCatalogue()
     {
-        QCOMPARE(win_->objectName(), QString("frmFolianMain"));
-        QVERIFY(trCat());
-        QVERIFY(trCat2());
-        QVERIFY(win_->findChild<QTextEdit*>("dbrOp"));
-        QVERIFY(win_->findChild<QTextEdit*>("dbrOp2"));
-        QVERIFY(win_->findChild<QWidget*>("pnlCat"));
-        QVERIFY(win_->findChild<QWidget*>("pnlSecondCat"));
-        QVERIFY(win_->findChild<QWidget*>("StatusBar"));
-        QVERIFY(win_->findChild<QWidget*>("pbProgress"));
-        QVERIFY(!win_->findChild<QWidget*>("pbProgress")->isVisible());
-        QVERIFY(win_->findChild<QMenu*>("ppmCat"));
-        for (const char* n : {"optOpen", "optNew", "optSave", "optInsBefore", "poptInsBefore", "optTreeView",
-                              "optContentsFont", "spbHalf", "optPO0", "optPO8", "optOpenTutorial", "optExit"})
-            QVERIFY2(act(n), n);
         QCOMPARE(win_->windowTitle(), QString("Folian - None"));
-        // Commands of later stages exist but do not pretend to work.
+        QVERIFY(!win_->findChild<QWidget*>("pnlCat")->isVisible());
+        QVERIFY(!win_->findChild<QWidget*>("pbProgress")->isVisible());
+        QVERIFY(act("optOpen")->isEnabled());
         QVERIFY(!act("optSave")->isEnabled());
         QVERIFY(!act("optInsBefore")->isEnabled());
+    }
+
+    // One command system: no key is given twice, none takes a menu's key,
+    // and every command that can be enabled does something.
+    void commandsHaveHandlersAndTheirOwnKeys()
+    {
+        CommandRegistry& c = win_->commands();
+        QCOMPARE(c.shortcutConflicts(), QStringList());
+        for (QAction* menu : win_->menuBar()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(menu->text());
+            for (QAction* a : c.actions())
+                QVERIFY2(!a->shortcuts().contains(key), qPrintable(a->objectName() + " takes the key of a menu"));
+        }
+        Facts everything;
+        for (int f = 0; f < int(Fact::Later); ++f)
+            everything.set(Fact(f), true);
+        for (QAction* a : c.actions())
+            if (c.enabledWith(a, everything))
+                QVERIFY2(c.hasHandler(a), qPrintable(a->objectName()));
+        // Commands of later stages keep their captions and stay disabled.
+        open(fresh());
+        for (const char* n : {"poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode",
+                              "poptSortAll", "poptSortNode"}) {
+            QVERIFY2(!act(n)->isEnabled(), n);
+            QVERIFY2(!act(n)->text().isEmpty(), n);
+        }
+        QCOMPARE(act("poptExpandNode")->text(), QString("Expand branch"));
+        QCOMPARE(act("optExpandNode")->shortcut(), QKeySequence("F4"));
+    }
+
+    void altHShowsAndHidesTheContents()
+    {
+        open(fresh());
+        auto* pnl = win_->findChild<QWidget*>("pnlCat");
+        QApplication::setActiveWindow(win_.get());
+        QVERIFY(pnl->isVisible());
+        QTest::keyClick(win_.get(), Qt::Key_H, Qt::AltModifier);
+        QVERIFY(!pnl->isVisible());
+        QVERIFY(!act("spbTreeView")->isChecked());
+        QTest::keyClick(win_.get(), Qt::Key_H, Qt::AltModifier);
+        QVERIFY(pnl->isVisible());
+    }
+
+    // The bookmark mode has one owner, the setting: read at start, shown
+    // by the button, written at exit.
+    void bookmarkButtonFollowsTheSetting()
+    {
+        settings_->setBoolean(K::Bookmarks, true);
+        makeWindow();
+        auto* button = win_->findChild<QToolButton*>("spbBM");
+        QVERIFY(button->isChecked());
+        button->click();
+        QVERIFY(!settings_->boolean(K::Bookmarks));
+        QVERIFY(!act("poptBMOnOff")->isChecked());
+        button->click();
+        win_->close();
+        Settings back(Settings::Locations::inFolder(dir_.filePath("settings")));
+        QVERIFY(back.read());
+        QVERIFY(back.boolean(K::Bookmarks));
     }
 
     void opensCatalogueWithBadgesAndProtection()
     {
         const QString path = fresh();
         open(path);
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.isOpen());
         QCOMPARE(trCat()->nodeCount(), 11);
         QCOMPARE(win_->windowTitle(), QString("Folian - ") + QDir::toNativeSeparators(path));
         QVERIFY(prompts_->messages.isEmpty());
-        CatalogueTree& t = p.nodes();
+        const CatalogueTree& t = p.tree();
         // node i carries record i's ItemID, badge and protection bits
         for (int i = 0; i < t.count(); ++i)
             QCOMPARE(t.nodeAt(i)->itemId, i);
@@ -96,10 +147,10 @@ private Q_SLOTS:
         QCOMPARE(t.nodeAt(3)->protection, int(ProtectedEdit));
         QCOMPARE(t.nodeAt(6)->protection, int(ProtectedView));
         QCOMPARE(t.nodeAt(8)->protection, int(ProtectedDelete));
-        const QModelIndex first = p.model()->index(0, 0);
+        const QModelIndex first = win_->panel(1).model()->index(0, 0);
         QVERIFY(!first.data(Qt::DecorationRole).value<QIcon>().isNull());
         // the first branch is selected and shown
-        QCOMPARE(p.currentNode(), t.nodeAt(0));
+        QCOMPARE(p.current(), t.nodeAt(0));
         QCOMPARE(win_->description(1)->toPlainText().trimmed(), QString("All my books"));
         QVERIFY(win_->findChild<QWidget*>("pnlCat")->isVisible());
         QVERIFY(act("optContentsFont")->isEnabled());
@@ -130,10 +181,10 @@ private Q_SLOTS:
         const QString path = fresh();
         test::setHeader(path, major, minor);
         open(path);
-        QCOMPARE(win_->panel(1).isOpen(), opens);
+        QCOMPARE(win_->document(1).isOpen(), opens);
         if (opens) {
             QVERIFY(prompts_->messages.isEmpty());
-            QCOMPARE(win_->panel(1).catalog().MustSave, mustSave);
+            QCOMPARE(win_->document(1).catalog().MustSave, mustSave);
             QCOMPARE(trCat()->nodeCount(), 11);
         } else {
             QCOMPARE(prompts_->messages.size(), 1);
@@ -177,11 +228,11 @@ private Q_SLOTS:
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.shown, strip);
         QVERIFY(!win_->findChild<QWidget*>("frmConvers"));
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.isOpen());
         QVERIFY(p.catalog().MustSave);
         QCOMPARE(p.catalog().workHeader().userMinor, QString("4"));
-        QCOMPARE(p.nodes().nodeAt(5)->protection, int(ProtectedView));
+        QCOMPARE(p.tree().nodeAt(5)->protection, int(ProtectedView));
         const BranchRecord r = *p.catalog().Table->findByItemId(5);
         QVERIFY(BranchPassword::verify("old", r.p));
         QVERIFY(r.V);
@@ -192,35 +243,38 @@ private Q_SLOTS:
         const QString path = fresh();
         test::setHeader(path, "6", "4", true);
         open(path);
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.isOpen());
         QVERIFY(p.reviewOnly());
         QVERIFY(win_->windowTitle().endsWith("(review only)"));
-        QVERIFY(!p.model()->flags(p.model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!win_->panel(1).model()->flags(win_->panel(1).model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
         QVERIFY(!act("optRenameCat")->isEnabled());
         QVERIFY(win_->description(1)->isReadOnly());
     }
 
+    // A missing data file means no catalogue; a missing companion file an
+    // incomplete one, named in the message.
     void missingFiles_data()
     {
         QTest::addColumn<QString>("remove");
-        QTest::newRow("fln") << ".fln";
-        QTest::newRow("idx") << ".idx";
-        QTest::newRow("blb") << ".blb";
-        QTest::newRow("txt") << ".txt";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fln") << ".fln" << "The catalogue %1.fln was not found.";
+        QTest::newRow("idx") << ".idx" << "The catalogue %1.fln is incomplete: %2.idx is missing.";
+        QTest::newRow("blb") << ".blb" << "The catalogue %1.fln is incomplete: %2.blb is missing.";
+        QTest::newRow("txt") << ".txt" << "The catalogue %1.fln is incomplete: %2.txt is missing.";
     }
     void missingFiles()
     {
         QFETCH(QString, remove);
+        QFETCH(QString, message);
         QString path = fresh();
         QString victim = path;
         victim.replace(victim.size() - 4, 4, remove);
         QVERIFY(QFile::remove(victim));
         open(path);
-        QVERIFY(!win_->panel(1).isOpen());
-        QCOMPARE(prompts_->messages.size(), 1);
-        QVERIFY(prompts_->messages[0].contains("not found"));
-        QVERIFY(win_->panel(1).baseName().isEmpty());
+        QVERIFY(!win_->document(1).isOpen());
+        QCOMPARE(prompts_->messages, QStringList{message.arg(path.chopped(4), QFileInfo(path).completeBaseName())});
+        QVERIFY(win_->document(1).catalog().BaseName.isEmpty());
     }
 
     void writeProtectedFile()
@@ -228,7 +282,7 @@ private Q_SLOTS:
         const QString path = fresh();
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         open(path);
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         QCOMPARE(prompts_->messages.size(), 1);
         QVERIFY(prompts_->messages[0].contains("write-protected"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -248,7 +302,7 @@ private Q_SLOTS:
         const auto digest = test::folderDigest(QFileInfo(path).absolutePath());
         prompts_->answers.enqueue(Answer::No);
         open(path);
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         QCOMPARE(prompts_->questions.size(), 1);
         QCOMPARE(prompts_->questions[0],
                  path + "\n\r\n\rThe catalogue's tree file and its table do not match: the table has 2 records but the "
@@ -258,8 +312,8 @@ private Q_SLOTS:
 
         prompts_->answers.enqueue(Answer::Yes);
         open(path);
-        QVERIFY(win_->panel(1).isOpen());
-        const CatalogueTree& tree = win_->panel(1).nodes();
+        QVERIFY(win_->document(1).isOpen());
+        const CatalogueTree& tree = win_->document(1).tree();
         QCOMPARE(tree.count(), 3);
         QCOMPARE(tree.nodeAt(0)->text, QString("Only"));
         QCOMPARE(tree.nodeAt(1)->text, QString("Recovered records"));
@@ -277,7 +331,7 @@ private Q_SLOTS:
         f.write("not an archive");
         f.close();
         open(flz);
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         QCOMPARE(prompts_->messages.size(), 1);
     }
 
@@ -285,15 +339,15 @@ private Q_SLOTS:
     {
         const QString path = fresh();
         open(path);
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(4));
-        const QString work = win_->panel(1).catalog().WorkName;
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(4));
+        const QString work = win_->document(1).catalog().WorkName;
         open(path.toUpper().replace(cats().toUpper(), cats())); // base name in other case
-        QCOMPARE(win_->panel(1).catalog().WorkName, work);
-        QCOMPARE(win_->panel(1).currentNode(), win_->panel(1).nodes().nodeAt(4));
+        QCOMPARE(win_->document(1).catalog().WorkName, work);
+        QCOMPARE(win_->document(1).current(), win_->document(1).tree().nodeAt(4));
         QVERIFY(prompts_->questions.isEmpty());
         // the working copy itself
         win_->OpenCatalog(workingFolder(), work + ".fln", 1);
-        QCOMPARE(win_->panel(1).catalog().WorkName, work);
+        QCOMPARE(win_->document(1).catalog().WorkName, work);
     }
 
     void secondPanel()
@@ -301,7 +355,7 @@ private Q_SLOTS:
         const QString a = fresh(), b = fresh({{0, "Only", -1, 0, {}}, {1, "Child", -1, 0, {}}});
         open(a);
         settings_->setBoolean(K::Open2Cat, true);
-        FileDialogs::setNextFileName(b);
+        prompts_->queueFile(b);
         act("optOpen")->trigger();
         QVERIFY(win_->secondPanelOpen());
         QCOMPARE(trCat2()->nodeCount(), 2);
@@ -310,6 +364,18 @@ private Q_SLOTS:
         QVERIFY(win_->windowTitle().contains(" <-> "));
         QCOMPARE(win_->activePanel(), 2);
         QVERIFY(act("spbHalf")->isEnabled());
+        // Its two buttons stay in view beside the long path at an ordinary
+        // width of the contents panel.
+        auto* second = win_->findChild<QWidget*>("pnlSecondCat");
+        QApplication::processEvents();
+        QVERIFY(second->width() > 100);
+        for (const char* name : {"spbHalf", "spbCloseSecondCat"}) {
+            auto* button = second->findChild<QToolButton*>(name);
+            QVERIFY2(button && button->isVisible(), name);
+            const QRect inPanel(button->mapTo(second, QPoint(0, 0)), button->size());
+            QVERIFY2(second->rect().contains(inPanel), name);
+        }
+        QCOMPARE(second->findChild<QToolButton*>("spbHalf")->text(), QString("50/50"));
         // focus in panel 1's tree makes it active again
         trCat()->setFocus();
         QApplication::processEvents();
@@ -346,42 +412,42 @@ private Q_SLOTS:
     {
         const QString path = fresh();
         open(path);
-        const qint64 cid = win_->panel(1).catalog().Table->findByItemId(4)->cID;
-        const qint64 closedCid = win_->panel(1).catalog().Table->findByItemId(7)->cID;
+        const qint64 cid = win_->document(1).catalog().Table->findByItemId(4)->cID;
+        const qint64 closedCid = win_->document(1).catalog().Table->findByItemId(7)->cID;
         prompts_->answers.enqueue(Answer::No);
-        QVERIFY(win_->panel(1).close(false));
+        QVERIFY(win_->document(1).close(false));
         settings_->setLastBranch(path, {int(cid), 2});
         open(path);
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 4);
-        QCOMPARE(win_->panel(1).currentBranch(), 4);
+        QCOMPARE(win_->document(1).current()->itemId, 4);
+        QCOMPARE(win_->document(1).catalog().CurrentBranch, 4);
         QCOMPARE(win_->description(1)->textCursor().position(), 2);
-        QVERIFY(win_->panel(1).close(false));
+        QVERIFY(win_->document(1).close(false));
         // inside a closed branch: the first branch instead
         settings_->setLastBranch(path, {int(closedCid), 0});
         open(path);
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 0);
-        QVERIFY(win_->panel(1).close(false));
+        QCOMPARE(win_->document(1).current()->itemId, 0);
+        QVERIFY(win_->document(1).close(false));
         // RememberPos off: the first branch
         settings_->setLastBranch(path, {int(cid), 0});
         settings_->setBoolean(K::RememberPos, false);
         open(path);
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 0);
+        QCOMPARE(win_->document(1).current()->itemId, 0);
     }
 
     void closingWritesLastBranchAndRecentFile()
     {
         const QString path = fresh();
         open(path);
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(5));
-        const qint64 cid = win_->panel(1).catalog().Table->findByItemId(5)->cID;
-        QVERIFY(win_->panel(1).close(false));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(5));
+        const qint64 cid = win_->document(1).catalog().Table->findByItemId(5)->cID;
+        QVERIFY(win_->document(1).close(false));
         QCOMPARE(settings_->lastBranch(path)->cID, int(cid));
         QCOMPARE(settings_->recentFiles().first(), path);
         win_->rebuildRecentMenu();
         QCOMPARE(act("optPO0")->text(), "&0 " + path);
         // reopening through the list removes it from the list
         act("optPO0")->trigger();
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         QVERIFY(!settings_->recentFiles().contains(path));
     }
 
@@ -396,14 +462,14 @@ private Q_SLOTS:
         QFETCH(bool, encrypt);
         prompts_->answers.enqueue(encrypt ? Answer::Yes : Answer::No);
         act("optNew")->trigger();
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QVERIFY(p.isOpen());
         QVERIFY(p.isNew());
         QCOMPARE(prompts_->questions.size(), 1);
         QCOMPARE(p.catalog().workHeader().encrypted, encrypt);
         QCOMPARE(trCat()->nodeCount(), 1);
         QCOMPARE(p.catalog().Table->recordCount(), 1);
-        QCOMPARE(p.currentNode()->text, QString("New branch"));
+        QCOMPARE(p.current()->text, QString("New branch"));
         QVERIFY(trCat()->isEditing());
         QVERIFY(!win_->description(1)->isReadOnly());
         QVERIFY(win_->windowTitle().startsWith("Folian - New"));
@@ -423,14 +489,14 @@ private Q_SLOTS:
         QVERIFY(act("poptContentsFont")->isEnabled());
         QVERIFY(act("optRenameCat")->isEnabled());
         // a closed branch: no rename
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(6));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(6));
         QVERIFY(!act("optRenameCat")->isEnabled());
         QVERIFY(!act("poptRenameCat")->isEnabled());
         // an empty catalogue: the switch is off
         const QString empty = test::makeCatalogue(cats(), "empty", {});
         prompts_->answers.enqueue(Answer::No);
         open(empty);
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         QVERIFY(!act("optContentsFont")->isEnabled());
         QVERIFY(!act("optRenameCat")->isEnabled());
     }
@@ -439,37 +505,37 @@ private Q_SLOTS:
     {
         open(fresh());
         QVERIFY(!act("optPrevBranch")->isEnabled());
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(2));
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(4));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(2));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(4));
         QVERIFY(act("optPrevBranch")->isEnabled());
-        QCOMPARE(win_->panel(1).previousBranch(), 2);
+        QCOMPARE(win_->document(1).previousBranch(), 2);
         act("optPrevBranch")->trigger();
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 2);
+        QCOMPARE(win_->document(1).current()->itemId, 2);
         act("poptPrevBranch")->trigger();
-        QCOMPARE(win_->panel(1).currentNode()->itemId, 4);
+        QCOMPARE(win_->document(1).current()->itemId, 4);
     }
 
     void closedBranchDoesNotExpand()
     {
         open(fresh());
-        CataloguePanel& p = win_->panel(1);
-        const QModelIndex diary = p.model()->indexOf(p.nodes().nodeAt(6));
+        CatalogueDocument& p = win_->document(1);
+        const QModelIndex diary = win_->panel(1).model()->indexOf(p.tree().nodeAt(6));
         trCat()->expand(diary);
         QVERIFY(!trCat()->isExpanded(diary));
-        const QModelIndex books = p.model()->indexOf(p.nodes().nodeAt(0));
+        const QModelIndex books = win_->panel(1).model()->indexOf(p.tree().nodeAt(0));
         trCat()->expand(books);
         QVERIFY(trCat()->isExpanded(books));
-        QCOMPARE(p.currentNode(), p.nodes().nodeAt(0)); // expanding selects
+        QCOMPARE(p.current(), p.tree().nodeAt(0)); // expanding selects
         trCat()->expandAllOpen();
         QVERIFY(!trCat()->isExpanded(diary));
-        QVERIFY(trCat()->isExpanded(p.model()->indexOf(p.nodes().nodeAt(1))));
+        QVERIFY(trCat()->isExpanded(win_->panel(1).model()->indexOf(p.tree().nodeAt(1))));
     }
 
     void renameInPlaceStoresNN()
     {
         open(fresh());
-        CataloguePanel& p = win_->panel(1);
-        TreeNode* node = p.nodes().nodeAt(2); // level 2
+        CatalogueDocument& p = win_->document(1);
+        TreeNode* node = p.tree().nodeAt(2); // level 2
         trCat()->setCurrentNode(node);
         act("optRenameCat")->trigger();
         QVERIFY(trCat()->isEditing());
@@ -486,9 +552,9 @@ private Q_SLOTS:
     void deletingNodeDeletesRecords()
     {
         open(fresh());
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         const int before = p.catalog().Table->recordCount();
-        p.deleteNode(p.nodes().nodeAt(1)); // Novels with two children
+        p.remove(p.tree().nodeAt(1)); // Novels with two children
         QCOMPARE(p.catalog().Table->recordCount(), before - 3);
         QCOMPARE(trCat()->nodeCount(), before - 3);
         QVERIFY(!p.catalog().Table->findByItemId(2));
@@ -522,21 +588,21 @@ private Q_SLOTS:
         const QString path = fresh();
         // a catalogue on the command line
         makeWindow({path});
-        QVERIFY(win_->panel(1).isOpen());
-        QCOMPARE(win_->panel(1).path(), path);
+        QVERIFY(win_->document(1).isOpen());
+        QCOMPARE(win_->document(1).path(), path);
         // the last catalogue after a switch
         settings_->setString(K::LastOpenPath, QFileInfo(path).absolutePath() + "/");
         settings_->setString(K::LastOpenName, QFileInfo(path).fileName());
         makeWindow({"/nosplash"});
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         // nocat: nothing
         makeWindow({"/nocat", path});
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         // OpenLastCatalog was off at the last exit: empty values, nothing opens
         settings_->setString(K::LastOpenPath, {});
         settings_->setString(K::LastOpenName, {});
         makeWindow({});
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
     }
 
     void firstRunOpensTheTutorial()
@@ -566,7 +632,7 @@ private Q_SLOTS:
     void descriptionEditsReachTheRecord()
     {
         open(fresh());
-        CataloguePanel& p = win_->panel(1);
+        CatalogueDocument& p = win_->document(1);
         QTextEdit* dbrOp = win_->description(1);
         QVERIFY(!dbrOp->isReadOnly());
         dbrOp->setFocus();
@@ -574,50 +640,107 @@ private Q_SLOTS:
         c.movePosition(QTextCursor::End);
         dbrOp->setTextCursor(c);
         QTest::keyClicks(dbrOp, " and more");
-        trCat()->setCurrentNode(p.nodes().nodeAt(1));
+        trCat()->setCurrentNode(p.tree().nodeAt(1));
         const qint64 cid = p.catalog().Table->findByItemId(0)->cID;
         QVERIFY(QString::fromUtf8(p.catalog().Table->opis(cid)).contains("and more"));
         QVERIFY(p.catalog().changed(ChangeFlag::Opis));
         // an edit-protected branch and a closed one are not editable
-        trCat()->setCurrentNode(p.nodes().nodeAt(3));
+        trCat()->setCurrentNode(p.tree().nodeAt(3));
         QVERIFY(dbrOp->isReadOnly());
-        trCat()->setCurrentNode(p.nodes().nodeAt(6));
+        trCat()->setCurrentNode(p.tree().nodeAt(6));
         QVERIFY(dbrOp->toPlainText().trimmed().isEmpty());
     }
 
+    // Nothing edits a review-only catalogue, so no editing command is
+    // offered: the formatting buttons and Cut are disabled, not just inert.
     void reviewOnlyDescriptionIsReadOnly()
     {
         const QString path = fresh();
         test::setHeader(path, "6", "4", true);
         open(path);
-        QVERIFY(win_->description(1)->isReadOnly());
+        DescriptionEdit* dbrOp = win_->description(1);
+        QVERIFY(dbrOp->isReadOnly());
+        QTextCursor c = dbrOp->textCursor();
+        c.setPosition(0);
+        c.setPosition(3, QTextCursor::KeepAnchor);
+        dbrOp->setTextCursor(c);
+        for (const char* n : {"spbBold", "spbItalic", "spbUnderline", "spbBullets", "spbNumering", "spbLeftAlign",
+                              "spbCut", "spbPaste", "spbInsImage", "optInsBefore", "optRenameCat"})
+            QVERIFY2(!act(n)->isEnabled(), n);
+        QVERIFY(!win_->findChild<QWidget*>("fcbFonts")->isEnabled());
+        win_->findChild<QToolButton*>("spbBullets")->click();
+        QVERIFY(!act("spbBullets")->isChecked());
+        QVERIFY(!act("spbCopy")->isEnabled()); // not from a read-only description either
+        QVERIFY(act("optZoomIn")->isEnabled());  // viewing stays
     }
 
-    // With FOLIAN_SCREENSHOT set, saves a picture of the window showing a
-    // three-level catalogue with badges (run under Xvfb to see it).
-    void screenshot()
+    // The window as a user sees it: the badges are drawn in the tree and
+    // every button of the main bar shows its picture.  With FOLIAN_SCREENSHOT
+    // set the picture is saved there too.
+    void screenshotShowsBadgesAndPictures()
     {
-        const QString target = qEnvironmentVariable("FOLIAN_SCREENSHOT");
-        if (target.isEmpty())
-            QSKIP("FOLIAN_SCREENSHOT not set");
         open(fresh());
         win_->resize(1000, 640);
         trCat()->expandAllOpen();
-        trCat()->setCurrentNode(win_->panel(1).nodes().nodeAt(2));
-        QTest::qWait(200);
-        QVERIFY(win_->grab().save(target));
+        trCat()->setCurrentNode(win_->document(1).tree().nodeAt(2));
+        QApplication::processEvents();
+        const QImage shot = win_->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (const QString target = qEnvironmentVariable("FOLIAN_SCREENSHOT"); !target.isEmpty())
+            shot.save(target);
+        // The first branch's badge (built-in badge 1) is drawn in its row.
+        const QRect row = trCat()->visualRect(win_->panel(1).model()->index(0, 0));
+        const QPoint at = trCat()->viewport()->mapTo(win_.get(), row.topLeft());
+        const QImage badge = BadgeImages::builtIn(1).convertToFormat(QImage::Format_ARGB32);
+        // Where the badge is opaque, the window shows exactly its pixels.
+        auto drawnAt = [&](int x0, int y0) {
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    if (qAlpha(badge.pixel(x, y)) == 255 && shot.pixel(x0 + x, y0 + y) != badge.pixel(x, y))
+                        return false;
+            return true;
+        };
+        bool found = false;
+        for (int x = at.x(); x < at.x() + row.height() + 8 && !found; ++x)
+            for (int y = at.y(); y + 16 <= at.y() + row.height() + 1 && !found; ++y)
+                found = drawnAt(x, y);
+        QVERIFY2(found, "the badge is not drawn in the tree");
+        // The main bar's buttons each show a picture, no text.
+        int buttons = 0;
+        for (QToolButton* b : win_->findChild<QToolBar*>("cbMainPanel")->findChildren<QToolButton*>()) {
+            if (!b->defaultAction())
+                continue;
+            ++buttons;
+            QVERIFY2(!b->defaultAction()->icon().isNull(), qPrintable(b->objectName()));
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        }
+        QCOMPARE(buttons, 12);
     }
 
-    void splashSaysWhileTheFirstCatalogueOpens()
+    // The splash says what the start-up does while it does it, and goes
+    // before a start-up message shows.
+    void splashDuringStartUp()
     {
         const QString path = fresh();
-        TfrmSplash splash("1.0");
-        QCOMPARE(splash.text(), QString("Loading..."));
+        auto splash = std::make_unique<TfrmSplash>("1.0");
+        splash->show();
+        QString whileOpening;
         win_.reset();
-        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({path}), &splash);
+        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({path}), splash.get());
+        connect(&win_->document(1), &CatalogueDocument::resetDone, this, [&] { whileOpening = splash->text(); });
         win_->formCreate();
-        QVERIFY(win_->panel(1).isOpen());
-        QCOMPARE(splash.text(), QString("Catalogue opening...       "));
+        QCOMPARE(whileOpening, QString("Catalogue opening...       "));
+        QVERIFY(splash->isVisible());
+
+        // A start-up message closes the splash first.
+        bool splashShownAtMessage = true;
+        prompts_->onPrompt = [&] { splashShownAtMessage = splash->isVisible(); };
+        win_.reset();
+        win_ = std::make_unique<TfrmFolianMain>(*settings_, CommandLine::parse({dir_.filePath("nothere.fln")}),
+                                                splash.get());
+        win_->formCreate();
+        QCOMPARE(prompts_->messages.size(), 1);
+        QVERIFY(!splashShownAtMessage);
+        prompts_->onPrompt = {};
     }
 
     void minimisedTitle()
@@ -634,9 +757,8 @@ private Q_SLOTS:
     void focusFollowsTheMouseIntoTheMainTree()
     {
         open(fresh());
-        win_->activateWindow();
-        if (!QTest::qWaitForWindowActive(win_.get()))
-            QSKIP("no window activation on this platform");
+        QApplication::setActiveWindow(win_.get());
+        QVERIFY(win_->isActiveWindow());
         for (bool on : {false, true}) {
             settings_->setBoolean(K::MouseFocus, on);
             win_->description(1)->setFocus();

@@ -1,9 +1,11 @@
 // The tutorial catalogue: where the editor finds it, and opening it (a
 // compressed catalogue) in the main window on a first run.
 #include "EditorFixture.h"
-#include "editor/Settings.h"
+#include "common/Settings.h"
+#include "descriptions/widgets/DescriptionEdit.h"
 #include "editor/TutorialLocation.h"
-#include "editor/widgets/CataloguePanel.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CataloguePanel.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "support/ScriptedPrompter.h"
 
@@ -45,7 +47,8 @@ class TestTutorial : public QObject {
     void startFirstRun(const QString& program)
     {
         win_.reset();
-        Settings::Locations where = Settings::Locations::inFolder(dir_.filePath("settings"));
+        // Each program folder with a user folder of its own.
+        Settings::Locations where = Settings::Locations::inFolder(dir_.filePath("user-" + QFileInfo(program).fileName()));
         where.programFolder = program;
         QFile::remove(where.registryFile);
         settings_ = std::make_unique<Settings>(where);
@@ -75,13 +78,17 @@ private Q_SLOTS:
         win_.reset();
     }
 
-    void besideTheProgramItIsOpenedItself()
+    // Beside the program (a build tree or an unpacked copy) the tutorial is
+    // still opened as the user's own copy: edits never go into the
+    // program's files.
+    void besideTheProgramItIsOpenedAsTheUsersCopy()
     {
         const QString program = dir_.filePath("portable");
         copyTutorialTo(program);
         QCOMPARE(bundledTutorial(program), program + "/Tutorial.flz");
-        QCOMPARE(tutorialToOpen(program, dir_.filePath("user1")), program + "/Tutorial.flz");
-        QVERIFY(!QFileInfo::exists(dir_.filePath("user1")));
+        const QString own = dir_.filePath("user1") + "/Tutorial.flz";
+        QCOMPARE(tutorialToOpen(program, dir_.filePath("user1")), own);
+        QCOMPARE(readAll(own), readAll(program + "/Tutorial.flz"));
     }
 
     void installedOneIsOpenedAsTheUsersCopy()
@@ -116,10 +123,10 @@ private Q_SLOTS:
         QSignalSpy values(bar, &QProgressBar::valueChanged);
         win_->formCreate();
         QCOMPARE(prompts_.messages, QStringList());
-        QVERIFY(win_->panel(1).isOpen());
-        QCOMPARE(win_->panel(1).catalog().Ext, QStringLiteral(".flz"));
-        QCOMPARE(win_->panel(1).nodes().nodeAt(0)->text, QStringLiteral("Welcome to Folian"));
-        QVERIFY(win_->panel(1).nodes().count() > 10);
+        QVERIFY(win_->document(1).isOpen());
+        QCOMPARE(win_->document(1).catalog().Ext, QStringLiteral(".flz"));
+        QCOMPARE(win_->document(1).tree().nodeAt(0)->text, QStringLiteral("Welcome to Folian"));
+        QVERIFY(win_->document(1).tree().count() > 10);
         int highest = 0;
         for (const QList<QVariant>& v : values)
             highest = std::max(highest, v.first().toInt());
@@ -136,9 +143,10 @@ private Q_SLOTS:
     {
         const QString program = dir_.filePath("edited");
         copyTutorialTo(program);
+        const QByteArray before = readAll(program + "/Tutorial.flz");
         startFirstRun(program);
         win_->formCreate();
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         win_->show();
         QTextEdit* dbrOp = win_->description(1);
         dbrOp->setFocus();
@@ -153,10 +161,11 @@ private Q_SLOTS:
         win_.reset();
         QCOMPARE(QDir(program).entryList({"Tutorial.fln", "Tutorial.idx", "Tutorial.blb", "Tutorial.txt"}, QDir::Files),
                  QStringList());
+        QCOMPARE(readAll(program + "/Tutorial.flz"), before); // the program's tutorial is untouched
         // Opened again, the description has the addition.
         startFirstRun(program);
         win_->formCreate();
-        QVERIFY(win_->panel(1).isOpen());
+        QVERIFY(win_->document(1).isOpen());
         QVERIFY(win_->description(1)->toPlainText().contains("Written back."));
     }
 
@@ -172,7 +181,7 @@ private Q_SLOTS:
         f.close();
         startFirstRun(program);
         win_->formCreate();
-        QVERIFY(!win_->panel(1).isOpen());
+        QVERIFY(!win_->document(1).isOpen());
         QCOMPARE(prompts_.messages.size(), 1);
         QVERIFY(prompts_.messages[0].contains("could not be unpacked"));
         QVERIFY(win_->findChild<QProgressBar*>("pbProgress")->isHidden());

@@ -1,17 +1,9 @@
-#include "editor/widgets/Actions.h"
-#include "editor/widgets/BadgeImages.h"
-#include "editor/widgets/FileDialogs.h"
-#include "editor/widgets/MessageBoxPrompter.h"
+// The badge pictures and the start-up windows.
 #include "editor/widgets/TfrmSplash.h"
+#include "tree/BadgeImages.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
-#include <QSet>
 #include <QTest>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 using namespace folian;
 
@@ -21,7 +13,6 @@ private Q_SLOTS:
     void badgesAreEightyOneSixteenSquare()
     {
         BadgeImages b;
-        QCOMPARE(b.count(), BadgeImages::BuiltInCount);
         QCOMPARE(b.count(), 81);
         for (int i = 0; i < 81; ++i) {
             const QImage img = BadgeImages::builtIn(i);
@@ -47,94 +38,31 @@ private Q_SLOTS:
         QCOMPARE(b.count(), 81);
     }
 
-    void actionsHaveUniqueNamesAndSharedState()
+    // A transparency of t per cent is an opacity of (100 - t) per cent.
+    void splashTransparency_data()
     {
-        QObject owner;
-        Actions a(&owner);
-        QSet<QString> names;
-        for (QAction* act : a.everyAction()) {
-            QVERIFY(!act->objectName().isEmpty());
-            QVERIFY2(!names.contains(act->objectName()), qPrintable(act->objectName()));
-            names.insert(act->objectName());
-        }
-        QVERIFY(a.byName("optInsBefore"));
-        QVERIFY(a.byName("poptInsBefore"));
-        QCOMPARE(a.byName("optInsBefore")->shortcut(), QKeySequence("Ctrl+Alt+B"));
-        QCOMPARE(a.byName("optAddChild")->shortcut(), QKeySequence("Alt+Ins"));
-        QCOMPARE(a.byName("optRenameCat")->shortcut(), QKeySequence("F2"));
-        a.setEnabled(Cmd::InsBefore, false);
-        QVERIFY(!a.byName("poptInsBefore")->isEnabled());
-        a.setEnabled(Cmd::InsBefore, true);
-        QVERIFY(a.byName("poptInsBefore")->isEnabled());
-
-        QList<QAction*> sources;
-        connect(&a, &Actions::triggered, this, [&](Cmd c, QAction* src) {
-            QCOMPARE(c, Cmd::InsBefore);
-            sources << src;
-        });
-        a.byName("optInsBefore")->trigger();
-        a.byName("poptInsBefore")->trigger();
-        QCOMPARE(sources.size(), 2);
-        QCOMPARE(sources[1]->objectName(), QString("poptInsBefore"));
-
-        // Check marks of menu and context menu stay equal.
-        a.action(Cmd::TreeView)->setChecked(true);
-        QVERIFY(a.popup(Cmd::TreeView)->isChecked());
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("start") << 0 << 1.0;
+        QTest::newRow("after the main window") << 10 << 0.9;
+        QTest::newRow("last step") << 90 << 0.1;
+        QTest::newRow("beyond") << 120 << 0.0;
     }
-
-    void toolButtonsCarryButtonNames()
+    void splashTransparency()
     {
-        QObject owner;
-        Actions a(&owner);
-        QToolBar bar;
-        a.addButton(&bar, Cmd::InsBefore);
-        a.addButton(&bar, Cmd::Half);
-        QVERIFY(bar.findChild<QToolButton*>("spbInsBefore"));
-        QVERIFY(bar.findChild<QToolButton*>("spbHalf"));
-    }
-
-    void fileDialogSeam()
-    {
-        FileDialogs::clearQueuedAnswers();
-        FileDialogs::setNextFileName("/x/a.fln", 1);
-        FileDialogs::setNextCancel();
-        const auto first = FileDialogs::open(nullptr, "t", "/", {"a", "b"});
-        QVERIFY(first);
-        QCOMPARE(first->path, QString("/x/a.fln"));
-        QCOMPARE(first->filterIndex, 1);
-        QVERIFY(!FileDialogs::save(nullptr, "t", "/", {"a"}));
-        QCOMPARE(FileDialogs::askedCount(), 2);
-        QVERIFY(!FileDialogs::hasQueuedAnswers());
-    }
-
-    void messageBoxPrompterAnswers()
-    {
-        MessageBoxPrompter p;
-        // Press "No" on the box as soon as it shows.
-        QTimer::singleShot(0, this, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            box->button(QMessageBox::No)->click();
-        });
-        QCOMPARE(p.ask("Question?", Buttons::YesNoCancel, Answer::Yes), Answer::No);
-        QTimer::singleShot(0, this, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            QVERIFY(box->text().contains("Saved"));
-            box->accept();
-        });
-        p.message("Saved", Severity::Information);
-    }
-
-    void splashLabels()
-    {
+        QFETCH(int, percent);
+        QFETCH(double, opacity);
         TfrmSplash s("1.2.3");
-        QCOMPARE(s.text(), QString("Loading..."));
-        QVERIFY(s.findChild<QLabel*>("lblSplash"));
-        s.setText("Catalogue opening...       ");
-        QCOMPARE(s.findChild<QLabel*>("lblSplash")->text(), QString("Catalogue opening...       "));
+        s.show();
+        s.setTransparency(percent);
+        QVERIFY(qAbs(s.windowOpacity() - opacity) < 0.01);
+        QCOMPARE(s.findChild<QLabel*>("lblVersion")->text(), QString("Version 1.2.3"));
+    }
+
+    void conversionWindowText()
+    {
         TfrmConvers c;
-        QVERIFY(c.findChild<QLabel*>("lblConvers")->text() == "Format conversion. Wait please");
+        QCOMPARE(c.findChild<QLabel*>("lblConvers")->text(), QString("Format conversion. Wait please"));
     }
 };
 

@@ -1,7 +1,7 @@
 // The help window driven as a user would: topics opened by number, links
 // clicked, Back and Contents, the find box, addresses handed to the
 // desktop, and the keyboard page listing the program's keys.
-#include "help/widgets/DesktopOpener.h"
+#include "common/widgets/DesktopOpener.h"
 #include "help/widgets/HelpWindow.h"
 
 #include <QAction>

@@ -1,10 +1,14 @@
 #pragma once
-// A Prompter for tests: answers questions from a queue and records every
-// text it was shown, so a test can assert on both.
-#include "store/Prompter.h"
+// The tests' Prompter: answers every question, file, font and colour choice
+// from a queue and records what it was asked, so a test drives a command
+// without modal windows and asserts on both.  Installed while it lives.
+#include "common/Prompter.h"
 
+#include <QList>
 #include <QQueue>
 #include <QStringList>
+
+#include <functional>
 
 namespace folian::test {
 
@@ -13,29 +17,76 @@ public:
     ScriptedPrompter() { previous_ = setPrompter(this); }
     ~ScriptedPrompter() override { setPrompter(previous_); }
 
-    QQueue<Answer> answers;             // next answers to questions
+    QQueue<Answer> answers;                   // next answers to questions
     QQueue<std::optional<QString>> passwords; // next answers to password prompts
     QQueue<std::optional<QString>> texts;     // next answers to text prompts
+    QQueue<std::optional<FileChoice>> files;  // next file choices; empty: cancelled
+    QQueue<std::optional<QFont>> fonts;       // next font choices; empty: cancelled
+    QQueue<std::optional<QColor>> colours;    // next colour choices; empty: cancelled
     QStringList questions, messages, passwordPrompts, textPrompts;
+    QList<FileRequest> fileRequests;
+    QList<QFont> fontPresets;
+    QList<QColor> colourPresets;
+    // Runs whenever anything is shown or asked (tests look at the windows
+    // at that moment).
+    std::function<void()> onPrompt;
+
+    void queueFile(const QString& path, int filterIndex = 0) { files.enqueue(FileChoice{path, filterIndex}); }
+    void queueCancel() { files.enqueue(std::nullopt); }
+    int prompts() const
+    {
+        return int(questions.size() + messages.size() + passwordPrompts.size() + textPrompts.size()
+                   + fileRequests.size() + fontPresets.size() + colourPresets.size());
+    }
 
     Answer ask(const QString& text, Buttons, Answer defaultAnswer) override
     {
+        shown();
         questions << text;
         return answers.isEmpty() ? defaultAnswer : answers.dequeue();
     }
-    void message(const QString& text, Severity) override { messages << text; }
+    void message(const QString& text, Severity) override
+    {
+        shown();
+        messages << text;
+    }
     std::optional<QString> askPassword(const QString& text) override
     {
+        shown();
         passwordPrompts << text;
         return passwords.isEmpty() ? std::nullopt : passwords.dequeue();
     }
     std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& def) override
     {
+        shown();
         textPrompts << caption + QLatin1Char('\n') + prompt;
         return texts.isEmpty() ? std::optional<QString>(def) : texts.dequeue();
     }
+    std::optional<FileChoice> chooseFile(const FileRequest& request) override
+    {
+        shown();
+        fileRequests << request;
+        return files.isEmpty() ? std::nullopt : files.dequeue();
+    }
+    std::optional<QFont> chooseFont(const QString&, const QFont& initial) override
+    {
+        shown();
+        fontPresets << initial;
+        return fonts.isEmpty() ? std::nullopt : fonts.dequeue();
+    }
+    std::optional<QColor> chooseColour(const QString&, const QColor& initial) override
+    {
+        shown();
+        colourPresets << initial;
+        return colours.isEmpty() ? std::nullopt : colours.dequeue();
+    }
 
 private:
+    void shown()
+    {
+        if (onPrompt)
+            onPrompt();
+    }
     Prompter* previous_ = nullptr;
 };
 

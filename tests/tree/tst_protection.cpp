@@ -2,7 +2,7 @@
 #include "store/CatalogCrypto.h"
 #include "store/StoreError.h"
 #include "tree/BranchPassword.h"
-#include "tree/TextScrambler.h"
+#include "common/TextScrambler.h"
 
 #include <QTest>
 

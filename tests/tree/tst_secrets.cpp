@@ -13,7 +13,7 @@
 #include "tree/CatalogueCheck.h"
 #include "tree/CatalogueSave.h"
 #include "tree/CatalogueSession.h"
-#include "tree/TextScrambler.h"
+#include "common/TextScrambler.h"
 
 #include <QTest>
 

@@ -1,0 +1,100 @@
+#include "EditorCommands.h"
+
+#include <array>
+
+namespace folian {
+namespace {
+
+using F = Fact;
+
+// Commands that wait for a later stage are shown, with their captions, but
+// never enabled.
+constexpr Facts later = F::Later;
+
+// clang-format off
+const CommandSpec kCommands[] = {
+    // Catalogue
+    {"optNew", nullptr, "spbNew", "&New", "New catalogue", "Ctrl+N", "document-new", {}},
+    {"optNewFromFile", nullptr, "spbNewFromFile", "From file...", "New catalogue from text file", "Ctrl+Shift+N", "document-import", later},
+    {"optOpen", nullptr, "spbOpen", "&Open...", "Open catalogue", "Ctrl+O", "document-open", {}},
+    {"optClearFilesList", nullptr, nullptr, "Clear list...", "Clear the list of recent catalogues", nullptr, "edit-clear-history", F::HasRecentFiles},
+    {"optDelObsolete", nullptr, nullptr, "Delete obsolete", "Remove catalogues that no longer exist from the list", nullptr, nullptr, F::HasRecentFiles},
+    {"optOpenTutorial", nullptr, nullptr, "Tutorial...", "Open the tutorial catalogue", nullptr, "help-contents", F::TutorialExists},
+    {"optSave", nullptr, "spbSave", "&Save", "Save catalogue", "Ctrl+S", "document-save", F::Unsaved},
+    {"optSaveAs", nullptr, nullptr, "Save &as...", "Save catalogue under another name", nullptr, "document-save-as", F::CatalogueOpen},
+    {"optSaveAsRO", nullptr, nullptr, "Save as \"review only\"...", "Save a copy that can only be read", nullptr, "object-locked", F::CatalogueOpen},
+    {"optCloseCatalog", nullptr, nullptr, "&Close", "Close catalogue", nullptr, "document-close", F::MainOpen},
+    {"optCloseNoSave", nullptr, "spbCloseNoSave", "Cancel all changes", "Cancel all changes since the last save", nullptr, "document-revert", F::CatalogueOpen},
+    {"optDelCatalog", nullptr, nullptr, "&Delete...", "Delete a catalogue", nullptr, "edit-delete", {}},
+    {"optOptimize", nullptr, "spbOptimize", "Optimi&ze", "Optimize catalogue", nullptr, "run-build", F::Editable},
+    {"spbCloseSecondCat", nullptr, nullptr, "Close", "Close the second catalogue", nullptr, "window-close", F::SecondOpen},
+    {"optSetup", nullptr, "spbSetup", "Se&tup...", "Setup", nullptr, "configure", later},
+    {"optExit", "poptExit", nullptr, "E&xit", "Exit", "Alt+X", "application-exit", {}},
+
+    // Contents
+    {"optInsBefore", "poptInsBefore", "spbInsBefore", "&Insert before", "Insert before", "Ctrl+Alt+B", "edit-table-insert-row-above", F::Editable},
+    {"optInsAfter", "poptInsAfter", "spbInsAfter", "&Add to end", "Add to end", "Ctrl+Alt+L", "edit-table-insert-row-below", F::Editable | F::HasBranches},
+    {"optAddChild", "poptAddChild", "spbAddChild", "A&dd child", "Add child", "Alt+Ins", "format-indent-more", F::Editable | F::BranchOpen},
+    {"optDelCat", "poptDelCat", "spbDelCat", "D&elete", "Delete branch", "Alt+Del", "edit-table-delete-row", F::Editable | F::BranchOpen | F::SeveralBranches},
+    {"optRenameCat", "poptRenameCat", nullptr, "&Rename", "Rename branch", "F2", "edit-rename", F::Editable | F::BranchOpen},
+    {"optMakeAutoChildren", nullptr, nullptr, "MakeAutoChildren", "Children from the selected lines", "Ctrl+Alt+Shift+A", nullptr, F::Editable | F::BranchOpen | F::TextSelected},
+    {"optPrevBranch", "poptPrevBranch", "spbPrevBranch", "Prev&ious branch", "Previous branch (Ctrl+G)", "Ctrl+G", "go-previous", F::HasBranches | F::PreviousBranch},
+    {"optExpandAll", "poptExpandAll", nullptr, "Expand all", "Expand all", nullptr, "expand-all", later},
+    {"optExpandNode", "poptExpandNode", "spbExpand", "Expand branch", "Expand branch (F4)", "F4", "go-down", later},
+    {"optCollapseAll", "poptCollapseAll", nullptr, "Collapse all", "Collapse all", nullptr, "collapse-all", later},
+    {"optCollapseNode", "poptCollapseNode", "spbCollapse", "Collapse branch", "Collapse branch (F5)", "F5", "go-up", later},
+    {"optSortAll", "poptSortAll", nullptr, "Sort all", "Sort all", nullptr, "view-sort-ascending", later},
+    {"optSortNode", "poptSortNode", "spbSort", "Sort branch", "Sort branch (F6)", "F6", "view-sort-ascending-name", later},
+    {"optPswrd", "poptPswrd", "spbPswrd", "Close branch...", "Close branch with a password", nullptr, "object-locked", later},
+    {"optRestPswrd", "poptRestPswrd", "spbRestPswrd", "Restore password", "Restore the password of the branch", nullptr, "object-unlocked", later},
+    {"optRestAllPswrd", "poptRestAllPswrd", "spbRestAllPswrd", "Restore all passwords", "Restore all passwords", nullptr, nullptr, later},
+    {"optFindNode", "poptFindNode", "spbFind", "&Find branch...", "Find branch", nullptr, "edit-find", later},
+    {"optContExport", "poptContExport", nullptr, "Export contents...", "Export the contents as text", nullptr, "document-export", later},
+    {"optContentsFont", "poptContentsFont", "spbFont", "&Font...", "Contents font", nullptr, "preferences-desktop-font", F::HasBranches},
+    {"optTreeView", "poptTreeView", "spbTreeView", "Con&tents panel", "Contents View/Hide (Alt+H)", "Alt+H", "view-list-tree", F::MainOpen, true},
+    {"spbHalf", nullptr, nullptr, "50/50", "Both catalogues half and half", nullptr, "view-split-top-bottom", F::SecondOpen, false, true},
+    {"optCopyNode", "poptCopyNode", "spbCopyNode", "Copy branch", "Copy branch", nullptr, "edit-copy", later},
+    {"optPasteNode", "poptPasteNode", "spbPasteNode", "Paste branch", "Paste branch", nullptr, "edit-paste", later},
+    {"optSetLevelBadge", nullptr, "spbSetLevelBadge", "Set badge for the level", "Set current badge for all level", nullptr, "tag", later},
+    {"optProsr", "poptProsr", "spbProsr", "Overdue returns", "Overdue returns (F11)", "F11", "view-calendar-list", later, true},
+    {"optScan", nullptr, "spbScan", "Disk scanning...", "Folder listing into the description", nullptr, "folder-sync", later},
+
+    // Description commands the window hosts
+    {"optFindNote", "poptFindOpis", "spbFindDescr", "Find in descriptions...", "Find in descriptions", "Ctrl+F", "system-search", later},
+    {"optExportNote", "poptExportNote", "spbExportToRTF", "Export description...", "Export description", nullptr, "document-export", later},
+    {"optImportNote", "poptImportNote", "spbImportNote", "Import description...", "Import description", nullptr, "document-import", later},
+    {"optPrintNote", "poptPrint", "spbPrint", "&Print...", "Print description", "Ctrl+P", "document-print", later},
+
+    // View
+    {"optViewMainPanel", nullptr, nullptr, "&Main panel", "Main tool bar", nullptr, nullptr, {}, true},
+    {"optViewStatusBar", nullptr, nullptr, "&Status panel", "Status bar", nullptr, nullptr, {}, true},
+
+    // Help and tray
+    {"optAbout", "poptAbout", nullptr, "&About...", "About Folian", nullptr, "help-about", {}},
+    {"poptMainWindow", nullptr, nullptr, "Show FoliAn", "Show the main window", nullptr, "view-restore", F::Minimised},
+
+    // Recent files: captions are the catalogues' paths.
+    {"optPO0", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+    {"optPO1", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+    {"optPO2", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+    {"optPO3", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+    {"optPO4", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+    {"optPO5", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+    {"optPO6", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+    {"optPO7", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+    {"optPO8", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const CommandSpec> editorCommands() { return kCommands; }
+
+const char* recentItemName(int index)
+{
+    static const std::array<const char*, kRecentCount> names = {"optPO0", "optPO1", "optPO2", "optPO3", "optPO4",
+                                                                 "optPO5", "optPO6", "optPO7", "optPO8"};
+    return names.at(size_t(index));
+}
+
+} // namespace folian
