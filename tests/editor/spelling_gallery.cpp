@@ -19,6 +19,8 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTimer>
 
 using namespace folian;
@@ -84,6 +86,10 @@ int main(int argc, char** argv)
     win.helpCommands()->helpWindow()->move(200, 60);
     shoot(out, QStringLiteral("editor_help"));
     win.helpCommands()->helpWindow()->grab().save(QDir(out).filePath(QStringLiteral("help_window.png")));
+    win.helpCommands()->showTopic(help::kKeyboardCommands);
+    QTextBrowser* b = win.helpCommands()->helpWindow()->browser();
+    b->verticalScrollBar()->setValue(b->verticalScrollBar()->maximum() * 55 / 100);
+    win.helpCommands()->helpWindow()->grab().save(QDir(out).filePath(QStringLiteral("help_keyboard.png")));
     win.helpCommands()->helpWindow()->close();
 
     setPrompter(nullptr);
