@@ -2,6 +2,7 @@
 // language switch, the personal word list and a closed branch.
 #include "support/CliRun.h"
 #include "support/StoreFixture.h"
+#include "support/TreeFixture.h"
 #include "store/Catalog.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSession.h"
@@ -44,10 +45,7 @@ private Q_SLOTS:
         AddBranchRecord(cat, shopping, head + "Buy milk and chese at http://shoop.example\\par}");
         AddBranchRecord(cat, notes, head + "A recieved parcel from Folian, \\u1084?\\u1072?\\u1083?\\u1072?\\u1082?\\u1086?\\par}");
         const qint64 secretId = AddBranchRecord(cat, secret, head + "hiddden wrods\\par}");
-        BranchRecord r = *cat.Table->findByCid(secretId);
-        r.p = BranchPassword::make(QStringLiteral("pw"), cat.workHeader().branchSalt);
-        r.V = true;
-        cat.Table->post(r);
+        test::closeBranch(cat, secretId, QStringLiteral("pw"));
         WriteCatalogueFiles(cat, tree);
         DiscardWorkingCopy(cat);
     }
