@@ -31,8 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FOLIAN_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them: the SVG icon engine (the
-# programs' own icons) and the speech data.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, espeak-ng-data")
+# programs' own icons), the icon theme the commands' pictures fall back to,
+# and the speech data.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, breeze-icon-theme, espeak-ng-data")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hunspell-ru, hunspell-de-de")
 

@@ -16,7 +16,7 @@ deb=$(ls "$work"/folian_"$version"_*.deb)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
 # Found by shlibdeps from the programs' libraries, plus the named ones.
-for lib in libc6 libqt6widgets6 libqt6multimedia6 libsqlite3-0 libsodium23 zlib1g libespeak-ng1 libhunspell-1.7-0 libqt6svg6; do
+for lib in libc6 libqt6widgets6 libqt6multimedia6 libsqlite3-0 libsodium23 zlib1g libespeak-ng1 libhunspell-1.7-0 libqt6svg6 breeze-icon-theme; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: $depends"
 done
 
