@@ -19,6 +19,7 @@ extern const Command cmdConvert;
 extern const Command cmdSpeak;
 extern const Command cmdCalc;
 extern const Command cmdLinks;
+extern const Command cmdSpell;
 
 const std::vector<Command>& commands()
 {
@@ -39,6 +40,7 @@ const std::vector<Command>& commands()
         cmdSpeak,
         cmdCalc,
         cmdLinks,
+        cmdSpell,
     };
     return all;
 }

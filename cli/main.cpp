@@ -64,7 +64,8 @@ void printHelp()
                                   "Scripting and inspection of Folian catalogues.\n\nCommands:\n");
     for (const Command& c : commands())
         text += QStringLiteral("  %1 %2\n      %3\n").arg(QLatin1String(c.name), QLatin1String(c.synopsis), QLatin1String(c.summary));
-    text += QStringLiteral("\n'folian-cli COMMAND --help' describes one command.\n"
+    text += QStringLiteral("\n'folian-cli COMMAND --help' describes one command; "
+                           "'folian-cli --version' prints the version.\n"
                            "Exit codes: 0 success, 1 failure, 2 wrong command line.\n\n"
                            "The password of an encrypted catalogue comes from --password PW (which every\n"
                            "local user can see in the process list), --password-file F (its first line;\n"
@@ -115,6 +116,10 @@ int main(int argc, char** argv)
                     return ExitOk;
                 }
         printHelp();
+        return ExitOk;
+    }
+    if (verb == QLatin1String("--version")) {
+        out(QStringLiteral("folian-cli %1\n").arg(QLatin1String(FOLIAN_VERSION)));
         return ExitOk;
     }
     for (const Command& c : commands()) {

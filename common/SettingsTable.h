@@ -120,4 +120,6 @@
     X(TransparentPercent, Int, IfPresent, 0)                                                       \
     X(MouseFocus, Bool, IfPresent, false)                                                          \
     X(Open2Cat, Bool, IfPresent, true)                                                             \
-    X(CatalogPassword, String, IfPresent, "")
+    X(CatalogPassword, String, IfPresent, "")                                                      \
+    X(SpellAsYouType, Bool, IfPresent, true)                                                       \
+    X(SpellLanguage, String, IfPresent, "")

@@ -3,6 +3,7 @@
 #include "editor/CommandLine.h"
 #include "common/Settings.h"
 #include "common/widgets/DialogPrompter.h"
+#include "desktop/ProgramIcons.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("FoliAn"));
     QApplication::setApplicationDisplayName(QStringLiteral("Folian"));
     QApplication::setApplicationVersion(QStringLiteral(FOLIAN_VERSION));
+    // The desktop entry (desktop/) the shell groups the windows under.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.haldor.Folian"));
+    QApplication::setWindowIcon(folian::programIcon(folian::Program::Editor));
     // Qt may have taken its own options (-platform, ...) out of argv.
     QStringList args = QApplication::arguments();
     args.removeFirst();

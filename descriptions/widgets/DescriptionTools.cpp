@@ -12,6 +12,7 @@
 #include "descriptions/widgets/ParagraphCommands.h"
 #include "descriptions/widgets/DescriptionTexts.h"
 #include "descriptions/widgets/RecordCommands.h"
+#include "descriptions/widgets/SpellingCommands.h"
 #include "descriptions/widgets/StripeButton.h"
 #include "descriptions/widgets/ViewCommands.h"
 
@@ -40,6 +41,7 @@ DescriptionTools::DescriptionTools(QWidget* host, CommandRegistry& commands, Set
     view_ = new ViewCommands(ctx_);
     records_ = new RecordCommands(ctx_);
     edit_ = new EditCommands(ctx_);
+    spelling_ = new SpellingCommands(ctx_, settings);
     view_->setBarWidgets(bar_, ruler_);
     records_->setBookmarkButtonVisible([this] {
         QToolBar* tb = bar_->toolbar(QStringLiteral("tbBM"));
@@ -130,7 +132,8 @@ void DescriptionTools::fillDescriptionMenu(QMenu* m) const
     zoom->setObjectName(QStringLiteral("optZoom"));
     c.addToMenu(zoom, {"optNotZoom", "optZoomIn", "optZoomOut"});
     c.addToMenu(m, {"optWordWrap", "optHideTBNote", nullptr, "optBackDescrColor", "optDelIndBackColor", nullptr,
-                    "optBMOnOff", "optClearBM", nullptr, "optInsImage", "optInsObj"});
+                    "optBMOnOff", "optClearBM", nullptr, "optInsImage", "optInsObj", nullptr, "optSpelling",
+                    "optSpellAsYouType"});
     connect(m, &QMenu::aboutToShow, ctx_, &DescriptionContext::refreshCommands);
 }
 
@@ -158,8 +161,11 @@ void DescriptionTools::addEditor(DescriptionEdit* e)
     });
     connect(e, &DescriptionEdit::leftPressed, this,
             [this, e](Qt::KeyboardModifiers mods) { editorClicked(e, mods); });
-    connect(e, &QWidget::customContextMenuRequested, this,
-            [this, e](const QPoint& pos) { popEdit_->popup(e->viewport()->mapToGlobal(pos)); });
+    connect(e, &QWidget::customContextMenuRequested, this, [this, e](const QPoint& pos) {
+        spelling_->addContextItems(popEdit_, e, pos);
+        popEdit_->popup(e->viewport()->mapToGlobal(pos));
+    });
+    spelling_->watchEditor(e);
     e->setLineWrapMode(view_->wordWrap()->isChecked() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     if (e == ctx_->activeEditor())
         syncToolbar();

@@ -30,6 +30,7 @@ class DescriptionContext;
 class EditCommands;
 class ParagraphCommands;
 class RecordCommands;
+class SpellingCommands;
 class ViewCommands;
 
 class Facts;
@@ -60,6 +61,7 @@ public:
     ViewCommands* view() const { return view_; }
     RecordCommands* records() const { return records_; }
     EditCommands* edit() const { return edit_; }
+    SpellingCommands* spelling() const { return spelling_; }
 
     // Adds the description commands to the main menu optDescript.
     void fillDescriptionMenu(QMenu* optDescript) const;
@@ -85,6 +87,7 @@ private:
     ViewCommands* view_;
     RecordCommands* records_;
     EditCommands* edit_;
+    SpellingCommands* spelling_;
 };
 
 } // namespace folian

@@ -11,7 +11,10 @@
 #include "common/widgets/CommandRegistry.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
+#include "desktop/ProgramIcons.h"
 #include "editor/TutorialLocation.h"
+#include "help/WhatsNew.h"
+#include "help/widgets/HelpCommands.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
@@ -30,6 +33,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,7 +83,7 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
 {
     setObjectName(QStringLiteral("frmFolianMain"));
     setWindowTitle(noneCaption());
-    setWindowIcon(badges_.icon(21));
+    setWindowIcon(programIcon(Program::Editor));
     for (int n : {1, 2}) {
         documents_[size_t(n - 1)] = std::make_unique<CatalogueDocument>(n, &settings_, &badges_, this);
         watchDocument(*documents_[size_t(n - 1)]);
@@ -151,6 +155,7 @@ void TfrmFolianMain::buildCommands()
         c.setHandler(recentItemName(i), [this, i] { optPO0Click(i); });
     fileCommands_ = new FileCommands(*this, this);
     branches_ = new BranchCommands(*this, this);
+    help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
@@ -203,6 +208,7 @@ void TfrmFolianMain::buildMenus()
 
     QMenu* help = bar->addMenu(tx(texts::MenuHelp));
     help->setObjectName(QStringLiteral("optHelp"));
+    help_->fillHelpMenu(help);
     c.addToMenu(help, {"optAbout"});
 
     ppmCat_ = new QMenu(this);
@@ -382,6 +388,11 @@ void TfrmFolianMain::formCreate()
     applyStoredLayout();
     rebuildRecentMenu();
     updateCommandState();
+
+    // Once after an upgrade, what is new; it opens over the shown window.
+    QTimer::singleShot(0, this, [this, last = settings_.string(K::UEVers)] {
+        help_->showWhatsNewIfUpgraded(last, QCoreApplication::applicationVersion());
+    });
 
     SplashClosingPrompter startUpPrompts(splash_);
     ScopedPrompter installed(&startUpPrompts);
@@ -726,7 +737,7 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
     // cannot be saved keeps its working copy for the next start; the program
     // still ends.
     fileCommands_->closeAtExit();
-    if (!settings_.write(QCoreApplication::applicationVersion()))
+    if (!settings_.write(help::versionForWhatsNew(QCoreApplication::applicationVersion())))
         prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
     tray_->hide();
     e->accept();

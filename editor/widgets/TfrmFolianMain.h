@@ -36,6 +36,7 @@ class DescriptionEdit;
 class DescriptionTools;
 class Facts;
 class FileCommands;
+class HelpCommands;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow, public EditorHost {
@@ -74,6 +75,7 @@ public:
     DescriptionTools* descriptionTools() const { return tools_; }
     FileCommands& fileCommands() const { return *fileCommands_; }
     BranchCommands* branchCommands() const { return branches_; }
+    HelpCommands* helpCommands() const { return help_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -141,6 +143,7 @@ private:
     DescriptionTools* tools_ = nullptr;
     FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
+    HelpCommands* help_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;

@@ -2,6 +2,7 @@
 // branch, a missing branch and a missing file.
 #include "support/CliRun.h"
 #include "support/StoreFixture.h"
+#include "support/TreeFixture.h"
 #include "store/Catalog.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSession.h"
@@ -53,10 +54,7 @@ private Q_SLOTS:
         AddBranchRecord(cat, archive, head + "gopher:(99;) is gone, gopher:(1) is not\\par}");
         const qint64 secretId = AddBranchRecord(cat, secret, head + "http://secret.example\\par}");
         AddBranchRecord(cat, inner, head + "back to gopher:(1;)\\par}");
-        BranchRecord r = *cat.Table->findByCid(secretId);
-        r.p = BranchPassword::make(QStringLiteral("pw"), cat.workHeader().branchSalt);
-        r.V = true;
-        cat.Table->post(r);
+        test::closeBranch(cat, secretId, QStringLiteral("pw"));
         WriteCatalogueFiles(cat, tree);
         DiscardWorkingCopy(cat);
     }

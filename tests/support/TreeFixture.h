@@ -3,6 +3,7 @@
 // functions: one branch per tree line, each described as "about " + name.
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
+#include "tree/BranchPassword.h"
 #include "tree/CatalogueSession.h"
 #include "tree/CatalogueTree.h"
 #include "tree/TreeFile.h"
@@ -10,6 +11,16 @@
 #include <vector>
 
 namespace folian::test {
+
+// Closes the branch with record cid of an open catalogue with a password
+// that guards viewing.
+inline void closeBranch(TCatalog& cat, qint64 cid, const QString& password)
+{
+    BranchRecord r = *cat.Table->findByCid(cid);
+    r.p = BranchPassword::make(password, cat.workHeader().branchSalt);
+    r.V = true;
+    cat.Table->post(r);
+}
 
 // Writes the catalogue path (".fln") and returns path.
 inline QString makeLinesCatalogue(const QString& path, const std::vector<TreeLine>& lines, bool encrypted = false,
