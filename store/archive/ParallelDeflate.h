@@ -23,6 +23,7 @@ enum class DeflateEnd {
     Finished,   // the whole input is in the stream
     ReadFailed, // read returned -1
     Stopped,    // write returned false
+    Failed,     // zlib refused (out of memory)
 };
 
 // read fills up to n bytes and returns how many (0 at the end, -1 on
