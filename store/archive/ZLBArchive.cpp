@@ -261,14 +261,14 @@ std::optional<Written> writeFileData(QFile& src, QFileDevice& out, quint32& runn
         // One zlib stream, its blocks made on every processor.
         quint32 crc = runningCrc;
         qint64 compressed = 0;
-        qint64 read = 0;
+        qint64 taken = 0;
         DeflateTotals totals;
         const DeflateEnd end = deflateInBlocks(
             zlevel,
             [&](char* data, qint64 n) -> qint64 {
                 const qint64 got = src.read(data, n);
-                read += std::max<qint64>(got, 0);
-                if (quint64(read) > kMaxOffset)
+                taken += std::max<qint64>(got, 0);
+                if (quint64(taken) > kMaxOffset)
                     fail(QString::fromLatin1(kTooLarge).arg(src.fileName()));
                 return got;
             },

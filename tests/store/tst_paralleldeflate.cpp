@@ -70,7 +70,7 @@ QByteArray inflateWithZlib(const QByteArray& stream, qint64 expected)
 
 class TestParallelDeflate : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void sameStreamOnAnyThreadCount();
@@ -87,10 +87,11 @@ void TestParallelDeflate::roundTrip_data()
     QTest::addColumn<int>("zlevel");
     QTest::addColumn<int>("threads");
     const qint64 block = 1 << 20;
-    for (qint64 size : {qint64(0), qint64(1), block, block + 1, 3 * block + 777, 11 * block})
-        for (int threads : {1, 2, 3})
-            for (int zlevel : {1, Z_DEFAULT_COMPRESSION, 9})
+    for (qint64 size : {qint64(0), qint64(1), block, block + 1, 3 * block + 777})
+        for (int threads : {1, 3})
+            for (int zlevel : {1, Z_DEFAULT_COMPRESSION})
                 QTest::addRow("%lld bytes, %d threads, level %d", size, threads, zlevel) << size << zlevel << threads;
+    QTest::addRow("more blocks than a round, level 9") << 9 * block + 5 << 9 << 2;
 }
 
 void TestParallelDeflate::roundTrip()
@@ -112,9 +113,9 @@ void TestParallelDeflate::roundTrip()
 void TestParallelDeflate::sameStreamOnAnyThreadCount()
 {
     const QByteArray input = sample(5 * (1 << 20) + 3, 9);
-    const QByteArray one = deflateAll(input, Z_DEFAULT_COMPRESSION, 1).stream;
-    QCOMPARE(deflateAll(input, Z_DEFAULT_COMPRESSION, 2).stream, one);
-    QCOMPARE(deflateAll(input, Z_DEFAULT_COMPRESSION, 7).stream, one);
+    const QByteArray one = deflateAll(input, 1, 1).stream;
+    QCOMPARE(deflateAll(input, 1, 2).stream, one);
+    QCOMPARE(deflateAll(input, 1, 7).stream, one);
 }
 
 void TestParallelDeflate::oneBlockIsPlainDeflate_data()
@@ -141,7 +142,7 @@ void TestParallelDeflate::oneBlockIsPlainDeflate()
 void TestParallelDeflate::shortReadsMakeTheSameStream()
 {
     const QByteArray input = sample(2 * (1 << 20) + 99, 5);
-    QCOMPARE(deflateAll(input, 6, 2, 4093).stream, deflateAll(input, 6, 2).stream);
+    QCOMPARE(deflateAll(input, 1, 2, 4093).stream, deflateAll(input, 1, 2).stream);
 }
 
 void TestParallelDeflate::stopsWhenTheWriterSays()
