@@ -20,6 +20,11 @@ extern const Command cmdSpeak;
 extern const Command cmdCalc;
 extern const Command cmdLinks;
 extern const Command cmdSpell;
+extern const Command cmdProtect;
+extern const Command cmdUnprotect;
+extern const Command cmdMove;
+extern const Command cmdCopy;
+extern const Command cmdSort;
 
 const std::vector<Command>& commands()
 {
@@ -31,6 +36,11 @@ const std::vector<Command>& commands()
         cmdAdd,
         cmdRename,
         cmdDelete,
+        cmdMove,
+        cmdCopy,
+        cmdSort,
+        cmdProtect,
+        cmdUnprotect,
         cmdSetDescription,
         cmdPack,
         cmdUnpack,

@@ -118,6 +118,34 @@ void CatalogTree::expandAllOpen()
     batch = wasBatch;
 }
 
+void CatalogTree::collapseBranch(TreeNode* node)
+{
+    if (!model_)
+        return;
+    if (!node) {
+        collapseAll();
+        return;
+    }
+    std::vector<QModelIndex> stack{model_->indexOf(node)};
+    while (!stack.empty()) {
+        const QModelIndex i = stack.back();
+        stack.pop_back();
+        collapse(i);
+        for (int r = 0, n = model_->rowCount(i); r < n; ++r)
+            stack.push_back(model_->index(r, 0, i));
+    }
+}
+
+void CatalogTree::expandNode(TreeNode* node)
+{
+    if (!model_ || !node)
+        return;
+    const bool wasBatch = batch;
+    batch = true;
+    expand(model_->indexOf(node));
+    batch = wasBatch;
+}
+
 void CatalogTree::onExpanded(const QModelIndex& index)
 {
     // A closed branch shows no children until it is opened.

@@ -38,6 +38,10 @@ public:
     // Expands every node that is not closed (closed ones keep their children
     // hidden); the expansions select nothing.
     void expandAllOpen();
+    // Collapses node with all its descendants (nullptr: the whole tree).
+    void collapseBranch(TreeNode* node);
+    // Expands node one level (a closed node stays collapsed).
+    void expandNode(TreeNode* node);
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Starts in-place editing of the node's caption (when the model allows).
     void startRename(TreeNode* node);
