@@ -27,7 +27,9 @@ Destination destination(const EditedCatalogue& c, const Args& args)
     for (const auto& child : parent->children())
         if (child->text == name)
             return {child.get(), Placement::Before};
-    throw StoreError(QStringLiteral("\"%1\" has no branch \"%2\".").arg(pathOf(parent), name));
+    const QString where = parent == c.tree.root() ? QStringLiteral("The top level")
+                                                  : QStringLiteral("\"%1\"").arg(pathOf(parent));
+    throw StoreError(QStringLiteral("%1 has no branch \"%2\".").arg(where, name));
 }
 
 QStringList valueOptions()

@@ -54,6 +54,7 @@ enum class Fact {
     BranchUnlocked,     // a branch is current and has no active password
     BranchLifted,       // the current branch's password is lifted
     PasswordsLifted,    // a password of the active catalogue was lifted
+    BranchCopied,       // the local branch clipboard holds a branch
     Later,              // never holds: the command arrives with a later stage
     Count_
 };

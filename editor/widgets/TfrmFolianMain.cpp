@@ -1,6 +1,7 @@
 #include "TfrmFolianMain.h"
 
 #include "ArchiveProgressBar.h"
+#include "ArrangeCommands.h"
 #include "BranchCommands.h"
 #include "EditorCommands.h"
 #include "EditorTexts.h"
@@ -170,9 +171,11 @@ void TfrmFolianMain::buildCommands()
     branches_ = new BranchCommands(*this, this);
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
     protection_ = new ProtectionCommands(*this, gbPswrd_, this);
+    arrange_ = new ArrangeCommands(*this, this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
+        arrange_->watchDrops(*p);
     }
 }
 
@@ -249,9 +252,11 @@ void TfrmFolianMain::buildToolBars()
         c.addButton(cbMainPanel_, n);
 
     // Branch commands sit above the tree.
-    for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optExpandNode",
-                          "optCollapseNode", "optSortNode", "optPswrd"})
+    for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optPswrd", "optRestPswrd",
+                          "optRestAllPswrd", "optCopyNode", "optPasteNode"})
         c.addButton(pnlContentsOp_, n);
+    pnlContentsOp_->addSeparator();
+    arrange_->addControls(pnlContentsOp_);
 }
 
 void TfrmFolianMain::buildPanels()
@@ -554,6 +559,7 @@ Facts TfrmFolianMain::commandFacts() const
     f.set(Fact::BranchUnlocked, lock != BranchLock::Closed);
     f.set(Fact::BranchLifted, lock == BranchLock::Lifted);
     f.set(Fact::PasswordsLifted, open && d.passwordsLifted());
+    f.set(Fact::BranchCopied, arrange_ && !arrange_->clipboard().isEmpty());
     tools_->addFacts(f);
     return f;
 }

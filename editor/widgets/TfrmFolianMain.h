@@ -28,6 +28,7 @@ class QToolBar;
 
 namespace folian {
 
+class ArrangeCommands;
 class BranchCommands;
 class CatalogTree;
 class CatalogueDocument;
@@ -81,6 +82,7 @@ public:
     BranchCommands* branchCommands() const { return branches_; }
     HelpCommands* helpCommands() const { return help_; }
     ProtectionCommands* protectionCommands() const { return protection_; }
+    ArrangeCommands* arrangeCommands() const { return arrange_; }
     UnlockBox* unlockBox() const { return gbPswrd_; }
 
     QString programFolder() const;
@@ -151,6 +153,7 @@ private:
     BranchCommands* branches_ = nullptr;
     HelpCommands* help_ = nullptr;
     ProtectionCommands* protection_ = nullptr;
+    ArrangeCommands* arrange_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
