@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 using namespace folian;
@@ -42,6 +43,12 @@ class TestProtection : public QObject, public test::EditorWindow {
         for (int i : {Ulysses, Diary, Records})
             out.push_back(node(i)->protection);
         return out;
+    }
+
+    void focus(QWidget* w)
+    {
+        QApplication::setActiveWindow(win_.get());
+        w->setFocus();
     }
 
 private Q_SLOTS:
@@ -194,11 +201,11 @@ private Q_SLOTS:
         open(fresh(), 2);
         trCat2()->setCurrentNode(win_->document(2).tree().nodeAt(Diary));
         QVERIFY(box()->isVisible());
-        trCat()->setFocus();
+        focus(trCat());
         select(Books);
         QVERIFY(!box()->isVisible());
         // The box opens the branch of the panel it was shown for.
-        trCat2()->setFocus();
+        focus(trCat2());
         trCat2()->setCurrentNode(win_->document(2).tree().nodeAt(Books));
         trCat2()->setCurrentNode(win_->document(2).tree().nodeAt(Diary));
         QVERIFY(box()->isVisible());
