@@ -25,6 +25,7 @@ extern const Command cmdUnprotect;
 extern const Command cmdMove;
 extern const Command cmdCopy;
 extern const Command cmdSort;
+extern const Command cmdSetBadge;
 
 const std::vector<Command>& commands()
 {
@@ -41,6 +42,7 @@ const std::vector<Command>& commands()
         cmdSort,
         cmdProtect,
         cmdUnprotect,
+        cmdSetBadge,
         cmdSetDescription,
         cmdPack,
         cmdUnpack,

@@ -783,6 +783,85 @@ TreeNode* CatalogueDocument::paste(const CopiedBranch& copy, Placement placement
     return node;
 }
 
+bool CatalogueDocument::setBadge(TreeNode* node, int imageIndex)
+{
+    auto r = recordOf(node);
+    if (!r || cat_.ReviewOnly)
+        return false;
+    try {
+        CatalogTable::Transaction tx(*cat_.Table);
+        r->ImageInd = qint16(imageIndex < 0 ? -1 : imageIndex);
+        cat_.Table->post(*r);
+        if (r->hasBadge)
+            cat_.Table->setBadge(r->cID, QByteArray());
+        tx.commit();
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+        return false;
+    }
+    node->imageIndex = r->ImageInd;
+    Q_EMIT nodeChanged(node);
+    markChanged(ChangeFlag::ImageInd);
+    if (r->hasBadge)
+        markChanged(ChangeFlag::Badge);
+    return true;
+}
+
+bool CatalogueDocument::setBadgeBitmap(TreeNode* node, const QImage& bitmap)
+{
+    auto r = recordOf(node);
+    if (!r || cat_.ReviewOnly || bitmap.isNull())
+        return false;
+    try {
+        CatalogTable::Transaction tx(*cat_.Table);
+        r->ImageInd = -1;
+        cat_.Table->post(*r);
+        cat_.Table->setBadge(r->cID, BadgeImages::storedForm(bitmap));
+        tx.commit();
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+        return false;
+    }
+    node->imageIndex = badges_ ? badges_->append(bitmap) : -1;
+    Q_EMIT nodeChanged(node);
+    markChanged(ChangeFlag::ImageInd);
+    markChanged(ChangeFlag::Badge);
+    return true;
+}
+
+bool CatalogueDocument::setLevelBadge(TreeNode* node)
+{
+    const auto source = recordOf(node);
+    if (!source || cat_.ReviewOnly)
+        return false;
+    const QByteArray bitmap = source->hasBadge ? cat_.Table->badge(source->cID) : QByteArray();
+    std::vector<TreeNode*> changed;
+    try {
+        CatalogTable::Transaction tx(*cat_.Table);
+        for (const auto& sibling : node->parent()->children()) {
+            auto r = recordOf(sibling.get());
+            if (!r)
+                continue;
+            r->ImageInd = source->ImageInd;
+            cat_.Table->post(*r);
+            if (!bitmap.isEmpty() || r->hasBadge)
+                cat_.Table->setBadge(r->cID, bitmap);
+            changed.push_back(sibling.get());
+        }
+        tx.commit();
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+        return false;
+    }
+    for (TreeNode* n : changed) {
+        n->imageIndex = node->imageIndex;
+        Q_EMIT nodeChanged(n);
+    }
+    markChanged(ChangeFlag::ImageInd);
+    markChanged(ChangeFlag::Badge);
+    return true;
+}
+
 void CatalogueDocument::protectionChanged(const std::vector<TreeNode*>& nodes, bool currentWasClosed)
 {
     for (TreeNode* n : nodes)

@@ -23,6 +23,7 @@
 #include "store/Catalog.h"
 #include "store/StoreError.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -195,6 +196,13 @@ public:
     // Pastes copy at placement relative to the current branch (none: the end
     // of the top level) and returns the new branch.
     TreeNode* paste(const CopiedBranch& copy, Placement placement, bool fullDuplication);
+    // The badge of node: a built-in one (1..80; -1 none), which removes a
+    // stored bitmap; or a 16x16 bitmap stored in the record (ImageInd -1).
+    bool setBadge(TreeNode* node, int imageIndex);
+    bool setBadgeBitmap(TreeNode* node, const QImage& bitmap);
+    // Gives every sibling of node (node included) node's badge, a stored
+    // bitmap as each sibling's own copy.
+    bool setLevelBadge(TreeNode* node);
     // Lifts the protection of every branch closed with this password (the
     // catalogue is not marked modified: saving or closing closes them again).
     void liftPasswords(const QString& typed);

@@ -5,6 +5,7 @@
 #include "support/StoreFixture.h"
 #include "tree/BranchPassword.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 
@@ -88,6 +89,29 @@ private Q_SLOTS:
         // Removing one password leaves the other branches closed with it.
         QCOMPARE(cli({"unprotect", cat, "A", "--branch-password-file", pwFile(cat)}).code, 0);
         QCOMPARE(shape(cat), QString("A=0\n\tInner=0\nB=2\nC=0\n\tA=5\n\t\tInner=0\n"));
+    }
+
+    void setBadge()
+    {
+        const QString cat = made("#A\r\n#B\r\n");
+        QVERIFY(!cat.isEmpty());
+        QImage small(10, 12, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        const QString bmp = QFileInfo(cat).absolutePath() + "/small.bmp";
+        QVERIFY(small.save(bmp, "BMP"));
+        QCOMPARE(cli({"set-badge", cat, "A", "--file", bmp}).code, 0);
+        QVERIFY(cli({"show", cat, "--path", "A"}).out.contains("ImageInd: -1\nBadge: yes\n"));
+        QCOMPARE(cli({"set-badge", cat, "A", "17"}).code, 0);
+        QVERIFY(cli({"show", cat, "--path", "A"}).out.contains("ImageInd: 17\nBadge: no\n"));
+        QCOMPARE(cli({"set-badge", cat, "A", "--none"}).code, 0);
+        QVERIFY(cli({"show", cat, "--path", "A"}).out.contains("ImageInd: -1\nBadge: no\n"));
+        QImage large(17, 16, QImage::Format_RGB32);
+        large.fill(Qt::red);
+        QVERIFY(large.save(bmp, "BMP"));
+        const Run r = cli({"set-badge", cat, "B", "--file", bmp});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith("16x17: "), qPrintable(r.err));
+        QCOMPARE(cli({"set-badge", cat, "B", "81"}).code, 2);
     }
 
     void refusalsLeaveTheFilesUntouched_data()
