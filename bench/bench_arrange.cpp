@@ -92,7 +92,13 @@ int main(int argc, char** argv)
     const double expand = bestOf(runs, [&] { view.collapseAll(); }, [&] { view.expandAllOpen(); });
     const double sort = bestOf(runs, [] {}, [&] { doc.sort(nullptr); });
     const double lift = bestOf(
-        runs, [&] { doc.restoreAllPasswords(); }, [&] { doc.liftPasswords(QStringLiteral("pw")); });
+        runs,
+        [&] {
+            doc.restoreAllPasswords();
+            // Each run pays for its one key derivation.
+            BranchPassword::clearCache();
+        },
+        [&] { doc.liftPasswords(QStringLiteral("pw")); });
     int lifted = 0;
     for (const TreeNode* n : doc.tree().nodes())
         lifted += n->protection == 0;
