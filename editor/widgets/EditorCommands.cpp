@@ -55,7 +55,22 @@ const CommandSpec kCommands[] = {
     {"spbHalf", nullptr, nullptr, "50/50", "Both catalogues half and half", nullptr, "view-split-top-bottom", F::SecondOpen, false, true},
     {"optCopyNode", "poptCopyNode", "spbCopyNode", "Copy branch", "Copy the structure of the tree branch to the local clipboard", nullptr, "edit-copy", F::Editable | F::BranchOpen | F::BranchUnlocked},
     {"optPasteNode", "poptPasteNode", "spbPasteNode", "Paste branch", "Paste structure of the tree branch from the local clipboard", nullptr, "edit-paste", F::Editable | F::BranchOpen | F::BranchUnlocked | F::BranchCopied},
-    {"optSetLevelBadge", nullptr, "spbSetLevelBadge", "Set badge for the level", "Set current badge for all level", nullptr, "tag", later},
+    {"optSetLevelBadge", nullptr, "spbSetLevelBadge", "Set badge for the level", "Set the current badge for the current level", "Ctrl+Alt+Shift+L", "tag", F::Editable | F::HasBranches},
+
+    // Badges
+    {"spbIBlank", nullptr, nullptr, "No badge", "Delete a badge", nullptr, "edit-clear", F::Editable | F::HasBranches},
+    {"spbNextZnak", nullptr, nullptr, "All badges", "Show/remove the sets of the badges", nullptr, "go-next-view", {}, true},
+    {"btnBadgeFromFile", nullptr, nullptr, "From file...", "A badge from a 16x16 picture file", nullptr, nullptr, F::Editable | F::HasBranches, false, true},
+    {"spbI0", nullptr, nullptr, "Badge 1", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI1", nullptr, nullptr, "Badge 2", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI2", nullptr, nullptr, "Badge 3", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI3", nullptr, nullptr, "Badge 4", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI4", nullptr, nullptr, "Badge 5", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI5", nullptr, nullptr, "Badge 6", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI6", nullptr, nullptr, "Badge 7", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI7", nullptr, nullptr, "Badge 8", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI8", nullptr, nullptr, "Badge 9", "Give a badge", nullptr, nullptr, {}, true},
+    {"spbI9", nullptr, nullptr, "Badge 10", "Give a badge", nullptr, nullptr, {}, true},
     {"optProsr", "poptProsr", "spbProsr", "Overdue returns", "Overdue returns (F11)", "F11", "view-calendar-list", later, true},
     {"optScan", nullptr, "spbScan", "Disk scanning...", "Folder listing into the description", nullptr, "folder-sync", later},
 

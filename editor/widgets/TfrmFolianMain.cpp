@@ -2,6 +2,7 @@
 
 #include "ArchiveProgressBar.h"
 #include "ArrangeCommands.h"
+#include "BadgeCommands.h"
 #include "BranchCommands.h"
 #include "EditorCommands.h"
 #include "EditorTexts.h"
@@ -172,6 +173,8 @@ void TfrmFolianMain::buildCommands()
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
     protection_ = new ProtectionCommands(*this, gbPswrd_, this);
     arrange_ = new ArrangeCommands(*this, this, this);
+    badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
+    branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
@@ -257,6 +260,10 @@ void TfrmFolianMain::buildToolBars()
         c.addButton(pnlContentsOp_, n);
     pnlContentsOp_->addSeparator();
     arrange_->addControls(pnlContentsOp_);
+    // The badge bars sit between the branch commands and the tree.
+    auto* catLayout = static_cast<QVBoxLayout*>(pnlCat_->layout());
+    catLayout->insertWidget(1, badgeCommands_->quickBar());
+    catLayout->insertWidget(2, badgeCommands_->allBadgesPanel());
 }
 
 void TfrmFolianMain::buildPanels()

@@ -29,6 +29,7 @@ class QToolBar;
 namespace folian {
 
 class ArrangeCommands;
+class BadgeCommands;
 class BranchCommands;
 class CatalogTree;
 class CatalogueDocument;
@@ -83,6 +84,7 @@ public:
     HelpCommands* helpCommands() const { return help_; }
     ProtectionCommands* protectionCommands() const { return protection_; }
     ArrangeCommands* arrangeCommands() const { return arrange_; }
+    BadgeCommands* badgeCommands() const { return badgeCommands_; }
     UnlockBox* unlockBox() const { return gbPswrd_; }
 
     QString programFolder() const;
@@ -154,6 +156,7 @@ private:
     HelpCommands* help_ = nullptr;
     ProtectionCommands* protection_ = nullptr;
     ArrangeCommands* arrange_ = nullptr;
+    BadgeCommands* badgeCommands_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
