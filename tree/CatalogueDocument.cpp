@@ -779,6 +779,13 @@ TreeNode* CatalogueDocument::paste(const CopiedBranch& copy, Placement placement
         node = tree_.insertSubtree(parent, row, std::move(made));
         Q_EMIT nodeInserted(node);
     }
+    // A copy of a lifted branch is closed again by the next save, like its source.
+    const std::function<bool(const CopiedBranch&)> lifted = [&lifted](const CopiedBranch& c) {
+        return !c.record.sp.isEmpty() || std::any_of(c.children.begin(), c.children.end(),
+                                                     [&lifted](const auto& child) { return lifted(*child); });
+    };
+    if (fullDuplication && lifted(copy))
+        lifted_ = true;
     markChanged(ChangeFlag::ChangedTree);
     return node;
 }

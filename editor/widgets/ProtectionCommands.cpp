@@ -47,7 +47,7 @@ void ProtectionCommands::spbPswrdClick()
         return;
     if (!d.setPassword(choice->password, {choice->view, choice->edit, choice->del}))
         return;
-    if (n->protection)
+    if (!choice->password.isEmpty())
         showClosedState(p);
     host_.refresh();
     applyProtectionState();

@@ -87,28 +87,29 @@ private Q_SLOTS:
     void badgeFromFile()
     {
         open(fresh());
-        trCat()->setCurrentNode(node(Sonnets));
+        trCat()->setCurrentNode(node(WarAndPeace));
         prompts_->queueFile(bitmap(17, 16));
         act("btnBadgeFromFile")->trigger();
         QCOMPARE(prompts_->messages.size(), 1);
         QVERIFY2(prompts_->messages[0].startsWith("16x17: "), qPrintable(prompts_->messages[0]));
         QCOMPARE(prompts_->fileRequests[0].title, QString("Select badge 16x16"));
-        QVERIFY(!record(node(Sonnets)).hasBadge);
+        QVERIFY(!record(node(WarAndPeace)).hasBadge);
 
         prompts_->queueFile(bitmap(10, 12));
         act("btnBadgeFromFile")->trigger();
-        const BranchRecord r = record(node(Sonnets));
+        const BranchRecord r = record(node(WarAndPeace));
         QVERIFY(r.hasBadge);
         QCOMPARE(r.ImageInd, qint16(-1));
-        QVERIFY(node(Sonnets)->imageIndex > 80);
+        QVERIFY(node(WarAndPeace)->imageIndex > 80);
         const QImage stored = QImage::fromData(doc().catalog().Table->badge(r.cID));
         QCOMPARE(stored.size(), QSize(16, 16));
 
         // The level gets it: each sibling its own copy, the same picture.
         act("optSetLevelBadge")->trigger();
-        const BranchRecord poetry = record(node(Poetry));
-        QVERIFY(poetry.hasBadge);
-        QCOMPARE(node(Poetry)->imageIndex, node(Sonnets)->imageIndex);
+        const BranchRecord ulysses = record(node(Ulysses));
+        QVERIFY(ulysses.hasBadge);
+        QCOMPARE(ulysses.ImageInd, qint16(-1));
+        QCOMPARE(node(Ulysses)->imageIndex, node(WarAndPeace)->imageIndex);
         QVERIFY(!record(node(Novels)).hasBadge); // another level
 
         // Copy and paste carry it; a save and reopening keep it.
@@ -127,10 +128,10 @@ private Q_SLOTS:
         QVERIFY(node(Vinyl)->child(0)->imageIndex > 80);
 
         // A built-in badge removes the stored bitmap.
-        trCat()->setCurrentNode(node(Sonnets));
+        trCat()->setCurrentNode(node(WarAndPeace));
         act("spbI4")->trigger();
-        QVERIFY(!record(node(Sonnets)).hasBadge);
-        QCOMPARE(node(Sonnets)->imageIndex, 5);
+        QVERIFY(!record(node(WarAndPeace)).hasBadge);
+        QCOMPARE(node(WarAndPeace)->imageIndex, 5);
     }
 };
 

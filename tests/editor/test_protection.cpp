@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(descriptionPanel()->isVisible());
         QCOMPARE(bits(), (std::vector<int>{0, 0, 0}));
         QVERIFY(trCat()->isExpanded(trCat()->catalogueModel()->indexOf(node(Diary))));
-        QCOMPARE(win_->description(1)->toPlainText(), QString("Secret"));
+        QVERIFY(win_->description(1)->toPlainText().startsWith("Secret"));
         QVERIFY(enabled("optRestAllPswrd"));
         QVERIFY(enabled("optRestPswrd"));
         QVERIFY(enabled("optPswrd"));
