@@ -62,6 +62,9 @@ private Q_SLOTS:
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString("b/a\n"));
         QCOMPARE(shape(cat), QString("b=0\n\ty=0\n\t\tz2=0\n\t\tz1=0\n\ta=0\n\tx=0\nB=0\n"));
+        const QString text = QFileInfo(cat).absolutePath() + "/text.txt";
+        test::writeAll(text, "about z1");
+        QCOMPARE(cli({"set-description", cat, "b/y/z1", "--text", text}).code, 0);
         r = cli({"copy", cat, "b/y", "--to", "/"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString("y\n"));
@@ -110,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(large.save(bmp, "BMP"));
         const Run r = cli({"set-badge", cat, "B", "--file", bmp});
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.startsWith("16x17: "), qPrintable(r.err));
+        QVERIFY2(r.err.contains(": 16x17: a badge must be 16x16"), qPrintable(r.err));
         QCOMPARE(cli({"set-badge", cat, "B", "81"}).code, 2);
     }
 

@@ -5,6 +5,7 @@
 #include "EditorWindow.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueDocument.h"
+#include "tree/CatalogueTreeModel.h"
 #include "tree/widgets/UnlockBox.h"
 
 #include <QLineEdit>
