@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(r.D, del);
         QCOMPARE(node(Poetry)->protection, bits);
         QCOMPARE(box()->isVisible(), boxShown);
-        QCOMPARE(win_->description(1)->isReadOnly(), edit);
+        QCOMPARE(win_->description(1)->isReadOnly(), edit || view); // a closed branch shows no description
         QVERIFY(!trCat()->isExpanded(trCat()->catalogueModel()->indexOf(node(Poetry))));
         // With its password active, the branch cannot be closed again or copied.
         QVERIFY(!enabled("optPswrd"));
