@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("top");      // captions of the top level after
         QTest::addColumn<QString>("booksChildren");
         QTest::newRow("before") << 1 << int(Records) << int(Books) << "" << "Records Books Diary" << "Novels Poetry";
-        QTest::newRow("level end") << 2 << int(Books) << int(Diary) << "" << "Diary Records Books" << "Novels Poetry";
+        QTest::newRow("level end") << 2 << int(Books) << int(Records) << "" << "Diary Records Books" << "Novels Poetry";
         QTest::newRow("first child") << 3 << int(Records) << int(Books) << "" << "Books Diary" << "Records Novels Poetry";
         QTest::newRow("onto its own child") << 4 << int(Books) << int(Novels) << "" << "Books Diary Records" << "Novels Poetry";
         QTest::newRow("menu: last child") << 0 << int(Records) << int(Books) << "pumDragAddChild" << "Books Diary"
