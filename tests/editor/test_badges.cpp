@@ -34,12 +34,6 @@ class TestBadges : public QObject, public test::EditorWindow {
         img.save(path, "BMP");
         return path;
     }
-    void endRename()
-    {
-        if (auto* editor = trCat()->findChild<QLineEdit*>())
-            if (editor->isVisible())
-                QTest::keyClick(editor, Qt::Key_Escape);
-    }
 
 private Q_SLOTS:
     void initTestCase() { setUpCase(); }
