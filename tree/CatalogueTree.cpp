@@ -188,6 +188,17 @@ void CatalogueTree::remove(TreeNode* node)
     holder.clear();
 }
 
+void CatalogueTree::sortChildren(TreeNode* parent, const std::function<bool(const TreeNode*, const TreeNode*)>& less)
+{
+    if (!parent)
+        parent = root_.get();
+    std::stable_sort(parent->children_.begin(), parent->children_.end(),
+                     [&less](const std::unique_ptr<TreeNode>& a, const std::unique_ptr<TreeNode>& b) {
+                         return less(a.get(), b.get());
+                     });
+    invalidate();
+}
+
 bool CatalogueTree::move(TreeNode* node, TreeNode* newParent, int position)
 {
     if (!newParent)
