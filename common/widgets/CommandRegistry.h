@@ -51,6 +51,9 @@ enum class Fact {
     CanRedo,
     HasBackground,      // the description has an individual background colour
     AttachmentAtCaret,  // an embedded file is next to the caret
+    LinkBack,           // the active panel's link history can go back
+    LinkForward,        // ... and forward
+    BranchHasChildren,  // the current branch has children and is not closed
     Later,              // never holds: the command arrives with a later stage
     Count_
 };

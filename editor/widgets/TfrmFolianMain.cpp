@@ -15,6 +15,7 @@
 #include "editor/TutorialLocation.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
+#include "links/widgets/LinkCommands.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
@@ -156,9 +157,11 @@ void TfrmFolianMain::buildCommands()
     fileCommands_ = new FileCommands(*this, this);
     branches_ = new BranchCommands(*this, this);
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
+    links_ = new LinkCommands(*this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
+        links_->watchEditor(p->description());
     }
 }
 
@@ -200,7 +203,13 @@ void TfrmFolianMain::buildMenus()
     QMenu* descr = bar->addMenu(tx(texts::MenuDescription));
     descr->setObjectName(QStringLiteral("optDescript"));
     tools_->fillDescriptionMenu(descr);
+    QMenu* linksMenu = descr->addMenu(tx(texts::MenuLinks));
+    linksMenu->setObjectName(QStringLiteral("optLinks"));
+    links_->fillMenu(linksMenu);
     c.addToMenu(descr, {nullptr, "optFindNote", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    // The editors' context menu offers the link commands too.
+    tools_->contextMenu()->addSeparator();
+    links_->fillMenu(tools_->contextMenu());
 
     QMenu* view = bar->addMenu(tx(texts::MenuView));
     view->setObjectName(QStringLiteral("optView"));
@@ -232,6 +241,9 @@ void TfrmFolianMain::buildToolBars()
     cbMainPanel_->addSeparator();
     for (const char* n : {"optTreeView", "optContentsFont", "optPrevBranch", "optFindNode", "optFindNote",
                           "optPrintNote", "optSetup"})
+        c.addButton(cbMainPanel_, n);
+    cbMainPanel_->addSeparator();
+    for (const char* n : {"optBack", "optForw", "optInsLink", "optInsCont", "optMakePhone"})
         c.addButton(cbMainPanel_, n);
 
     // Branch commands sit above the tree.
@@ -525,6 +537,8 @@ Facts TfrmFolianMain::commandFacts() const
     f.set(Fact::PreviousBranch, prev >= 0 && !d.tree().IsInsideClosedBranch(prev));
     f.set(Fact::Minimised, minimised_);
     tools_->addFacts(f);
+    if (links_)
+        links_->addFacts(f);
     return f;
 }
 

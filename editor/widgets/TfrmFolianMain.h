@@ -37,6 +37,7 @@ class DescriptionTools;
 class Facts;
 class FileCommands;
 class HelpCommands;
+class LinkCommands;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow, public EditorHost {
@@ -76,6 +77,7 @@ public:
     FileCommands& fileCommands() const { return *fileCommands_; }
     BranchCommands* branchCommands() const { return branches_; }
     HelpCommands* helpCommands() const { return help_; }
+    LinkCommands* linkCommands() const { return links_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -144,6 +146,7 @@ private:
     FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
     HelpCommands* help_ = nullptr;
+    LinkCommands* links_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
