@@ -80,9 +80,13 @@ bool TfrmPopupLink::load(qint64 cID)
     setWindowTitle(branch->caption.trimmed());
     auto* doc = new QTextDocument(dbrWork_);
     descr::loadDescription(*doc, doc_->catalog().Table->opis(cID));
+    // The control deletes only the document it made itself; the loaded ones
+    // are the window's to free.
     QTextDocument* old = dbrWork_->document();
+    if (old && old->parent() != dbrWork_)
+        old = nullptr;
     dbrWork_->setDocument(doc);
-    if (old && old->parent() == dbrWork_)
+    if (old)
         old->deleteLater();
     dbrWork_->setExtraSelections(links::textLinkMarks(*doc, colours_));
     shown_ = cID;

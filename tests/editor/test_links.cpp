@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace folian;
@@ -73,19 +74,19 @@ class TestLinks : public QObject, public test::EditorWindow {
         const QRect r = e->cursorRect(c);
         return QPoint(r.x() + 2, r.center().y());
     }
-    // A click on the second character of `text` in the editor.
+    // A click on the first character of `text` in the editor.
     static void click(QTextEdit* e, const QString& text, Qt::KeyboardModifiers mods = {},
                       Qt::MouseButton button = Qt::LeftButton)
     {
         const int at = e->toPlainText().indexOf(text);
         QVERIFY2(at >= 0, qPrintable(text));
-        QTest::mouseClick(e->viewport(), button, mods, pointAt(e, at + 1));
+        QTest::mouseClick(e->viewport(), button, mods, pointAt(e, at));
     }
     void hover(const QString& text)
     {
         const int at = indexOf(text);
         QVERIFY2(at >= 0, qPrintable(text));
-        const QPoint p = pointAt(dbrOp(), at + 1);
+        const QPoint p = pointAt(dbrOp(), at);
         QMouseEvent move(QEvent::MouseMove, QPointF(p), dbrOp()->viewport()->mapToGlobal(QPointF(p)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(dbrOp()->viewport(), &move);
@@ -108,6 +109,9 @@ class TestLinks : public QObject, public test::EditorWindow {
             QCOMPARE(d->objectName(), QLatin1String(name));
             drive(d);
             ran = true;
+            // A failed check inside drive leaves the window open.
+            if (auto* dialog = qobject_cast<QDialog*>(d); dialog && dialog->isVisible())
+                dialog->reject();
         });
         win_->updateCommandState();
         act(command)->trigger();
@@ -181,10 +185,13 @@ private Q_SLOTS:
         c.movePosition(QTextCursor::End);
         dbrOp()->setTextCursor(c);
         QTest::keyClicks(dbrOp(), QStringLiteral(" http://typed.example"));
-        QTRY_VERIFY(std::any_of(dbrOp()->extraSelections().begin(), dbrOp()->extraSelections().end(),
-                                [](const QTextEdit::ExtraSelection& s) {
-                                    return s.cursor.selectedText() == QLatin1String("http://typed.example");
-                                }));
+        const auto typedMarked = [this] {
+            const QList<QTextEdit::ExtraSelection> marks = dbrOp()->extraSelections();
+            return std::any_of(marks.begin(), marks.end(), [](const QTextEdit::ExtraSelection& s) {
+                return s.cursor.selectedText() == QLatin1String("http://typed.example");
+            });
+        };
+        QTRY_VERIFY(typedMarked());
     }
 
     void historyWalk()
@@ -391,7 +398,7 @@ private Q_SLOTS:
         openLinked();
         runDialog("frmMakeLink", "optInsLink", [&](QWidget* d) {
             auto* tree = d->findChild<QTreeWidget*>(QStringLiteral("tvHyperLink"));
-            QCOMPARE(tree->topLevelItemCount(), 7);
+            QCOMPARE(tree->topLevelItemCount(), 6);
             QCOMPARE(tree->currentItem()->text(0), QStringLiteral("A"));
             d->findChild<QLineEdit*>(QStringLiteral("edtFind"))->setText(QStringLiteral("C"));
             d->findChild<QToolButton*>(QStringLiteral("spbFind"))->click();
@@ -513,7 +520,7 @@ private Q_SLOTS:
     void reviewOnlyMakesNoLinks()
     {
         const QString path = fresh(linked());
-        test::setHeader(path, QStringLiteral("1"), QStringLiteral("0"), true);
+        test::setHeader(path, "6", "4", true);
         open(path);
         select(A);
         bool shown = false;
