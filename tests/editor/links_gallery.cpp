@@ -15,6 +15,7 @@
 #include "help/widgets/HelpWindow.h"
 #include "links/widgets/LinkCommands.h"
 #include "links/widgets/TfrmPopupLink.h"
+#include "tree/CatalogueDocument.h"
 
 #include <QAction>
 #include <QApplication>
