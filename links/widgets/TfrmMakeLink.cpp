@@ -74,6 +74,7 @@ void TfrmMakeLink::build()
     edtFind_ = new QLineEdit(tx(texts::SearchingString), gbHyperLink);
     edtFind_->setObjectName(QStringLiteral("edtFind"));
     edtFind_->installEventFilter(this);
+    edtFind_->setMinimumWidth(150);
     searchRow->addWidget(edtFind_, 1);
     spbFind_ = textButton("spbFind", tx(texts::SearchButton), gbHyperLink);
     spbRefresh_ = textButton("spbRefresh", tx(texts::RefreshButton), gbHyperLink);
