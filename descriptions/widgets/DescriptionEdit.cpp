@@ -185,6 +185,8 @@ void DescriptionEdit::installDocument(QTextDocument* doc)
     // new description is on screen (freeing a large one takes a while).
     // Laid out for the panel's zoom from the start.
     doc->documentLayout()->setPaintDevice(zoom_ == descr::kZoomDenominator ? nullptr : zoomDevice_.get());
+    // The link marks point into the old document.
+    linkMarks_.clear();
     QTextDocument* old = document();
     if (old && old->parent() != this)
         old = nullptr;  // the control's own: it deletes that one itself
@@ -435,7 +437,14 @@ void DescriptionEdit::refreshHiddenMarks()
         }
     }
     hasHidden_ = any;
-    setExtraSelections(marks);
+    hiddenMarks_ = marks;
+    setExtraSelections(hiddenMarks_ + linkMarks_);
+}
+
+void DescriptionEdit::setLinkMarks(QList<ExtraSelection> marks)
+{
+    linkMarks_ = std::move(marks);
+    setExtraSelections(hiddenMarks_ + linkMarks_);
 }
 
 void DescriptionEdit::onContentsChange(int pos, int removed, int added)

@@ -86,6 +86,9 @@ public:
 
     // Re-marks hidden text (display only).
     void refreshHiddenMarks();
+    // Display-only marks of the links found in the text, shown with the
+    // marks of hidden text; dropped when another description is shown.
+    void setLinkMarks(QList<ExtraSelection> marks);
 
     // Enter interceptor: when it returns true, Enter is swallowed (the find
     // dialog takes it as find next).
@@ -143,6 +146,7 @@ private:
     bool hasHidden_ = false;
     bool ownListLabels_ = false;
     bool hiddenRefreshQueued_ = false;
+    QList<ExtraSelection> hiddenMarks_, linkMarks_;
     QColor background_;
     bool storedBackground_ = false;
     std::function<bool()> enterInterceptor_;

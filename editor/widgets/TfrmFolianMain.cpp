@@ -18,6 +18,7 @@
 #include "editor/TutorialLocation.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
+#include "links/widgets/LinkCommands.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
@@ -175,10 +176,12 @@ void TfrmFolianMain::buildCommands()
     arrange_ = new ArrangeCommands(*this, this, this);
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
     branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
+    links_ = new LinkCommands(*this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
         arrange_->watchDrops(*p);
+        links_->watchEditor(p->description());
     }
 }
 
@@ -220,7 +223,13 @@ void TfrmFolianMain::buildMenus()
     QMenu* descr = bar->addMenu(tx(texts::MenuDescription));
     descr->setObjectName(QStringLiteral("optDescript"));
     tools_->fillDescriptionMenu(descr);
+    QMenu* linksMenu = descr->addMenu(tx(texts::MenuLinks));
+    linksMenu->setObjectName(QStringLiteral("optLinks"));
+    links_->fillMenu(linksMenu);
     c.addToMenu(descr, {nullptr, "optFindNote", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    // The editors' context menu offers the link commands too.
+    tools_->contextMenu()->addSeparator();
+    links_->fillMenu(tools_->contextMenu());
 
     QMenu* view = bar->addMenu(tx(texts::MenuView));
     view->setObjectName(QStringLiteral("optView"));
@@ -252,6 +261,9 @@ void TfrmFolianMain::buildToolBars()
     cbMainPanel_->addSeparator();
     for (const char* n : {"optTreeView", "optContentsFont", "optPrevBranch", "optFindNode", "optFindNote",
                           "optPrintNote", "optSetup"})
+        c.addButton(cbMainPanel_, n);
+    cbMainPanel_->addSeparator();
+    for (const char* n : {"optBack", "optForw", "optInsLink", "optInsCont", "optMakePhone"})
         c.addButton(cbMainPanel_, n);
 
     // Branch commands sit above the tree.
@@ -568,6 +580,8 @@ Facts TfrmFolianMain::commandFacts() const
     f.set(Fact::PasswordsLifted, open && d.passwordsLifted());
     f.set(Fact::BranchCopied, arrange_ && !arrange_->clipboard().isEmpty());
     tools_->addFacts(f);
+    if (links_)
+        links_->addFacts(f);
     return f;
 }
 

@@ -41,6 +41,7 @@ class FileCommands;
 class HelpCommands;
 class ProtectionCommands;
 class UnlockBox;
+class LinkCommands;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow, public EditorHost {
@@ -86,6 +87,7 @@ public:
     ArrangeCommands* arrangeCommands() const { return arrange_; }
     BadgeCommands* badgeCommands() const { return badgeCommands_; }
     UnlockBox* unlockBox() const { return gbPswrd_; }
+    LinkCommands* linkCommands() const { return links_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -157,6 +159,7 @@ private:
     ProtectionCommands* protection_ = nullptr;
     ArrangeCommands* arrange_ = nullptr;
     BadgeCommands* badgeCommands_ = nullptr;
+    LinkCommands* links_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
