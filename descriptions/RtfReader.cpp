@@ -18,6 +18,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -74,6 +76,7 @@ struct TableCtx {
     QTextTable* table = nullptr;
     int row = 0;
     int col = 0;
+    int rowsUsed = 1;   // the table holds spare rows beyond these while it is read
     bool cellHasContent = false;
     bool widthsSet = false;
 };
@@ -92,8 +95,9 @@ struct RowDef {
 
 class DocumentBuilder final : public rtf::Parser {
 public:
-    explicit DocumentBuilder(QTextDocument* doc)
-        : doc_(doc), cur_(doc)
+    // `rowWords`: how many \row and \nestrow words the input holds at most.
+    DocumentBuilder(QTextDocument* doc, qsizetype rowWords)
+        : doc_(doc), cur_(doc), rowWords_(rowWords)
     {
         State s;
         s.chr.fmt = plainFormat();
@@ -416,7 +420,9 @@ private:
     {
         TableCtx& t = tables_.back();
         if (t.row >= t.table->rows())
-            t.table->appendRows(t.row - t.table->rows() + 1);
+            addRows(t);
+        t.rowsUsed = std::max(t.rowsUsed, t.row + 1);
+        t.col = std::min(t.col, kMaxColumns - 1);   // further cells' text goes to the last one
         if (t.col >= t.table->columns())
             appendColumns(t.table, t.col - t.table->columns() + 1);
         QTextTableCell cell = t.table->cellAt(t.row, t.col);
@@ -425,6 +431,30 @@ private:
         cur_ = cell.lastCursorPosition();
         needBlock_ = t.cellHasContent;
         t.cellHasContent = true;
+    }
+
+    // Each change of a table's rows makes Qt rebuild its whole cell grid,
+    // so adding rows one at a time takes time quadratic in the rows. They
+    // are added in batches as large as the table so far, but no more than
+    // the \row words left in the input allow; the spare ones go when the
+    // table ends.
+    void addRows(TableCtx& t)
+    {
+        const int rows = t.table->rows();
+        const qsizetype rowWordsLeft = std::max<qsizetype>(0, rowWords_ - rowsEnded_);
+        const qsizetype most = std::max<qsizetype>(t.row + 1 + rowWordsLeft - rows, t.row + 1 - rows);
+        t.table->appendRows(int(std::min<qsizetype>(std::max(t.row + 1 - rows, rows), most)));
+    }
+
+    // Removes the spare rows. Qt's removal takes time quadratic in the cells
+    // removed at once, so they go in small batches.
+    static void removeSpareRows(const TableCtx& t)
+    {
+        const int batch = std::max(1, 256 / std::max(1, t.table->columns()));
+        while (t.table->rows() > t.rowsUsed) {
+            const int n = std::min(batch, t.table->rows() - t.rowsUsed);
+            t.table->removeRows(t.table->rows() - n, n);
+        }
     }
 
     // Qt copies a width constraint for each column it appends and must find
@@ -519,6 +549,7 @@ private:
         while (int(tables_.size()) > level) {
             closed = true;
             QTextTable* t = tables_.back().table;
+            removeSpareRows(tables_.back());
             tables_.pop_back();
             cur_.setPosition(t->lastPosition() + 1);
             // After the outermost table the cursor sits in the empty block Qt
@@ -572,6 +603,7 @@ private:
 
     void endRow(int level)
     {
+        ++rowsEnded_;
         if (!runs_.empty())
             endCell(level);
         if (int(tables_.size()) < level)
@@ -728,7 +760,7 @@ private:
         case Kw::clwWidth: rowDef_.pendingWidth = param; return true;
         case Kw::clcbpat: rowDef_.pendingBackground = param; return true;
         case Kw::cellx:
-            if (rowDef_.cellx.size() < 64) {
+            if (rowDef_.cellx.size() < std::size_t(kMaxColumns)) {
                 rowDef_.cellx.push_back(param);
                 rowDef_.fts.push_back(rowDef_.pendingFts);
                 rowDef_.widths.push_back(rowDef_.pendingWidth);
@@ -892,10 +924,28 @@ private:
     // tables; real descriptions stay far below them.
     static constexpr int kMaxTableNesting = 16;
     static constexpr int kMaxTables = 10000;
+    static constexpr int kMaxColumns = 64;
     int tablesOpened_ = 0;
+    qsizetype rowWords_ = 0;    // \row and \nestrow words in the input
+    qsizetype rowsEnded_ = 0;   // of those, the ones read so far
 
     std::optional<int> background_;
 };
+
+// Counts "\\row" and "\\nestrow" not followed by a letter: an upper bound
+// of the rows the input can end.
+qsizetype countRowWords(const QByteArray& rtf)
+{
+    qsizetype n = 0;
+    for (const char* word : {"\\row", "\\nestrow"}) {
+        const qsizetype len = qsizetype(std::strlen(word));
+        for (qsizetype at = rtf.indexOf(word); at >= 0; at = rtf.indexOf(word, at + len)) {
+            const char next = at + len < rtf.size() ? rtf[at + len] : ' ';
+            n += std::isalpha(static_cast<unsigned char>(next)) ? 0 : 1;
+        }
+    }
+    return n;
+}
 
 } // namespace
 
@@ -916,7 +966,7 @@ void readRtf(const QByteArray& rtf, QTextDocument* doc)
         // place the cursor) nor signal each change; views lay out once.
         QTextCursor whole(doc);
         whole.beginEditBlock();
-        DocumentBuilder b(doc);
+        DocumentBuilder b(doc, countRowWords(rtf));
         b.parse(rtf);
         b.finish();
         whole.endEditBlock();

@@ -250,6 +250,36 @@ private Q_SLOTS:
         }
     }
 
+    // Rows are added in batches while a table is read; the table ends with
+    // exactly the rows the file has, the last one also without its \row.
+    void tableKeepsItsRowCount_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("lastRowEnded");
+        for (int rows : {1, 2, 3, 4, 5, 17, 64, 65})
+            QTest::addRow("%d rows", rows) << rows << true;
+        QTest::newRow("9 rows, last unended") << 9 << false;
+    }
+
+    void tableKeepsItsRowCount()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, lastRowEnded);
+        QByteArray rtf = "{\\rtf1\\trowd\\cellx1000\\cellx2000\n";
+        for (int r = 0; r < rows; ++r)
+            rtf += "\\intbl r" + QByteArray::number(r) + "\\cell x\\cell" + (r + 1 < rows || lastRowEnded ? "\\row\n" : "");
+        rtf += "\\pard after\\par}";
+        readRtf(rtf, &doc);
+        QTextTable* t = tableOf(blockOf(doc, "r0"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), rows);
+        QCOMPARE(t->columns(), 2);
+        QCOMPARE(t->cellAt(rows - 1, 0).firstCursorPosition().block().text(), "r" + QString::number(rows - 1));
+        QCOMPARE(t->cellAt(rows - 1, 1).firstCursorPosition().block().text(), QString("x"));
+        QVERIFY(!tableOf(blockOf(doc, "after")));
+        QCOMPARE(t->lastPosition() + 1, blockOf(doc, "after").position());
+    }
+
     void tableWithoutFinalRow()
     {
         read("table-unterminated.rtf");
