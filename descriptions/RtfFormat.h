@@ -22,6 +22,9 @@
 //  - character and paragraph properties Qt has no place for (outline,
 //    shadow, emboss, engrave, character spacing and scaling; keep with next)
 //    are kept as their control words in CharExtraWords / BlockExtraWords;
+//  - a table row keeps its own grid, indent and gap in its cells' formats
+//    (CellBoundaries, CellRowLeft, CellRowGap); cells merged with \clmgf and
+//    \clmrg or \clvmgf and \clvmrg are spanning cells;
 //  - fields other than hyperlinks keep their instruction in
 //    CharFieldInstruction on the result text; hyperlinks are anchors with
 //    anchorHref = the field's target.
@@ -65,6 +68,14 @@ enum : int {
     // (e.g. "\outl\expndtw20" on a character format, "\keepn" on a block)
     CharExtraWords,        // QString
     BlockExtraWords,       // QString
+    // QTextTableCellFormat: the row's own grid as read, so rows keep their
+    // cells when they differ from the table's columns
+    CellBoundaries,        // QList<int>: right boundary (\cellx, twips) of each cell the cell holds
+    CellRowLeft,           // int: the row's \trleft in twips
+    CellRowGap,            // int: the row's \trgaph in twips
+    // QTextBlockFormat: the empty block Qt keeps in front of a table that
+    // starts the text or a cell; no paragraph of the text
+    BlockBeforeTable,      // bool
 };
 } // namespace RtfProperty
 

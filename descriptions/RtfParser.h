@@ -71,7 +71,7 @@ enum class Dest : std::uint8_t {
     X(listtemplateid) X(listsimple) X(listhybrid) X(listname) X(levelnfc) X(levelnfcn) \
     X(levelstartat) X(listoverride) X(listoverridecount) X(levelfollow) X(levelindent) \
     X(leveljc) X(trowd) X(cellx) X(cell) X(row) X(nestcell) X(nestrow) X(trgaph) X(trleft) \
-    X(trqc) X(trqr) X(clbrdrt) X(clbrdrb) X(clbrdrl) X(clbrdrr) X(brdrs) X(brdrw) X(brdrnone) \
+    X(trqc) X(trqr) X(clbrdrt) X(clbrdrb) X(clbrdrl) X(clbrdrr) X(brdrs) X(brdrw) X(brdrcf) X(brdrnone) \
     X(brdrdb) X(brdrth) X(brdrdot) X(brdrdash) X(trbrdrt) X(trbrdrb) X(trbrdrl) X(trbrdrr) \
     X(trbrdrh) X(trbrdrv) X(clmgf) X(clmrg) X(clvmgf) X(clvmrg) X(clcbpat) X(clvertalt) \
     X(clvertalc) X(clvertalb) X(trhdr) X(trautofit) X(clwWidth) X(clftsWidth) X(trwWidth) \

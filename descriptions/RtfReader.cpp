@@ -5,6 +5,7 @@
 #include "descriptions/RtfParser.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReaderParts.h"
+#include "descriptions/RtfTableDef.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -77,21 +78,14 @@ struct TableCtx {
     int row = 0;
     int col = 0;
     int rowsUsed = 1;   // the table holds spare rows beyond these while it is read
+    std::vector<int> rowCells;       // cells each ended row has (its definition's or more)
+    std::vector<int> vmergeStart;    // by column: first row of an open vertical merge, -1 none
+    struct Merge { int row, col, rows, cols; };
+    std::vector<Merge> merges;       // cells to merge when the table ends
     bool cellHasContent = false;
     bool widthsSet = false;
 };
 
-struct RowDef {
-    std::vector<int> cellx;   // twips, absolute
-    std::vector<int> fts;     // \clftsWidth of each cell (0 none, 1 auto, 2 percent, 3 twips)
-    std::vector<int> widths;  // \clwWidth of each cell
-    std::vector<int> backgrounds;   // \clcbpat of each cell (0 none)
-    int pendingFts = 0, pendingWidth = 0, pendingBackground = 0;   // for the cell whose \cellx comes next
-    int left = 0;             // \trleft
-    int gaph = 0;
-    bool borders = false;
-    bool borderTarget = false;   // the last border word named a cell or row side
-};
 
 class DocumentBuilder final : public rtf::Parser {
 public:
@@ -486,15 +480,17 @@ private:
         // A nested table's row definition comes at the end of its row
         // (\nesttableprops), so what is known now is the outer one.
         const bool nested = !tables_.empty();
-        const int cols = nested ? 1 : std::max<int>(1, int(rowDef_.cellx.size()));
+        const int cols = nested ? 1 : std::max<int>(1, int(rowDef_.cells.size()));
         QTextTableFormat tf;
         tf.setBorderCollapse(true);
         tf.setCellSpacing(0);
-        tf.setCellPadding(rowDef_.gaph > 0 ? twipsToPx(rowDef_.gaph) : 2);
+        tf.setCellPadding(rowDef_.gaphGiven ? twipsToPx(rowDef_.gaph) : 2);
         tf.setBorder(rowDef_.borders ? 1 : 0);
         tf.setBorderStyle(rowDef_.borders ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+        if (!nested && rowDef_.left > 0)
+            tf.setLeftMargin(twipsToPx(rowDef_.left));
         if (!nested)
-            applyWidths(tf);
+            applyWidths(tf, rowDef_);
         TableCtx t;
         const bool onFreshBlock = !needBlock_;
         t.table = cur_.insertTable(1, cols, tf);
@@ -503,30 +499,45 @@ private:
             // of the text: it gets no paragraph format either.
             QTextCursor before(t.table->firstCursorPosition());
             before.movePosition(QTextCursor::PreviousBlock);
-            if (before.block().length() <= 1 && before.block() != t.table->firstCursorPosition().block())
-                before.setBlockFormat(QTextBlockFormat());
+            if (before.block().length() <= 1 && before.block() != t.table->firstCursorPosition().block()) {
+                // In front of a table that starts the text or a cell it is
+                // marked, so that neither the text nor the writer take it
+                // for a blank line.
+                QTextBlockFormat bf;
+                if (startsItsFrame(before.block()))
+                    bf.setProperty(RtfProperty::BlockBeforeTable, true);
+                before.setBlockFormat(bf);
+            }
         }
-        t.widthsSet = !nested && !rowDef_.cellx.empty();
+        t.widthsSet = !nested && !rowDef_.cells.empty();
         tables_.push_back(t);
         needBlock_ = false;
     }
 
+    // True when `block` is the first of the document or of the cell it is in.
+    bool startsItsFrame(const QTextBlock& block) const
+    {
+        if (tables_.empty())
+            return block == doc_->begin();
+        const QTextTableCell cell = tables_.back().table->cellAt(block.position());
+        return cell.isValid() && cell.firstPosition() == block.position();
+    }
+
     // Column widths: fixed from the cell boundaries unless the cells say
     // they size automatically (\clftsWidth1) or by percentage (2, in 50ths).
-    void applyWidths(QTextTableFormat& tf) const
+    static void applyWidths(QTextTableFormat& tf, const RowDef& r)
     {
-        const RowDef& r = rowDef_;
-        if (r.cellx.empty())
+        if (r.cells.empty())
             return;
         QList<QTextLength> widths;
         bool anySized = false;
         int prev = r.left;
-        for (std::size_t k = 0; k < r.cellx.size(); ++k) {
-            const int x = r.cellx[k];
-            if (r.fts[k] == 1) {
+        for (const CellDef& cell : r.cells) {
+            const int x = cell.right;
+            if (cell.fts == 1) {
                 widths.append(QTextLength());
-            } else if (r.fts[k] == 2 && r.widths[k] > 0) {
-                widths.append(QTextLength(QTextLength::PercentageLength, std::min(r.widths[k], 5000) / 50.0));
+            } else if (cell.fts == 2 && cell.width > 0) {
+                widths.append(QTextLength(QTextLength::PercentageLength, std::min(cell.width, 5000) / 50.0));
                 anySized = true;
             } else {
                 widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(std::clamp(x - prev, 15, 31680))));
@@ -550,6 +561,7 @@ private:
             closed = true;
             QTextTable* t = tables_.back().table;
             removeSpareRows(tables_.back());
+            applyMerges(tables_.back());
             tables_.pop_back();
             cur_.setPosition(t->lastPosition() + 1);
             // After the outermost table the cursor sits in the empty block Qt
@@ -610,14 +622,15 @@ private:
             return;
         closeTablesTo(level);
         TableCtx& t = tables_.back();
-        if (!t.widthsSet && !rowDef_.cellx.empty()) {
+        // Nested rows are defined in \nesttableprops, just before \nestrow.
+        const RowDef& def = level > 1 ? nestedRowDef_ : rowDef_;
+        if (!t.widthsSet && !def.cells.empty()) {
             QTextTableFormat tf = t.table->format();
-            applyWidths(tf);
+            applyWidths(tf, def);
             t.table->setFormat(tf);
             t.widthsSet = true;
         }
-        applyCellBackgrounds(t);
-        padCellsAtSidesOnly(t);
+        applyRowFormats(t, def);
         ++t.row;
         t.col = 0;
         t.cellHasContent = false;
@@ -628,38 +641,101 @@ private:
         }
     }
 
-    // The cell gap (\trgaph) pads a cell's text at the left and right only;
-    // the table's padding holds it for all four sides, so the row's cells
-    // take the top and bottom back to nothing.
-    void padCellsAtSidesOnly(TableCtx& t)
+    // The row definition in force at \row (for nested rows the one that
+    // just came in \nesttableprops) formats the row's cells and says which
+    // of them are merged.
+    void applyRowFormats(TableCtx& t, const RowDef& def)
     {
         if (t.row >= t.table->rows())
             return;
+        const int cells = std::min<int>(int(def.cells.size()), t.table->columns());
+        t.rowCells.resize(std::size_t(t.row) + 1, 0);
+        t.rowCells[std::size_t(t.row)] = std::max(cells, std::min(t.col, t.table->columns()));
+        const auto colourOf = [this](int index) { return colour(index); };
+        t.vmergeStart.resize(std::size_t(t.table->columns()), -1);
         for (int c = 0; c < t.table->columns(); ++c) {
             QTextTableCell cell = t.table->cellAt(t.row, c);
-            if (cell.row() != t.row || cell.column() != c)
+            if (c >= cells) {
+                // Qt adds the cells a row lacks; without a definition they
+                // keep the gap only.
+                QTextTableCellFormat cf;
+                cf.setTopPadding(0);
+                cf.setBottomPadding(0);
+                cell.setFormat(cf);
+                closeVerticalMerge(t, c);
                 continue;
-            QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            cf.setTopPadding(0);
-            cf.setBottomPadding(0);
-            cell.setFormat(cf);
+            }
+            const CellDef& d = def.cells[std::size_t(c)];
+            cell.setFormat(cellFormat(def, d, colourOf));
+            if (d.mergeFirst) {
+                int last = c;
+                while (last + 1 < cells && def.cells[std::size_t(last) + 1].mergeRest)
+                    ++last;
+                if (last > c)
+                    addMerge(t, {t.row, c, 1, last - c + 1});
+            }
+            int& start = t.vmergeStart[std::size_t(c)];
+            if (d.vmergeRest && start >= 0)
+                continue;
+            closeVerticalMerge(t, c);
+            if (d.vmergeFirst)
+                start = t.row;
         }
     }
 
-    // The row definition in force at \row (for nested rows the one that
-    // just came in \nesttableprops) colours the row's cells.
-    void applyCellBackgrounds(TableCtx& t)
+    void closeVerticalMerge(TableCtx& t, int col)
     {
-        const std::vector<int>& bgs = rowDef_.backgrounds;
-        for (int c = 0; c < int(bgs.size()) && c < t.table->columns() && t.row < t.table->rows(); ++c) {
-            const std::optional<QColor> colour = bgs[std::size_t(c)] > 0 ? this->colour(bgs[std::size_t(c)]) : std::nullopt;
-            if (!colour)
-                continue;
-            QTextTableCell cell = t.table->cellAt(t.row, c);
-            QTextCharFormat cf = cell.format();
-            cf.setBackground(*colour);
-            cell.setFormat(cf);
+        if (std::size_t(col) >= t.vmergeStart.size())
+            return;
+        int& start = t.vmergeStart[std::size_t(col)];
+        if (start >= 0 && t.row - start > 1)
+            addMerge(t, {start, col, t.row - start, 1});
+        start = -1;
+    }
+
+    // Merging cells makes Qt rebuild the table's cell grid, so a table
+    // merges at most kMaxMerges times; further merged cells stay separate
+    // cells (their text kept).
+    void addMerge(TableCtx& t, TableCtx::Merge m)
+    {
+        if (int(t.merges.size()) < kMaxMerges)
+            t.merges.push_back(m);
+    }
+
+    // When a table ends: the merges it asked for and the spans that give
+    // short rows their own width. The merged cell holds the boundaries of
+    // all cells it took, so the writer can give them back.
+    void applyMerges(TableCtx& t)
+    {
+        const int cols = t.table->columns();
+        for (std::size_t r = 0; r < t.rowCells.size() && int(t.merges.size()) < kMaxMerges; ++r) {
+            const int n = t.rowCells[r];
+            if (n > 0 && n < cols && int(r) < t.table->rows())
+                t.merges.push_back({int(r), n - 1, 1, cols - n + 1});
         }
+        for (std::size_t c = 0; c < t.vmergeStart.size(); ++c)
+            closeVerticalMerge(t, int(c));
+        for (const TableCtx::Merge& m : t.merges) {
+            if (m.row + m.rows > t.table->rows() || m.col + m.cols > cols)
+                continue;
+            QTextTableCell first = t.table->cellAt(m.row, m.col);
+            if (first.row() != m.row || first.column() != m.col)
+                continue;
+            QList<int> bounds = first.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+            for (int c = m.col + 1; c < m.col + m.cols; ++c) {
+                const QTextTableCell other = t.table->cellAt(m.row, c);
+                if (other.column() == c)
+                    bounds += other.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+            }
+            t.table->mergeCells(m.row, m.col, m.rows, m.cols);
+            first = t.table->cellAt(m.row, m.col);
+            if (!bounds.isEmpty()) {
+                QTextCharFormat cf = first.format();
+                cf.setProperty(RtfProperty::CellBoundaries, QVariant::fromValue(bounds));
+                first.setFormat(cf);
+            }
+        }
+        t.merges.clear();
     }
 
     // --- lists ---------------------------------------------------------------
@@ -750,44 +826,12 @@ private:
     // --- tables: row definitions ---------------------------------------------
     // Collects the definition of the next rows (\trowd ... \cellx). True
     // when `kw` belongs to it.
-    bool rowDefinition(Kw kw, int param)
-    {
-        switch (kw) {
-        case Kw::trowd: rowDef_ = RowDef{}; return true;
-        case Kw::trgaph: rowDef_.gaph = param; return true;
-        case Kw::trleft: rowDef_.left = param; return true;
-        case Kw::clftsWidth: rowDef_.pendingFts = param; return true;
-        case Kw::clwWidth: rowDef_.pendingWidth = param; return true;
-        case Kw::clcbpat: rowDef_.pendingBackground = param; return true;
-        case Kw::cellx:
-            if (rowDef_.cellx.size() < std::size_t(kMaxColumns)) {
-                rowDef_.cellx.push_back(param);
-                rowDef_.fts.push_back(rowDef_.pendingFts);
-                rowDef_.widths.push_back(rowDef_.pendingWidth);
-                rowDef_.backgrounds.push_back(rowDef_.pendingBackground);
-            }
-            rowDef_.pendingFts = rowDef_.pendingWidth = rowDef_.pendingBackground = 0;
-            return true;
-        case Kw::clbrdrt: case Kw::clbrdrb: case Kw::clbrdrl: case Kw::clbrdrr:
-        case Kw::trbrdrt: case Kw::trbrdrb: case Kw::trbrdrl: case Kw::trbrdrr: case Kw::trbrdrh: case Kw::trbrdrv:
-            rowDef_.borderTarget = true;
-            return true;
-        case Kw::brdrt: case Kw::brdrb: case Kw::brdrl: case Kw::brdrr: case Kw::box:
-            rowDef_.borderTarget = false;   // paragraph borders
-            return false;
-        case Kw::brdrs: case Kw::brdrth: case Kw::brdrdb: case Kw::brdrdot: case Kw::brdrdash:
-            if (rowDef_.borderTarget)
-                rowDef_.borders = true;
-            return rowDef_.borderTarget;
-        default:
-            return false;
-        }
-    }
+    bool rowDefinition(Kw kw, int param) { return rowDef_.control(kw, param, kMaxColumns); }
 
     // \nesttableprops: the definition of the nested row that just ended.
     void tableProps(Kw kw, int param)
     {
-        if (!rowDefinition(kw, param) && kw == Kw::nestrow)
+        if (!nestedRowDef_.control(kw, param, kMaxColumns) && kw == Kw::nestrow)
             endRow(std::max(2, top().para.level()));
     }
 
@@ -911,7 +955,8 @@ private:
     QTextOption::TabType tabType_ = QTextOption::LeftTab;
 
     std::vector<TableCtx> tables_;
-    RowDef rowDef_;
+    RowDef rowDef_;          // rows of the outermost tables
+    RowDef nestedRowDef_;    // the nested row that \nesttableprops defined last
 
     bool inPicture_ = false;
     QString picType_;
@@ -925,6 +970,7 @@ private:
     static constexpr int kMaxTableNesting = 16;
     static constexpr int kMaxTables = 10000;
     static constexpr int kMaxColumns = 64;
+    static constexpr int kMaxMerges = 1000;
     int tablesOpened_ = 0;
     qsizetype rowWords_ = 0;    // \row and \nestrow words in the input
     qsizetype rowsEnded_ = 0;   // of those, the ones read so far

@@ -280,6 +280,54 @@ private Q_SLOTS:
         QCOMPARE(t->lastPosition() + 1, blockOf(doc, "after").position());
     }
 
+    // Each row keeps its own grid: merged cells and short rows span, the
+    // row's indent and gap, vertical alignment and each side's border.
+    void tableRowsKeepTheirGrid()
+    {
+        read("table-grid.rtf");
+        QTextTable* t = tableOf(blockOf(doc, "a1"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), 3);
+        QCOMPARE(t->columns(), 3);
+        QCOMPARE(t->cellAt(0, 1).columnSpan(), 2);   // \clmgf \clmrg
+        QCOMPARE(t->cellAt(0, 1).firstCursorPosition().block().text(), QString("m"));
+        QCOMPARE(t->cellAt(1, 1).columnSpan(), 2);   // a row of two cells
+        QCOMPARE(t->cellAt(1, 1).firstCursorPosition().block().text(), QString("b2"));
+        QCOMPARE(t->cellAt(1, 0).rowSpan(), 2);      // \clvmgf \clvmrg
+        QCOMPARE(t->cellAt(2, 0).row(), 1);
+        QCOMPARE(t->cellAt(1, 0).firstCursorPosition().block().text(), QString("v"));
+        QCOMPARE(t->cellAt(2, 1).firstCursorPosition().block().text(), QString("c2"));
+        QCOMPARE(t->cellAt(2, 2).firstCursorPosition().block().text(), QString("c3"));
+        QCOMPARE(documentText(doc), QString("a1\nm\nv\nb2\nc2\nc3\nafter"));
+
+        const QTextTableCellFormat a1 = t->cellAt(0, 0).format().toTableCellFormat();
+        QCOMPARE(a1.verticalAlignment(), QTextCharFormat::AlignMiddle);
+        QCOMPARE(t->cellAt(2, 1).format().verticalAlignment(), QTextCharFormat::AlignBottom);
+        QCOMPARE(a1.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+        QCOMPARE(a1.topBorder(), 10 / 15.0);
+        QCOMPARE(a1.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+        QCOMPARE(a1.bottomBorder(), 2.0);
+        QCOMPARE(a1.bottomBorderBrush().color(), QColor(255, 0, 0));
+        QCOMPARE(a1.leftBorderStyle(), QTextFrameFormat::BorderStyle_None);
+        QCOMPARE(a1.rightBorder(), 0.0);
+        QCOMPARE(a1.intProperty(RtfProperty::CellRowLeft), -70);
+        QCOMPARE(a1.intProperty(RtfProperty::CellRowGap), 70);
+        QCOMPARE(t->cellAt(0, 1).format().property(RtfProperty::CellBoundaries).value<QList<int>>(),
+                 (QList<int>{4000, 6000}));
+        QCOMPARE(t->cellAt(1, 1).format().property(RtfProperty::CellBoundaries).value<QList<int>>(),
+                 (QList<int>{6000}));
+    }
+
+    // The block Qt keeps in front of a table that starts the text is no
+    // blank line.
+    void tableAtTheStart()
+    {
+        readRtf("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par}", &doc);
+        QCOMPARE(documentText(doc), QString("a\nb\nafter"));
+        QVERIFY(doc.begin().blockFormat().boolProperty(RtfProperty::BlockBeforeTable));
+        QVERIFY(!writeRtf(doc).contains("\\viewkind4\n\\pard"));
+    }
+
     void tableWithoutFinalRow()
     {
         read("table-unterminated.rtf");

@@ -153,6 +153,41 @@ private Q_SLOTS:
         QCOMPARE(writeRtf(second), written);
     }
 
+    // Rows are written with their own cells, merges, indent, gap, vertical
+    // alignment and borders, as they were read.
+    void tableRowsAsRead()
+    {
+        QTextDocument doc;
+        readRtf(rtfFixture(QStringLiteral("table-grid.rtf")), &doc);
+        const QByteArray rtf = writeRtf(doc);
+        const QRegularExpression words(QStringLiteral(
+            "\\\\(trgaph-?\\d+|trleft-?\\d+|clmgf|clmrg|clvmgf|clvmrg|clvertal[cb]|cellx\\d+)"));
+        QStringList rows;
+        for (const QString& row : QString::fromLatin1(rtf).split(QStringLiteral("\\trowd")).mid(1)) {
+            QStringList found;
+            for (const auto& m : words.globalMatch(row.section(u'\n', 0, 0)))
+                found << m.captured(1);
+            rows << found.join(u' ');
+        }
+        QCOMPARE(rows, (QStringList{
+            "trgaph70 trleft-70 clvertalc cellx2000 clmgf cellx4000 clmrg cellx6000",
+            "trgaph70 trleft-70 clvmgf cellx2000 cellx6000",
+            "trgaph70 trleft-70 clvmrg cellx2000 clvertalb cellx3000 cellx6000"}));
+        QVERIFY(rtf.contains("\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\brdrw30\\brdrcf1\\clftsWidth3"));
+        // Three cells, then two, then three again.
+        const QList<QByteArray> bodies = rtf.split('\n');
+        int cells = 0;
+        QList<int> perRow;
+        for (const QByteArray& line : bodies) {
+            cells += line.count("\\cell\n") + (line.endsWith("\\cell") ? 1 : 0);
+            if (line == "\\row") {
+                perRow << cells;
+                cells = 0;
+            }
+        }
+        QCOMPARE(perRow, (QList<int>{3, 2, 3}));
+    }
+
     void editorDocumentRoundTrip()
     {
         QTextDocument doc;
