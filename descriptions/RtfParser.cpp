@@ -250,6 +250,21 @@ void Parser::groupEnd()
         stack_.back().dest = Dest::Skip;   // anything after the document group is not text
 }
 
+// Groups nested deeper than kMaxDepth are read flattened into the deepest
+// group kept: their text and the words that stand for text or paragraph
+// ends count, every other word is ignored.
+bool Parser::keptPastDepthCap(Kw kw)
+{
+    switch (kw) {
+    case Kw::u: case Kw::par: case Kw::line: case Kw::tab: case Kw::emdash: case Kw::endash:
+    case Kw::emspace: case Kw::enspace: case Kw::qmspace: case Kw::bullet: case Kw::lquote:
+    case Kw::rquote: case Kw::ldblquote: case Kw::rdblquote:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Parser::consumeFallback()
 {
     if (skipCount_ > 0) {
@@ -276,8 +291,10 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         star_ = false;
         return;
     }
-    if (overflow_ > 0)
+    if (overflow_ > 0 && !keptPastDepthCap(kw)) {
+        star_ = false;
         return;
+    }
     if (consumeFallback())
         return;
     bool star = star_;
@@ -503,22 +520,25 @@ void Parser::controlSymbol(char c)
 {
     if (c == '\'') {
         // \'hh: one byte in the current code page; counts as one fallback character.
+        // Line ends inside the two digits are no text (word processors
+        // read "\\'e" CR LF "2" as the byte e2).
         int v = -1;
-        if (end_ - pos_ >= 2) {
-            const int h = hexValue(pos_[0]), l = hexValue(pos_[1]);
+        if (pos_ < end_) {
+            const char* second = pos_ + 1;
+            while (second < end_ && (*second == '\r' || *second == '\n'))
+                ++second;
+            const int h = hexValue(pos_[0]), l = second < end_ ? hexValue(*second) : -1;
             if (h >= 0 && l >= 0) {
                 v = h * 16 + l;
-                pos_ += 2;
+                pos_ = second + 1;
             }
         }
-        if (overflow_ > 0 || consumeFallback() || v < 0)
+        if (consumeFallback() || v < 0)
             return;
         star_ = false;
         hexByte(static_cast<unsigned char>(v));
         return;
     }
-    if (overflow_ > 0)
-        return;
     if (c == '*') {
         star_ = true;
         return;
@@ -547,8 +567,6 @@ void Parser::controlSymbol(char c)
 
 void Parser::rawText(const char* p, qsizetype n)
 {
-    if (overflow_ > 0)
-        return;
     if (skipCount_ > 0) {
         const qsizetype k = std::min<qsizetype>(n, skipCount_);
         skipCount_ -= int(k);
@@ -578,8 +596,8 @@ void Parser::rawText(const char* p, qsizetype n)
 void Parser::hexByte(unsigned char b)
 {
     const Dest d = stack_.back().dest;
-    if (d == Dest::Skip || d == Dest::Picture)
-        return;
+    if (d == Dest::Skip || d == Dest::Picture || (b == 0 && d != Dest::ListLevelText))
+        return;   // a zero byte is no text (in a list level's text it stands for the number)
     const int cp = currentCodepage();
     if (!bytes_.isEmpty() && cp != bytesCp_)
         flushBytes();
@@ -592,8 +610,8 @@ void Parser::hexByte(unsigned char b)
 void Parser::appendChar(char16_t c)
 {
     const Dest d = stack_.back().dest;
-    if (d == Dest::Skip || d == Dest::Picture)
-        return;
+    if (d == Dest::Skip || d == Dest::Picture || (c == 0 && d != Dest::ListLevelText))
+        return;   // U+0000 is no text (in a list level's text it stands for the number)
     flushBytes();
     if (text_.isEmpty())
         textDest_ = d;

@@ -113,7 +113,8 @@ public:
     // (unbalanced braces, truncated control words) and keeps going.
     void parse(const QByteArray& data);
 
-    // Maximum nesting of groups; anything deeper is skipped whole.
+    // Maximum nesting of groups; deeper groups are read flattened into the
+    // deepest one kept (their text only).
     static constexpr int kMaxDepth = 512;
 
     const QHash<int, FontInfo>& fonts() const { return fonts_; }
@@ -171,6 +172,7 @@ private:
     QStringDecoder* decoderFor(int cp);
     void fontTableText(QStringView text);
     bool consumeFallback();   // true when the token is eaten by \uc skipping
+    static bool keptPastDepthCap(Kw kw);
 
     std::vector<GroupState> stack_;
     int footnotes_ = 0;         // automatic footnote marks seen

@@ -59,6 +59,7 @@ struct ParaState {
 
 struct CharState {
     QTextCharFormat fmt;
+    bool fontGiven = false;   // \f or \plain came: the default font no longer applies
     QString href;        // hyperlink target of the field result we are in
     QString fieldInst;   // instruction of another field's result
 };
@@ -120,6 +121,8 @@ protected:
         if (states_.size() > 1)
             states_.pop_back();
         dirty_ = true;
+        if (closed.dest == Dest::FontTable && state().dest != Dest::FontTable)
+            applyDefaultFont();
         if (closed.dest == Dest::Picture && state().dest != Dest::Picture)
             finishPicture();
         if (closed.dest == Dest::ListLevelText && state().dest != Dest::ListLevelText)
@@ -273,9 +276,24 @@ private:
         runs_.push_back({QString(QChar::ObjectReplacementCharacter), img});
     }
 
+    // Text before the first \f or \plain is in the default font (\deff),
+    // known once the font table is read.
+    void applyDefaultFont()
+    {
+        const QTextCharFormat plain = plainFormat();
+        if (!plain.hasProperty(QTextFormat::FontFamilies))
+            return;
+        for (State& s : states_) {
+            if (!s.chr.fontGiven)
+                s.chr.fmt.setFontFamilies(plain.fontFamilies().toStringList());
+        }
+    }
+
     // --- body control words -------------------------------------------------
     void body(Kw kw, bool hasParam, int param)
     {
+        if (kw == Kw::f || kw == Kw::plain)
+            top().chr.fontGiven = true;
         if (applyCharControl(top().chr.fmt, kw, hasParam, param, charContext())) {
             dirty_ = true;
             return;
@@ -922,8 +940,17 @@ private:
             h = pich_ * 96.0 / 2540.0;
         }
         if (w > 0 && h > 0) {
-            img.setWidth(w * scalex_ / 100.0);
-            img.setHeight(h * scaley_ / 100.0);
+            w = w * scalex_ / 100.0;
+            h = h * scaley_ / 100.0;
+            // A picture is shown at most kMaxPictureSide pixels wide and
+            // high (its shape kept): Qt draws it scaled, at that size.
+            const qreal side = std::max(w, h);
+            if (side > kMaxPictureSide) {
+                w = w * kMaxPictureSide / side;
+                h = h * kMaxPictureSide / side;
+            }
+            img.setWidth(w);
+            img.setHeight(h);
         }
         addImage(img);
     }
@@ -971,6 +998,7 @@ private:
     static constexpr int kMaxTables = 10000;
     static constexpr int kMaxColumns = 64;
     static constexpr int kMaxMerges = 1000;
+    static constexpr qreal kMaxPictureSide = 16384;
     int tablesOpened_ = 0;
     qsizetype rowWords_ = 0;    // \row and \nestrow words in the input
     qsizetype rowsEnded_ = 0;   // of those, the ones read so far
