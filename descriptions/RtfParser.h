@@ -62,7 +62,7 @@ enum class Dest : std::uint8_t {
     X(uld) X(uldash) X(uldashd) X(uldashdd) X(uldb) X(ulhwave) X(ulldash) X(ulnone) X(ulth) \
     X(ulthd) X(ulthdash) X(ulthdashd) X(ulthdashdd) X(ulthldash) X(ululdbwave) X(ulw) X(ulwave) \
     X(ulc) X(super) X(sub) X(nosupersub) X(up) X(dn) X(cf) X(cb) X(highlight) X(chcbpat) X(v) \
-    X(caps) X(scaps) X(outl) X(shad) X(embo) X(impr) X(expnd) X(expndtw) X(kerning) \
+    X(caps) X(scaps) X(protect) X(lang) X(outl) X(shad) X(embo) X(impr) X(expnd) X(expndtw) X(kerning) \
     X(charscalex) X(cs) X(pard) X(ql) X(qr) X(qc) X(qj) X(qd) X(li) X(ri) X(fi) X(lin) X(rin) \
     X(sb) X(sa) X(sl) X(slmult) X(s) X(intbl) X(itap) X(keep) X(keepn) X(pagebb) X(widctlpar) \
     X(nowidctlpar) X(ls) X(ilvl) X(pnlvl) X(pnlvlblt) X(pnlvlbody) X(pnlvlcont) X(pndec) \
@@ -71,7 +71,7 @@ enum class Dest : std::uint8_t {
     X(listtemplateid) X(listsimple) X(listhybrid) X(listname) X(levelnfc) X(levelnfcn) \
     X(levelstartat) X(listoverride) X(listoverridecount) X(levelfollow) X(levelindent) \
     X(leveljc) X(trowd) X(cellx) X(cell) X(row) X(nestcell) X(nestrow) X(trgaph) X(trleft) \
-    X(trqc) X(trqr) X(clbrdrt) X(clbrdrb) X(clbrdrl) X(clbrdrr) X(brdrs) X(brdrw) X(brdrcf) X(brdrnone) \
+    X(trqc) X(trqr) X(clbrdrt) X(clbrdrb) X(clbrdrl) X(clbrdrr) X(brdrs) X(brdrw) X(brdrcf) X(brsp) X(brdrnone) \
     X(brdrdb) X(brdrth) X(brdrdot) X(brdrdash) X(trbrdrt) X(trbrdrb) X(trbrdrl) X(trbrdrr) \
     X(trbrdrh) X(trbrdrv) X(clmgf) X(clmrg) X(clvmgf) X(clvmrg) X(clcbpat) X(clvertalt) \
     X(clvertalc) X(clvertalb) X(trhdr) X(trautofit) X(clwWidth) X(clftsWidth) X(trwWidth) \

@@ -51,6 +51,7 @@ struct ParaState {
     int itap = -1;       // -1: not given (then \intbl means 1)
     int ls = 0;          // \ls override number, 0 = none
     int ilvl = 0;
+    bool border = false; // border words now describe a paragraph side
     PnState pn;          // old-style \pn numbering
     std::vector<std::pair<int, QTextOption::TabType>> tabs;
 
@@ -362,6 +363,18 @@ private:
             else
                 p.block.clearBackground();
             return;
+        // Paragraph borders: Qt draws none; their words are kept in order
+        // (a side, then its style, width and spacing) for the writer. The
+        // colour is left out: its index would name another colour.
+        case Kw::brdrt: case Kw::brdrb: case Kw::brdrl: case Kw::brdrr: case Kw::box:
+            p.border = true;
+            appendBlockWord(p.block, kw, hasParam, param);
+            return;
+        case Kw::brdrs: case Kw::brdrth: case Kw::brdrdb: case Kw::brdrdot: case Kw::brdrdash:
+        case Kw::brdrnone: case Kw::brdrw: case Kw::brsp:
+            if (p.border)
+                appendBlockWord(p.block, kw, hasParam, param);
+            return;
         case Kw::tqr: tabType_ = QTextOption::RightTab; return;
         case Kw::tqc: tabType_ = QTextOption::CenterTab; return;
         case Kw::tqdec: tabType_ = QTextOption::DelimiterTab; return;
@@ -373,6 +386,17 @@ private:
         default:
             return;
         }
+    }
+
+    static void appendBlockWord(QTextBlockFormat& f, Kw kw, bool hasParam, int param)
+    {
+        QString words = f.stringProperty(RtfProperty::BlockExtraWords);
+        if (words.size() > 1000)
+            return;   // enough for every side of any real paragraph
+        words += QLatin1Char('\\') + QLatin1StringView(keywordName(kw));
+        if (hasParam)
+            words += QString::number(param);
+        f.setProperty(RtfProperty::BlockExtraWords, words);
     }
 
     const CharContext& charContext()

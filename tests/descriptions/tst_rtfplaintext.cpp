@@ -52,6 +52,8 @@ void TestRtfPlainText::extractsBasics_data()
     QTest::newRow("hidden kept") << QByteArray("{\\rtf1 a{\\v b}c}") << QString("abc");
     QTest::newRow("trailing garbage") << QByteArray("{\\rtf1 a}junk") << QString("a");
     QTest::newRow("background group") << QByteArray("{\\rtf1 a{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}}}}}") << QString("a");
+    QTest::newRow("symbol font") << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 a\\'61\\'b7\\'e5 p\\'ff}")
+                                 << QString::fromUtf8("αα•∑ π\uf0ff");
     QTest::newRow("upr") << QByteArray("{\\rtf1{\\upr{ansi}{\\*\\ud{uni}}}}") << QString("uni");
 }
 

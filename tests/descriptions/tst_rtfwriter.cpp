@@ -188,6 +188,28 @@ private Q_SLOTS:
         QCOMPARE(perRow, (QList<int>{3, 2, 3}));
     }
 
+    // Protection, language and paragraph borders have no Qt equivalent and
+    // come back as they were read.
+    void keptWordsAsRead()
+    {
+        QTextDocument doc;
+        readRtf(rtfFixture(QStringLiteral("keptwords.rtf")), &doc);
+        const QByteArray rtf = writeRtf(doc);
+        const QList<QByteArray> lines = rtf.split('\n');
+        QByteArray first, second;
+        for (const QByteArray& l : lines) {
+            if (l.contains("locked"))
+                first = l;
+            if (l.contains("plain"))
+                second = l;
+        }
+        QVERIFY2(first.startsWith("\\pard") && first.contains("\\brdrt\\brdrdb\\brdrw15\\brdrb\\brdrs\\brdrw10\\brsp20"), first);
+        QVERIFY2(first.contains("\\protect locked}"), first);
+        QVERIFY2(first.contains("\\lang1031 deutsch}"), first);
+        QVERIFY2(!first.contains("\\protect free") && !first.contains("\\protect\\lang"), first);
+        QVERIFY2(!second.contains("brdr"), second);
+    }
+
     void editorDocumentRoundTrip()
     {
         QTextDocument doc;
