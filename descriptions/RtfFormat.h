@@ -22,6 +22,9 @@
 //  - character and paragraph properties Qt has no place for (outline,
 //    shadow, emboss, engrave, character spacing and scaling; keep with next)
 //    are kept as their control words in CharExtraWords / BlockExtraWords;
+//  - an embedded object ({\object ...}) is the picture of its result; the
+//    whole group is a document resource (ImageObject names it) written back
+//    unchanged in the picture's place;
 //  - a table row keeps its own grid, indent and gap in its cells' formats
 //    (CellBoundaries, CellRowLeft, CellRowGap); cells merged with \clmgf and
 //    \clmrg or \clvmgf and \clvmrg are spanning cells;
@@ -56,6 +59,7 @@ enum : int {
     ImageMetafileMapMode,  // int: the N of \wmetafileN
     ImagePicWidth,         // int: \picw as read (units depend on the picture type)
     ImagePicHeight,        // int: \pich
+    ImageObject,           // QString: resource holding the embedded object group this picture shows
     // QTextBlockFormat of list items: the paragraph's own indents in twips
     // (Qt indents list items by their level instead)
     BlockListLeftTwips,    // int

@@ -250,6 +250,8 @@ void Parser::groupStart()
     flushText();
     GroupState s = stack_.back();
     s.isShapeProp = false;
+    s.isObject = false;
+    s.begin = pos_ - 1;
     stack_.push_back(s);
     onGroupStart();
 }
@@ -269,6 +271,8 @@ void Parser::groupEnd()
     const int closedDepth = int(stack_.size()) - 1;
     stack_.pop_back();
     onGroupEnd(closed);
+    if (closed.isObject && closed.begin)
+        onObjectEnd(QByteArray(closed.begin, pos_ - closed.begin));
     if (closed.isShapeProp)
         onShapeProperty(spName_.trimmed(), spValue_.trimmed(), closed.inBackground);
     while (!fields_.empty() && fields_.back().depth >= closedDepth) {
@@ -459,6 +463,11 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::shppict: case Kw::object: case Kw::result: case Kw::shp:
         if (star && kw != Kw::shppict)
             break;
+        if (kw == Kw::object && st.dest == Dest::Body && !st.isObject) {
+            flushText();
+            st.isObject = true;
+            onObjectStart();
+        }
         return;   // containers: their content decides
     case Kw::pict:
         setDest(st.dest == Dest::Body && !st.inBackground ? Dest::Picture : Dest::Skip);

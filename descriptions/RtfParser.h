@@ -132,6 +132,8 @@ protected:
         int font = -1;                // current \f (body) or font entry (font table)
         int codepage = -1;            // cached code page of `font`, -1 = unknown
         int instField = -1;           // field whose instruction receives FieldInst text
+        const char* begin = nullptr;  // the group's opening brace in the input
+        bool isObject = false;        // this group is {\object ...}
     };
 
     // Decoded text of one destination (flushed before every control word and
@@ -150,6 +152,10 @@ protected:
     // Picture data inside \pict: hex digits as they appear, or raw \bin bytes.
     virtual void onPictureHex(const char* data, qsizetype size) { (void)data; (void)size; }
     virtual void onPictureBinary(const char* data, qsizetype size) { (void)data; (void)size; }
+    // An embedded object group {\object ...} in the text starts, and ends
+    // with `raw`, its bytes as they stand in the input (braces included).
+    virtual void onObjectStart() {}
+    virtual void onObjectEnd(const QByteArray& raw) { (void)raw; }
     // A shape property {\sp{\sn name}{\sv value}} finished.
     virtual void onShapeProperty(const QString& name, const QString& value, bool inBackground)
     { (void)name; (void)value; (void)inBackground; }

@@ -290,6 +290,27 @@ private:
         }
     }
 
+    // --- embedded objects ----------------------------------------------------
+    void onObjectStart() override { picturesAtObject_ = pictures_; }
+
+    // The first picture of the object's result stands for the object: it
+    // names the resource holding the whole group. An object whose result
+    // shows no picture keeps only its result.
+    void onObjectEnd(const QByteArray& raw) override
+    {
+        if (pictures_ == picturesAtObject_)
+            return;
+        const QString first = QStringLiteral("rtfpict:%1").arg(picturesAtObject_ + 1);
+        for (Run& r : runs_) {
+            if (r.fmt.isImageFormat() && r.fmt.toImageFormat().name() == first) {
+                const QString name = QStringLiteral("rtfobj:%1").arg(picturesAtObject_ + 1);
+                doc_->addResource(QTextDocument::ImageResource, QUrl(name), raw);
+                r.fmt.setProperty(RtfProperty::ImageObject, name);
+                return;
+            }
+        }
+    }
+
     // --- body control words -------------------------------------------------
     void body(Kw kw, bool hasParam, int param)
     {
@@ -1015,6 +1036,7 @@ private:
     bool picBinary_ = false;
     int picw_ = 0, pich_ = 0, goalw_ = 0, goalh_ = 0, scalex_ = 100, scaley_ = 100, mapMode_ = 0;
     int pictures_ = 0;
+    int picturesAtObject_ = 0;   // pictures read before the current object
 
     // Limits that keep hostile input from building documents of millions of
     // tables; real descriptions stay far below them.

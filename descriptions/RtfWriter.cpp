@@ -619,6 +619,15 @@ private:
     // --- pictures ----------------------------------------------------------------
     void writeImage(const QTextImageFormat& img)
     {
+        // An embedded object goes back as it came, its picture with it.
+        const QString object = img.stringProperty(RtfProperty::ImageObject);
+        if (!object.isEmpty()) {
+            const QByteArray raw = doc_.resource(QTextDocument::ImageResource, QUrl(object)).toByteArray();
+            if (raw.startsWith("{") && raw.endsWith("}")) {
+                body_.append(raw);
+                return;
+            }
+        }
         const QVariant res = doc_.resource(QTextDocument::ImageResource, QUrl(img.name()));
         QString type = img.stringProperty(RtfProperty::ImagePictureType);
         QByteArray bytes;

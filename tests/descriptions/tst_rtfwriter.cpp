@@ -210,6 +210,26 @@ private Q_SLOTS:
         QVERIFY2(!second.contains("brdr"), second);
     }
 
+    // An embedded object shows its picture and is written back whole, its
+    // data with it, also after an edit elsewhere in the text.
+    void embeddedObjectKept()
+    {
+        const QByteArray fixture = rtfFixture(QStringLiteral("object.rtf"));
+        const qsizetype begin = fixture.indexOf("{\\object");
+        const QByteArray group = fixture.mid(begin, fixture.indexOf(" after") - begin);
+        QVERIFY(group.endsWith("}}}"));
+        QTextDocument doc;
+        readRtf(fixture, &doc);
+        QCOMPARE(documentText(doc), QString("before  after"));
+        QTextCursor(&doc).insertText("edited ");
+        const QByteArray rtf = writeRtf(doc);
+        QVERIFY2(rtf.contains(group), rtf);
+        QCOMPARE(rtf.count("\\pict"), 1);
+        QTextDocument again;
+        readRtf(rtf, &again);
+        QVERIFY(writeRtf(again).contains(group));
+    }
+
     void editorDocumentRoundTrip()
     {
         QTextDocument doc;
