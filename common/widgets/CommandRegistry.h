@@ -51,6 +51,10 @@ enum class Fact {
     CanRedo,
     HasBackground,      // the description has an individual background colour
     AttachmentAtCaret,  // an embedded file is next to the caret
+    BranchUnlocked,     // a branch is current and has no active password
+    BranchLifted,       // the current branch's password is lifted
+    PasswordsLifted,    // a password of the active catalogue was lifted
+    BranchCopied,       // the local branch clipboard holds a branch
     Later,              // never holds: the command arrives with a later stage
     Count_
 };

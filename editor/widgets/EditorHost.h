@@ -40,6 +40,10 @@ public:
 
     // After a command: command states, caption, panels and recent files.
     virtual void refresh() = 0;
+    // The unlock box of a closed branch in place of the description (or the
+    // description again).
+    virtual void showUnlockBox(bool show) = 0;
+    virtual bool unlockBoxShown() const = 0;
     // A note in the status bar.
     virtual void showStatus(const QString& text) = 0;
 };

@@ -1,10 +1,13 @@
 #include "TfrmFolianMain.h"
 
 #include "ArchiveProgressBar.h"
+#include "ArrangeCommands.h"
+#include "BadgeCommands.h"
 #include "BranchCommands.h"
 #include "EditorCommands.h"
 #include "EditorTexts.h"
 #include "FileCommands.h"
+#include "ProtectionCommands.h"
 #include "TfrmSplash.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
@@ -21,11 +24,13 @@
 #include "tree/CatalogueTexts.h"
 #include "tree/widgets/CatalogTree.h"
 #include "tree/widgets/CataloguePanel.h"
+#include "tree/widgets/UnlockBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -55,6 +60,10 @@ public:
     std::optional<QString> askText(const QString& c, const QString& p, const QString& d) override
     {
         return closed().askText(c, p, d);
+    }
+    std::optional<ProtectionChoice> askProtection(const ProtectionChoice& p) override
+    {
+        return closed().askProtection(p);
     }
     std::optional<FileChoice> chooseFile(const FileRequest& r) override { return closed().chooseFile(r); }
     std::optional<QFont> chooseFont(const QString& t, const QFont& f) override { return closed().chooseFont(t, f); }
@@ -112,11 +121,17 @@ TfrmFolianMain::~TfrmFolianMain()
 
 void TfrmFolianMain::watchDocument(CatalogueDocument& doc)
 {
-    connect(&doc, &CatalogueDocument::stateChanged, this, &TfrmFolianMain::updateCommandState);
+    connect(&doc, &CatalogueDocument::stateChanged, this, [this, &doc] {
+        if (doc.tag() == activePanel_ && protection_)
+            protection_->applyProtectionState(false);
+        updateCommandState();
+    });
     connect(&doc, &CatalogueDocument::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
     connect(&doc, &CatalogueDocument::currentChanged, this, [this, &doc] {
         if (doc.current())
             setActivePanel(doc.tag());
+        if (doc.tag() == activePanel_ && protection_)
+            protection_->applyProtectionState();
         updateCommandState();
     });
     connect(&doc, &CatalogueDocument::conversionStarted, this, [this] {
@@ -156,9 +171,14 @@ void TfrmFolianMain::buildCommands()
     fileCommands_ = new FileCommands(*this, this);
     branches_ = new BranchCommands(*this, this);
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
+    protection_ = new ProtectionCommands(*this, gbPswrd_, this);
+    arrange_ = new ArrangeCommands(*this, this, this);
+    badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
+    branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
+        arrange_->watchDrops(*p);
     }
 }
 
@@ -235,9 +255,15 @@ void TfrmFolianMain::buildToolBars()
         c.addButton(cbMainPanel_, n);
 
     // Branch commands sit above the tree.
-    for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optExpandNode",
-                          "optCollapseNode", "optSortNode", "optPswrd"})
+    for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optPswrd", "optRestPswrd",
+                          "optRestAllPswrd", "optCopyNode", "optPasteNode"})
         c.addButton(pnlContentsOp_, n);
+    pnlContentsOp_->addSeparator();
+    arrange_->addControls(pnlContentsOp_);
+    // The badge bars sit between the branch commands and the tree.
+    auto* catLayout = static_cast<QVBoxLayout*>(pnlCat_->layout());
+    catLayout->insertWidget(1, badgeCommands_->quickBar());
+    catLayout->insertWidget(2, badgeCommands_->allBadgesPanel());
 }
 
 void TfrmFolianMain::buildPanels()
@@ -285,8 +311,18 @@ void TfrmFolianMain::buildPanels()
     catLayout->addWidget(splCat_, 1);
     pnlSecondCat_->hide();
 
-    pnlOp_ = new QWidget(splitter1_);
+    // The description area: the description panel, or over it, centred,
+    // the unlock box of a closed branch.
+    auto* area = new QWidget(splitter1_);
+    area->setObjectName(QStringLiteral("pnlOpArea"));
+    auto* areaLayout = new QGridLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    pnlOp_ = new QWidget(area);
     pnlOp_->setObjectName(QStringLiteral("pnlOp"));
+    areaLayout->addWidget(pnlOp_, 0, 0);
+    gbPswrd_ = new UnlockBox(area);
+    areaLayout->addWidget(gbPswrd_, 0, 0, Qt::AlignCenter);
+    gbPswrd_->hide();
     auto* opLayout = new QVBoxLayout(pnlOp_);
     opLayout->setContentsMargins(0, 0, 0, 0);
     opLayout->setSpacing(0);
@@ -495,6 +531,8 @@ void TfrmFolianMain::setActivePanel(int n)
         return;
     activePanel_ = n;
     tools_->context()->setActivePanel(n);
+    if (protection_)
+        protection_->applyProtectionState(false);
     updateCommandState();
 }
 
@@ -524,6 +562,11 @@ Facts TfrmFolianMain::commandFacts() const
     const int prev = open ? d.tree().findByItemId(d.previousBranch()) : -1;
     f.set(Fact::PreviousBranch, prev >= 0 && !d.tree().IsInsideClosedBranch(prev));
     f.set(Fact::Minimised, minimised_);
+    const BranchLock lock = open && d.current() ? d.lockOf(d.current()) : BranchLock::Closed;
+    f.set(Fact::BranchUnlocked, lock != BranchLock::Closed);
+    f.set(Fact::BranchLifted, lock == BranchLock::Lifted);
+    f.set(Fact::PasswordsLifted, open && d.passwordsLifted());
+    f.set(Fact::BranchCopied, arrange_ && !arrange_->clipboard().isEmpty());
     tools_->addFacts(f);
     return f;
 }
@@ -551,7 +594,16 @@ void TfrmFolianMain::updatePanelsVisibility()
 {
     const bool open = document(1).isOpen();
     pnlCat_->setVisible(open && (*commands_)["optTreeView"]->isChecked());
-    pnlOp_->setVisible(open);
+    pnlOp_->setVisible(open && !unlockShown_);
+    gbPswrd_->setVisible(open && unlockShown_);
+}
+
+void TfrmFolianMain::showUnlockBox(bool show)
+{
+    if (unlockShown_ == show)
+        return;
+    unlockShown_ = show;
+    updatePanelsVisibility();
 }
 
 void TfrmFolianMain::rebuildRecentMenu()
@@ -856,6 +908,7 @@ void TfrmFolianMain::closeSecondPanel()
     settings_.setBoolean(K::MouseFocus, mouseFocusBeforeSecond_);
     activePanel_ = 1;
     tools_->context()->setActivePanel(1);
+    protection_->applyProtectionState(false);
     updateCaption();
     updateCommandState();
 }

@@ -28,6 +28,8 @@ class QToolBar;
 
 namespace folian {
 
+class ArrangeCommands;
+class BadgeCommands;
 class BranchCommands;
 class CatalogTree;
 class CatalogueDocument;
@@ -37,6 +39,8 @@ class DescriptionTools;
 class Facts;
 class FileCommands;
 class HelpCommands;
+class ProtectionCommands;
+class UnlockBox;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow, public EditorHost {
@@ -61,6 +65,8 @@ public:
     void openNewCatalogue() override;
     void closeSecondPanel() override;
     void refresh() override;
+    void showUnlockBox(bool show) override;
+    bool unlockBoxShown() const override { return unlockShown_; }
     void showStatus(const QString& text) override;
 
     CatalogTree* tree(int panel) const;
@@ -76,6 +82,10 @@ public:
     FileCommands& fileCommands() const { return *fileCommands_; }
     BranchCommands* branchCommands() const { return branches_; }
     HelpCommands* helpCommands() const { return help_; }
+    ProtectionCommands* protectionCommands() const { return protection_; }
+    ArrangeCommands* arrangeCommands() const { return arrange_; }
+    BadgeCommands* badgeCommands() const { return badgeCommands_; }
+    UnlockBox* unlockBox() const { return gbPswrd_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -144,6 +154,9 @@ private:
     FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
     HelpCommands* help_ = nullptr;
+    ProtectionCommands* protection_ = nullptr;
+    ArrangeCommands* arrange_ = nullptr;
+    BadgeCommands* badgeCommands_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
@@ -162,6 +175,8 @@ private:
     QWidget* pnlSecondCat_ = nullptr;
     QLabel* lblSecondCat_ = nullptr;
     QWidget* pnlOp_ = nullptr;
+    UnlockBox* gbPswrd_ = nullptr;       // over the description area
+    bool unlockShown_ = false;
     QToolBar* cbMainPanel_ = nullptr;
     QToolBar* pnlContentsOp_ = nullptr;
     QMenu* ppmCat_ = nullptr;

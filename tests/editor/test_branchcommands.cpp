@@ -8,6 +8,7 @@
 #include "tree/CatalogueDocument.h"
 #include "tree/widgets/CataloguePanel.h"
 #include "tree/BranchPassword.h"
+#include "support/EventTurns.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,13 +45,6 @@ class TestBranchCommands : public QObject, public test::EditorWindow {
     void select(int i) { trCat()->setCurrentNode(node(i)); }
     BranchRecord record(const TreeNode* n) const { return *main().catalog().Table->findByItemId(n->itemId); }
     bool enabled(const char* name) const { return act(name)->isEnabled(); }
-    // Ends the in-place editing a new branch starts with.
-    void endRename()
-    {
-        if (auto* editor = trCat()->findChild<QLineEdit*>())
-            if (editor->isVisible())
-                QTest::keyClick(editor, Qt::Key_Escape);
-    }
 
 private Q_SLOTS:
     void initTestCase() { setUpCase(); }
@@ -311,7 +305,8 @@ private Q_SLOTS:
         auto* editor = trCat()->findChild<QLineEdit*>();
         editor->setText("  Verse ");
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(node(Poetry)->text, QString("Verse"));
+        test::runEventTurns();
+        QCOMPARE(node(Poetry)->text, QString("Verse"));
         QCOMPARE(record(node(Poetry)).NN, QString("\tVerse"));
     }
 
@@ -335,7 +330,8 @@ private Q_SLOTS:
         auto* editor = trCat()->findChild<QLineEdit*>();
         editor->setText(typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(prompts_->messages, QStringList{message});
+        test::runEventTurns();
+        QCOMPARE(prompts_->messages, QStringList{message});
         QCOMPARE(node(Poetry)->text, before);
         QVERIFY(!act("optSave")->isEnabled());
     }

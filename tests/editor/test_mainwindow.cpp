@@ -13,6 +13,7 @@
 #include "support/ScriptedPrompter.h"
 #include "tree/BadgeImages.h"
 #include "support/StoreFixture.h"
+#include "support/EventTurns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,11 +90,14 @@ private Q_SLOTS:
                 QVERIFY2(c.hasHandler(a), qPrintable(a->objectName()));
         // Commands of later stages keep their captions and stay disabled.
         open(fresh());
-        for (const char* n : {"poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode",
-                              "poptSortAll", "poptSortNode"}) {
+        for (const char* n : {"poptFindNode", "poptContExport", "optProsr", "optScan"}) {
             QVERIFY2(!act(n)->isEnabled(), n);
             QVERIFY2(!act(n)->text().isEmpty(), n);
         }
+        // Those of this stage work on the open branch.
+        for (const char* n : {"poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode",
+                              "poptSortAll", "poptSortNode"})
+            QVERIFY2(act(n)->isEnabled(), n);
         QCOMPARE(act("poptExpandNode")->text(), QString("Expand branch"));
         QCOMPARE(act("optExpandNode")->shortcut(), QKeySequence("F4"));
     }
@@ -543,7 +547,8 @@ private Q_SLOTS:
         QVERIFY(editor);
         editor->setText("   Anna Karenina  ");
         QTest::keyClick(editor, Qt::Key_Return); // the view commits on its next turn
-        QTRY_COMPARE(node->text, QString("Anna Karenina"));
+        test::runEventTurns();
+        QCOMPARE(node->text, QString("Anna Karenina"));
         const BranchRecord r = *p.catalog().Table->findByItemId(node->itemId);
         QCOMPARE(r.NN, QString("\t\tAnna Karenina"));
         QVERIFY(p.catalog().changed(ChangeFlag::NN));
