@@ -69,6 +69,9 @@ public:
     // Background shown: the individual colour of the description or the
     // editor's own cream.
     QColor shownBackground() const { return background_; }
+    // The background of descriptions without one of their own (the setup
+    // dialog's description window colour).
+    void setOwnBackground(const QColor& c);
     // The description had an individual background colour when it was shown.
     bool storedBackground() const { return storedBackground_; }
 
@@ -144,6 +147,7 @@ private:
     bool ownListLabels_ = false;
     bool hiddenRefreshQueued_ = false;
     QColor background_;
+    QColor ownBackground_;
     bool storedBackground_ = false;
     std::function<bool()> enterInterceptor_;
 };
