@@ -132,7 +132,8 @@ bool FileAssociation::associate(Extension ext, int application)
         if (!QDir(mime + QStringLiteral("/packages")).exists() && QDir(mime).exists())
             QDir(mime).removeRecursively();
         const QString apps = data.filePath(QStringLiteral("applications"));
-        if (QDir(apps).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot) == QStringList{QStringLiteral("mimeinfo.cache")})
+        // The cache of the programs' types is of no use without a program.
+        if (QDir(apps).entryList({QStringLiteral("*.desktop")}, QDir::Files).isEmpty())
             QFile::remove(apps + QStringLiteral("/mimeinfo.cache"));
         removeEmptyFolders(apps, places_.dataFolder);
     }

@@ -14,6 +14,7 @@
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
+#include "descriptions/widgets/ViewCommands.h"
 #include "desktop/ProgramIcons.h"
 #include "editor/PanelLayout.h"
 #include "editor/TutorialLocation.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -322,6 +324,12 @@ void TfrmFolianMain::buildPanels()
         connect(t, &QWidget::customContextMenuRequested, this,
                 [this, t](const QPoint& pos) { showTreeContextMenu(t->tag(), pos); });
     }
+    // The formatting bar and ruler command (Ctrl+Shift+D) shows or hides both
+    // panels; their settings follow, and with them the panel dialog.
+    tools_->view()->setBarVisibilityHook([this](bool show) {
+        settings_.setBoolean(K::ViewDOpPanel, show);
+        settings_.setBoolean(K::ViewFormattingPanel, show);
+    });
     trCat->setFocusFollowsMouse([this] { return settings_.boolean(K::MouseFocus); });
     DescriptionContext* ctx = tools_->context();
     ctx->setTree(1, trCat);
@@ -502,6 +510,8 @@ void TfrmFolianMain::applyPanelLayout()
         const bool empty = bar && bar->parentWidget() == tools_->bar() && bar->actions().isEmpty();
         w->setVisible(on && !empty);
     }
+    commands_->setChecked("optHideTBNote",
+                          settings_.boolean(K::ViewDOpPanel) && settings_.boolean(K::ViewFormattingPanel));
 }
 
 void TfrmFolianMain::applyBackgrounds()
@@ -840,6 +850,10 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
         prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
     tray_->hide();
     e->accept();
+    // "Exit" from the tray menu closes a hidden window, which does not end
+    // the program by itself.
+    if (!isVisible())
+        QCoreApplication::quit();
 }
 
 // ---------------------------------------------------------------- opening

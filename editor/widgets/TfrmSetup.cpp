@@ -3,7 +3,10 @@
 #include "common/InterfaceTexts.h"
 #include "common/Prompter.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -181,7 +184,10 @@ QWidget* TfrmSetup::buildCatalogues()
             settings_.setString(K::NewBranchSymbol, s);
     });
     auto* label = named(new QLabel(t("Label4", "Symbol for a new branch (create cataloge from file)"), page), "Label4");
-    label->setBuddy(symbol); // clicking the label's mnemonic focuses the edit
+    // Clicking the label focuses the edit (Label4Click).
+    label->setBuddy(symbol);
+    label->installEventFilter(this);
+    edtNewBranchS_ = symbol;
     form->addRow(label, symbol);
     l->addLayout(form);
     l->addStretch(1);
@@ -383,6 +389,13 @@ QWidget* TfrmSetup::buildInterface()
     return page;
 }
 
+bool TfrmSetup::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && watched->objectName() == u"Label4")
+        edtNewBranchS_->setFocus(Qt::MouseFocusReason);
+    return QDialog::eventFilter(watched, e);
+}
+
 // ---------------------------------------------------------------- colours
 
 void TfrmSetup::lbColorClick() { showColourSample(); }
@@ -400,7 +413,7 @@ void TfrmSetup::showColourSample()
         f.setUnderline(false);
     } else {
         // A text colour: the item's caption on the background it is shown on.
-        pal.setColor(QPalette::Base, colours_[item <= 8 ? 1 : 0]);
+        pal.setColor(QPalette::Base, colours_[item <= 8 ? 1U : 0U]);
         pal.setColor(QPalette::Text, c);
         edColor_->setText(lbColor_->item(item)->text());
         f.setUnderline(true);

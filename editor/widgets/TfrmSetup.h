@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -65,6 +66,10 @@ public:
 
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+public:
     bool coloursApplied() const { return applied_; }
     QColor pendingColour(int item) const { return colours_[size_t(item)]; }
 
@@ -91,6 +96,7 @@ private:
     QTabWidget* pages_ = nullptr;
     QCheckBox* cbAutosave_ = nullptr;
     QSpinBox* edtEvery_ = nullptr;
+    QLineEdit* edtNewBranchS_ = nullptr;
     QCheckBox* cbFLNAssoc_ = nullptr;
     QComboBox* cmbFLNAssoc_ = nullptr;
     QCheckBox* cbFLZAssoc_ = nullptr;

@@ -393,6 +393,20 @@ private Q_SLOTS:
         QVERIFY(status->isChecked());
     }
 
+    void formattingBarCommandSetsBothBoxes()
+    {
+        act("optHideTBNote")->trigger();
+        QVERIFY(!settings_->boolean(K::ViewDOpPanel));
+        QVERIFY(!settings_->boolean(K::ViewFormattingPanel));
+        TfrmViewSetup view(*settings_, win_.get());
+        QVERIFY(!view.findChild<QCheckBox*>("cbViewDescrOpPnl")->isChecked());
+        QVERIFY(!view.findChild<QCheckBox*>("cbViewFormPnl")->isChecked());
+        // Showing the ruler alone from the dialog leaves the command unchecked.
+        view.findChild<QCheckBox*>("cbViewFormPnl")->click();
+        QVERIFY(!win_->findChild<QWidget*>("pnlRuler")->isHidden());
+        QVERIFY(!act("optHideTBNote")->isChecked());
+    }
+
     void panelDialogHasABoxForEveryPanel()
     {
         TfrmViewSetup view(*settings_);
