@@ -11,6 +11,7 @@
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/WindowTransparency.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
@@ -482,6 +483,9 @@ void TfrmFolianMain::settingChanged(Settings::Key k)
     case K::ColorOpWin:
     case K::ContFontColor:
         applySettings();
+        break;
+    case K::TransparentPercent:
+        applyFindWindowTransparency(settings_.integer(K::TransparentPercent));
         break;
     default:
         break; // read where it is used

@@ -338,7 +338,7 @@ QWidget* TfrmSetup::buildInterface()
     auto* page = named(new QWidget, "tsInterface");
     auto* l = new QVBoxLayout(page);
     auto* transp = new QLabel(
-        t("lblTransp", "You can select a degree of transparency \"Find\" and \"Find&&Replace\" windows"), page);
+        t("lblTransp", "You can select a degree of transparency \"Find\" and \"Find&Replace\" windows"), page);
     transp->setWordWrap(true);
     l->addWidget(transp);
     auto* row = new QHBoxLayout;

@@ -4,6 +4,7 @@
 // reach the timer on Close, backgrounds and panels follow at once.
 #include "EditorWindow.h"
 #include "common/Settings.h"
+#include "common/widgets/WindowTransparency.h"
 #include "editor/widgets/TfrmSetup.h"
 #include "editor/widgets/TfrmViewSetup.h"
 
@@ -290,6 +291,21 @@ private Q_SLOTS:
         bar->setValue(35);
         QCOMPARE(control<QLabel>("lblPercents")->text(), QString("35%"));
         QCOMPARE(settings_->integer(K::TransparentPercent), 35);
+    }
+
+    void transparencyReachesOpenFindWindows()
+    {
+        QDialog find;
+        find.setProperty(kFindWindowProperty, true);
+        find.show();
+        QDialog other;
+        other.show();
+        openSetup();
+        control<QSlider>("tbTranspWND")->setValue(40);
+        QCOMPARE(find.windowOpacity(), 0.6);
+        QCOMPARE(other.windowOpacity(), 1.0);
+        click("bCancel");
+        QCOMPARE(find.windowOpacity(), 1.0);
     }
 
     void defaultFontButton()
