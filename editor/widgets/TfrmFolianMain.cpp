@@ -526,8 +526,15 @@ void TfrmFolianMain::applyBackgrounds()
         QWidget* w = findChild<QWidget*>(QString::fromLatin1(targets[i]));
         if (!w)
             continue;
-        const QString stored = settings_.string(TfrmSetup::backgroundKey(i));
         QPalette pal = QApplication::palette(w);
+        // A bar without a stored background keeps its own colour, which is
+        // then stored as its value (so the setup dialog shows it).
+        if (settings_.string(TfrmSetup::backgroundKey(i)).isEmpty()) {
+            const QSignalBlocker quiet(settings_);
+            settings_.setString(TfrmSetup::backgroundKey(i),
+                                QString::number(Settings::toBgr(pal.color(QPalette::Window))));
+        }
+        const QString stored = settings_.string(TfrmSetup::backgroundKey(i));
         if (const auto colour = TfrmSetup::backgroundColour(stored)) {
             pal.setColor(QPalette::Window, *colour);
             pal.setColor(QPalette::Button, *colour);
@@ -537,7 +544,7 @@ void TfrmFolianMain::applyBackgrounds()
             if (!picture.isNull())
                 pal.setBrush(QPalette::Window, QBrush(picture));
         }
-        w->setAutoFillBackground(!stored.isEmpty());
+        w->setAutoFillBackground(true);
         w->setPalette(pal);
         w->update();
     }

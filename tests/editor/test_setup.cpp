@@ -351,10 +351,14 @@ private Q_SLOTS:
 
     void backgroundDefaults()
     {
+        // The bars' own colour is stored when no background was.
+        const QString own = QString::number(Settings::toBgr(QApplication::palette().color(QPalette::Window)));
+        QCOMPARE(settings_->string(K::MainPanelPicture), own);
+        QCOMPARE(settings_->string(K::COpPanelPict), own);
         openSetup();
         prompts_->answers.enqueue(Answer::No);
         click("bbColorIntDefault");
-        QCOMPARE(settings_->string(K::MainPanelPicture), QString());
+        QCOMPARE(settings_->string(K::MainPanelPicture), own);
         prompts_->answers.enqueue(Answer::Yes);
         click("bbColorIntDefault");
         QCOMPARE(settings_->string(K::MainPanelPicture), QString("16764573"));
