@@ -140,6 +140,15 @@ QCheckBox* TfrmSetup::check(QWidget* parent, const char* name, const char* capti
     return c;
 }
 
+QPushButton* TfrmSetup::button(QBoxLayout* into, const char* name, const char* caption, void (TfrmSetup::*slot)())
+{
+    auto* b = named(new QPushButton(t(name, caption)), name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, slot);
+    into->addWidget(b);
+    return b;
+}
+
 QWidget* TfrmSetup::buildCatalogues()
 {
     auto* page = named(new QWidget, "tsCatalogues");
@@ -267,17 +276,10 @@ QWidget* TfrmSetup::buildColours()
     edColor_->setFocusPolicy(Qt::NoFocus);
     edColor_->setMinimumHeight(36);
     side->addWidget(edColor_);
-    auto button = [&](const char* name, const char* caption, void (TfrmSetup::*slot)()) {
-        auto* b = named(new QPushButton(t(name, caption), page), name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        side->addWidget(b);
-        return b;
-    };
-    button("bbColorWin", "Select", &TfrmSetup::bbColorWinClick);
-    button("bbApply", "Apply", &TfrmSetup::bbApplyClick)->setDefault(true);
-    button("bbDefaultColor", "Default", &TfrmSetup::bbDefaultColorClick);
-    button("spbColorCode", "Colour code - to clipboard", &TfrmSetup::spbColorCodeClick);
+    button(side, "bbColorWin", "Select", &TfrmSetup::bbColorWinClick);
+    button(side, "bbApply", "Apply", &TfrmSetup::bbApplyClick)->setDefault(true);
+    button(side, "bbDefaultColor", "Default", &TfrmSetup::bbDefaultColorClick);
+    button(side, "spbColorCode", "Colour code - to clipboard", &TfrmSetup::spbColorCodeClick);
     side->addWidget(check(page, "cbColorClosedNodes", "Colouring of the closed branches", K::ChkColorClosedNodes));
     side->addStretch(1);
     l->addLayout(side);
@@ -374,15 +376,9 @@ QWidget* TfrmSetup::buildInterface()
     pnlBColor_->setAutoFillBackground(true);
     preview->addWidget(imgBack_);
     preview->addWidget(pnlBColor_);
-    auto button = [&](const char* name, const char* caption, void (TfrmSetup::*slot)()) {
-        auto* b = named(new QPushButton(t(name, caption), group), name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        preview->addWidget(b);
-    };
-    button("bbLoadBackPict", "Picture...", &TfrmSetup::bbLoadBackPictClick);
-    button("bbBackColor", "Color...", &TfrmSetup::bbBackColorClick);
-    button("bbColorIntDefault", "Default", &TfrmSetup::bbColorIntDefaultClick);
+    button(preview, "bbLoadBackPict", "Picture...", &TfrmSetup::bbLoadBackPictClick);
+    button(preview, "bbBackColor", "Color...", &TfrmSetup::bbBackColorClick);
+    button(preview, "bbColorIntDefault", "Default", &TfrmSetup::bbColorIntDefaultClick);
     preview->addStretch(1);
     gl->addLayout(preview);
     l->addWidget(group, 1);

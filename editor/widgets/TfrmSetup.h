@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -81,6 +82,7 @@ private:
     QWidget* buildReader();
     QWidget* buildInterface();
     QCheckBox* check(QWidget* parent, const char* name, const char* caption, Settings::Key key);
+    QPushButton* button(QBoxLayout* into, const char* name, const char* caption, void (TfrmSetup::*slot)());
     void showColourSample();
     void showBackground();
     void showDefaultFont();

@@ -2,6 +2,7 @@
 // the running editor, to look at them under a real window system:
 //   xvfb-run -a -s "-screen 0 1280x800x24" setup_gallery OUTDIR
 #include "EditorFixture.h"
+#include "GalleryShots.h"
 #include "common/Settings.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSetup.h"
@@ -16,23 +17,7 @@
 #include <QTimer>
 
 using namespace folian;
-
-namespace {
-
-void settle(int ms = 300)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(const QString& dir, const QString& name)
-{
-    settle();
-    QApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
-} // namespace
+using test::shoot;
 
 int main(int argc, char** argv)
 {
