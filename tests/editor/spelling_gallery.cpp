@@ -25,7 +25,6 @@
 #include <QTimer>
 
 using namespace folian;
-using test::settle;
 using test::shoot;
 
 int main(int argc, char** argv)
