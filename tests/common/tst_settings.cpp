@@ -200,7 +200,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("mainWidth");
-        QTest::newRow("binary noise") << QByteArray("\x00\xff\xfe[[[\x01=\x02\n\x00\x00", 16) << 1000;
+        QTest::newRow("binary noise") << QByteArray("\x00\xff\xfe[[[\x01=\x02\n\x00\x00", 12) << 1000;
         QTest::newRow("cut off in a line") << QByteArray("[General]\nMainWindowWidth=812\nActiveImagesSet=2") << 812;
         QTest::newRow("wrong types") << QByteArray("[General]\nMainWindowWidth=wide\n"
                                                    "ActiveImagesSet=blue\nOpenLastCatalog=perhaps\n") << 1000;
