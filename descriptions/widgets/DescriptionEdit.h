@@ -69,6 +69,9 @@ public:
     // Background shown: the individual colour of the description or the
     // editor's own cream.
     QColor shownBackground() const { return background_; }
+    // The background of descriptions without one of their own (the setup
+    // dialog's description window colour).
+    void setOwnBackground(const QColor& c);
     // The description had an individual background colour when it was shown.
     bool storedBackground() const { return storedBackground_; }
 
@@ -148,6 +151,7 @@ private:
     bool hiddenRefreshQueued_ = false;
     QList<ExtraSelection> hiddenMarks_, linkMarks_;
     QColor background_;
+    QColor ownBackground_;
     bool storedBackground_ = false;
     std::function<bool()> enterInterceptor_;
 };

@@ -9,6 +9,7 @@
 // Every command's enabled state comes from one function (commandFacts): what
 // holds for the active panel's catalogue and description now.
 #include "EditorHost.h"
+#include "common/Settings.h"
 #include "TfrmSplash.h"
 #include "editor/CommandLine.h"
 #include "tree/BadgeImages.h"
@@ -112,6 +113,13 @@ public:
     void storeWindowSettings();
     // The settings changed (setup dialog): apply them to the widgets.
     void applySettings();
+    void settingChanged(Settings::Key k);
+    // Shows or hides each panel of the layout table as its setting says.
+    void applyPanelLayout();
+    // Each pictured bar's background picture or colour.
+    void applyBackgrounds();
+    void optSetupClick();
+    void optViewClick();
 
     // Opening (the rules live in the catalogue's document).
     void OpenCatalog(const QString& folder, const QString& fileName, int panel);
