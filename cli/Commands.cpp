@@ -20,6 +20,10 @@ extern const Command cmdSpeak;
 extern const Command cmdCalc;
 extern const Command cmdLinks;
 extern const Command cmdSpell;
+extern const Command cmdLend;
+extern const Command cmdOverdue;
+extern const Command cmdListing;
+extern const Command cmdExportContents;
 
 const std::vector<Command>& commands()
 {
@@ -41,6 +45,10 @@ const std::vector<Command>& commands()
         cmdCalc,
         cmdLinks,
         cmdSpell,
+        cmdLend,
+        cmdOverdue,
+        cmdListing,
+        cmdExportContents,
     };
     return all;
 }
