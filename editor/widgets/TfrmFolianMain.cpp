@@ -5,6 +5,9 @@
 #include "EditorCommands.h"
 #include "EditorTexts.h"
 #include "FileCommands.h"
+#include "LendingCommands.h"
+#include "LendingPanel.h"
+#include "TreeImportCommands.h"
 #include "TfrmSplash.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
@@ -156,6 +159,9 @@ void TfrmFolianMain::buildCommands()
     fileCommands_ = new FileCommands(*this, this);
     branches_ = new BranchCommands(*this, this);
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
+    // The lending fields sit under the trees.
+    static_cast<QVBoxLayout*>(pnlCat_->layout())->addWidget(new LendingCommands(*this, this)->panel());
+    new TreeImportCommands(*this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
@@ -216,7 +222,7 @@ void TfrmFolianMain::buildMenus()
     c.addToMenu(ppmCat_, {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optRenameCat", nullptr,
                           "optExpandAll", "optExpandNode", "optCollapseAll", "optCollapseNode", "optSortAll",
                           "optSortNode", nullptr, "optCopyNode", "optPasteNode", "optPrevBranch", "optPswrd",
-                          "optRestPswrd", "optRestAllPswrd", "optFindNode", "optContExport", "optContentsFont",
+                          "optRestPswrd", "optRestAllPswrd", "optProsr", "optFindNode", "optContExport", "optContentsFont",
                           "optTreeView"});
     connect(ppmCat_, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
 }
@@ -227,7 +233,7 @@ void TfrmFolianMain::buildToolBars()
     cbMainPanel_ = addToolBar(tx(texts::MainPanelBar));
     cbMainPanel_->setObjectName(QStringLiteral("cbMainPanel"));
     cbMainPanel_->setIconSize(QSize(22, 22));
-    for (const char* n : {"optNew", "optOpen", "optSave", "optCloseNoSave", "optOptimize"})
+    for (const char* n : {"optNew", "optNewFromFile", "optOpen", "optSave", "optCloseNoSave", "optOptimize"})
         c.addButton(cbMainPanel_, n);
     cbMainPanel_->addSeparator();
     for (const char* n : {"optTreeView", "optContentsFont", "optPrevBranch", "optFindNode", "optFindNote",
@@ -236,7 +242,7 @@ void TfrmFolianMain::buildToolBars()
 
     // Branch commands sit above the tree.
     for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optExpandNode",
-                          "optCollapseNode", "optSortNode", "optPswrd"})
+                          "optCollapseNode", "optSortNode", "optPswrd", "optProsr"})
         c.addButton(pnlContentsOp_, n);
 }
 

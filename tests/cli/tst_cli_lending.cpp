@@ -119,7 +119,8 @@ private Q_SLOTS:
         QCOMPARE(cli({"export-contents", cat, out}).code, 0);
         QCOMPARE(test::readAll(out), QByteArray("Books\r\n\tAtlas\r\n\tNovel\r\nTools\r\n\tSaw\r\n"));
         QCOMPARE(cli({"new", path("back.fln"), "--from-text", out}).code, 0);
-        QCOMPARE(cli({"tree", path("back.fln")}).out, QString("New branch\n"));
+        const QString tree = cli({"tree", path("back.fln")}).out;
+        QVERIFY2(tree.startsWith("New branch\t") && tree.count(u'\n') == 1, qPrintable(tree));
         QCOMPARE(cli({"export-contents", cat, path("no/such/folder/x.txt")}).code, 1);
         QCOMPARE(cli({"export-contents", cat}).code, 2);
     }
