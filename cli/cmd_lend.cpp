@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 #include "Command.h"
 
+#include "store/CatalogTable.h"
 #include "tree/Lending.h"
 #include "tree/TreeFile.h"
 

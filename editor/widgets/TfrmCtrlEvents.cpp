@@ -3,9 +3,12 @@
 #include "LendingTexts.h"
 #include "common/Prompter.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -91,6 +94,8 @@ void TfrmCtrlEvents::fill()
         }
     }
     grid_->resizeColumnsToContents();
+    if (rowCount() > 0)
+        grid_->setCurrentCell(0, 0);
 }
 
 void TfrmCtrlEvents::go(int row)
