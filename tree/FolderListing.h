@@ -47,7 +47,7 @@ struct ListingResult {
     bool truncated = false; // a limit (entries or depth) was reached
 };
 
-inline constexpr int kMaxListingEntries = 1000000;
+inline constexpr int kMaxListingEntries = 250000;
 inline constexpr int kMaxListingDepth = 128;
 
 // True when a file of this name passes the filter: its extension (lower

@@ -90,6 +90,24 @@ private Q_SLOTS:
         QCOMPARE(cli({"lend", cat, "Tools", "--clear"}).code, 0);
     }
 
+    // Hostile text: an endless device is refused; a staircase 2,000 levels
+    // deep makes a catalogue that reads back whole.
+    void hostileText()
+    {
+        const Run endless = cli({"new", path("zero.fln"), "--from-text", "/dev/zero"});
+        QCOMPARE(endless.code, 1);
+        QVERIFY(endless.err.contains("64 MB"));
+        QByteArray stairs;
+        for (int i = 1; i <= 2000; ++i)
+            stairs += QByteArray(i, '#') + QByteArray::number(i) + "\r\n";
+        test::writeAll(path("stairs.txt"), stairs);
+        QCOMPARE(cli({"new", path("stairs.fln"), "--from-text", path("stairs.txt")}).code, 0);
+        const Run tree = cli({"tree", path("stairs.fln")});
+        QCOMPARE(tree.code, 0);
+        QCOMPARE(tree.out.count(u'\n'), 2000);
+        QVERIFY(tree.out.endsWith(QString(1999, u'\t') + "2000\t2000\t1999\t0\n"));
+    }
+
     void listing()
     {
         const QString root = QDir(path("scan")).absolutePath();

@@ -2,6 +2,7 @@
 // option, and a scan that meets symbolic-link loops, links out of the
 // folder, unreadable folders and a stop.
 #include "support/StoreFixture.h"
+#include "store/StoreError.h"
 #include "tree/FolderListing.h"
 
 #include <QDir>
@@ -113,10 +114,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("relative");
         QTest::addColumn<QString>("replace");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("full paths") << false << false << "" << "*R|    c.txt>R/sub1/c.txt|*    /deep|        d.txt>R/sub1/deep/d.txt";
-        QTest::newRow("hidden extension") << true << false << "" << "*R|    c>R/sub1/c.txt|*    /deep|        d>R/sub1/deep/d.txt";
-        QTest::newRow("relative to the folder") << false << true << "" << "*R|    c.txt>./c.txt|*    /deep|        d.txt>./deep/d.txt";
-        QTest::newRow("relative, own text") << false << true << "deep" << "*R|    c.txt>R/sub1/c.txt|*    /deep|        d.txt>R/sub1/./d.txt";
+        QTest::newRow("full paths") << false << false << "" << "*R/sub1|    c.txt>R/sub1/c.txt|*    /deep|        d.txt>R/sub1/deep/d.txt";
+        QTest::newRow("hidden extension") << true << false << "" << "*R/sub1|    c>R/sub1/c.txt|*    /deep|        d>R/sub1/deep/d.txt";
+        QTest::newRow("relative to the folder") << false << true << "" << "*R/sub1|    c.txt>./c.txt|*    /deep|        d.txt>./deep/d.txt";
+        QTest::newRow("relative, own text") << false << true << "deep" << "*R/sub1|    c.txt>R/sub1/c.txt|*    /deep|        d.txt>R/sub1/./d.txt";
     }
     void links()
     {
