@@ -39,14 +39,10 @@ int runLend(const QStringList& argv)
         throw UsageError(QStringLiteral("The note: %1").arg(branchNameProblem(note)));
 
     EditedCatalogue c(args.positional.first(), cataloguePassword(args));
-    TreeNode* node = c.branch(args.positional.at(1));
-    c.requireAccess(node, ProtectedEdit, args.value(QStringLiteral("branch-password")));
-    const auto record = c.catalog.Table->findByItemId(node->itemId);
-    if (!record)
-        throw StoreError(QStringLiteral("The branch \"%1\" has no record.").arg(args.positional.at(1)));
+    const auto [node, record] = c.editableBranch(args.positional.at(1), args.value(QStringLiteral("branch-password")));
     LendingFields fields;
     if (!clear) {
-        fields = lendingOf(*record);
+        fields = lendingOf(record);
         if (args.has(QStringLiteral("note")))
             fields.note = note;
         fields.date = dateOption(args, QStringLiteral("date"), fields.date);
