@@ -57,7 +57,7 @@ const CommandSpec kCommands[] = {
     {"optPasteNode", "poptPasteNode", "spbPasteNode", "Paste branch", "Paste branch", nullptr, "edit-paste", later},
     {"optSetLevelBadge", nullptr, "spbSetLevelBadge", "Set badge for the level", "Set current badge for all level", nullptr, "tag", later},
     {"optProsr", "poptProsr", "spbProsr", "O&verdue returns", "Show overdue returns (F11)", "F11", "view-calendar-list", F::CatalogueOpen | F::HasBranches, true},
-    {"optScan", nullptr, "spbScan", "Disk scanning...", "Folder listing into the description", "Alt+D", "folder-sync", F::CanEditText | F::CanFormat},
+    {"optScan", nullptr, "spbScan", "Disk scanning...", "Folder listing into the description", nullptr, "folder-sync", F::CanEditText | F::CanFormat},
     // Lending fields under the tree
     {"spbCopyV", nullptr, nullptr, "Copy", "Copy the fields of the overdue returns", nullptr, "edit-copy", F::BranchOpen},
     {"spbPasteV", nullptr, nullptr, "Insert", "Paste the fields of the overdue returns", nullptr, "edit-paste", F::Editable | F::BranchOpen},
