@@ -160,7 +160,7 @@ void TfrmFolianMain::buildCommands()
     branches_ = new BranchCommands(*this, this);
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
     // The lending fields sit under the trees.
-    static_cast<QVBoxLayout*>(pnlCat_->layout())->addWidget(new LendingCommands(*this, this)->panel());
+    static_cast<QVBoxLayout*>(pnlCat_->layout())->addWidget((new LendingCommands(*this, this))->panel());
     new TreeImportCommands(*this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());

@@ -101,6 +101,8 @@ TfrmImportFolders::TfrmImportFolders(const QString& folder, QWidget* parent) : Q
     connect(links_, &QCheckBox::toggled, this, &TfrmImportFolders::updateEnabled);
     connect(relPath_, &QCheckBox::toggled, this, &TfrmImportFolders::updateEnabled);
     connect(browse, &QPushButton::clicked, this, &TfrmImportFolders::chooseFolder);
+    // The part made "." follows the folder until the user changes it.
+    connect(dir_, &QLineEdit::textChanged, this, [this](const QString& t) { replace_->setText(withoutTrailingSlash(t)); });
     connect(ok_, &QPushButton::clicked, this, &TfrmImportFolders::bbOKClick);
     connect(cancel_, &QPushButton::clicked, this, &TfrmImportFolders::bbCancelClick);
     updateEnabled();
@@ -124,10 +126,8 @@ void TfrmImportFolders::chooseFolder()
     r.kind = FileRequest::Kind::Folder;
     r.title = tx(texts::ScanChooseFolder);
     r.start = dir_->text();
-    if (const auto choice = prompter().chooseFile(r)) {
+    if (const auto choice = prompter().chooseFile(r))
         dir_->setText(withoutTrailingSlash(choice->path));
-        replace_->setText(dir_->text());
-    }
 }
 
 ListingOptions TfrmImportFolders::options() const
