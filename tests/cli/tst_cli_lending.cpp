@@ -100,8 +100,8 @@ private Q_SLOTS:
         QByteArray stairs;
         for (int i = 1; i <= 2000; ++i)
             stairs += QByteArray(i, '#') + QByteArray::number(i) + "\r\n";
-        test::writeAll(path("stairs.txt"), stairs);
-        QCOMPARE(cli({"new", path("stairs.fln"), "--from-text", path("stairs.txt")}).code, 0);
+        test::writeAll(path("stairs-input.txt"), stairs);
+        QCOMPARE(cli({"new", path("stairs.fln"), "--from-text", path("stairs-input.txt")}).code, 0);
         const Run tree = cli({"tree", path("stairs.fln")});
         QCOMPARE(tree.code, 0);
         QCOMPARE(tree.out.count(u'\n'), 2000);

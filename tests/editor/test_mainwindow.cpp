@@ -713,7 +713,7 @@ private Q_SLOTS:
             QVERIFY2(!b->defaultAction()->icon().isNull(), qPrintable(b->objectName()));
             QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
         }
-        QCOMPARE(buttons, 12);
+        QCOMPARE(buttons, 13);
     }
 
     // The splash says what the start-up does while it does it, and goes
