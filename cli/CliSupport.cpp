@@ -173,6 +173,16 @@ TreeNode* EditedCatalogue::branch(const QString& path) const
     return node;
 }
 
+EditedCatalogue::EditableBranch EditedCatalogue::editableBranch(const QString& path, const QString& typedPassword) const
+{
+    TreeNode* node = branch(path);
+    requireAccess(node, ProtectedEdit, typedPassword);
+    const auto record = catalog.Table->findByItemId(node->itemId);
+    if (!record)
+        throw StoreError(QStringLiteral("The branch \"%1\" has no record.").arg(path));
+    return {node, *record};
+}
+
 void EditedCatalogue::requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const
 {
     for (const TreeNode* n = node; n && n->parent(); n = n->parent()) {

@@ -2,6 +2,7 @@
 // Helpers shared by the verbs: argument parsing, errors, output, and an
 // opened catalogue that cleans up its working copy.
 #include "store/Catalog.h"
+#include "store/CatalogTable.h"
 #include "tree/CatalogueDocument.h"
 #include "tree/CatalogueTree.h"
 
@@ -86,6 +87,13 @@ public:
     // (closed branches above it or the node itself, and the node's own bits in
     // `bits`) is opened by typedPassword.
     void requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const;
+    // The branch at path with its record, once the edit protection in the
+    // way is opened by typedPassword; StoreError otherwise.
+    struct EditableBranch {
+        TreeNode* node;
+        BranchRecord record;
+    };
+    EditableBranch editableBranch(const QString& path, const QString& typedPassword) const;
     CatalogueDocument doc;
     TCatalog& catalog;
     const CatalogueTree& tree;

@@ -26,6 +26,10 @@ extern const Command cmdMove;
 extern const Command cmdCopy;
 extern const Command cmdSort;
 extern const Command cmdSetBadge;
+extern const Command cmdLend;
+extern const Command cmdOverdue;
+extern const Command cmdListing;
+extern const Command cmdExportContents;
 
 const std::vector<Command>& commands()
 {
@@ -53,6 +57,10 @@ const std::vector<Command>& commands()
         cmdCalc,
         cmdLinks,
         cmdSpell,
+        cmdLend,
+        cmdOverdue,
+        cmdListing,
+        cmdExportContents,
     };
     return all;
 }

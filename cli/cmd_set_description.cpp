@@ -31,12 +31,8 @@ int runSetDescription(const QStringList& argv)
         rtf = plainTextToRtf(readTextFileLines(args.value(QStringLiteral("text"))).join(QLatin1Char('\n')));
     }
     EditedCatalogue c(args.positional.first(), cataloguePassword(args));
-    TreeNode* node = c.branch(args.positional.at(1));
-    c.requireAccess(node, ProtectedEdit, args.value(QStringLiteral("branch-password")));
-    const auto record = c.catalog.Table->findByItemId(node->itemId);
-    if (!record)
-        throw StoreError(QStringLiteral("The branch \"%1\" has no record.").arg(args.positional.at(1)));
-    c.catalog.Table->setOpis(record->cID, rtf);
+    const BranchRecord record = c.editableBranch(args.positional.at(1), args.value(QStringLiteral("branch-password"))).record;
+    c.catalog.Table->setOpis(record.cID, rtf);
     c.doc.markChanged(ChangeFlag::Opis);
     if (!c.save())
         return ExitFailed;

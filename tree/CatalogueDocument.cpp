@@ -566,6 +566,36 @@ bool CatalogueDocument::selectCid(qint64 cid)
     return rec && selectItemId(rec->ItemID);
 }
 
+bool CatalogueDocument::buildFromImport(const TextImportResult& imported)
+{
+    if (!isOpen() || cat_.ReviewOnly)
+        return false;
+    const std::vector<TreeLine> lines = tree_.toLines();
+    std::vector<qint32> ids;
+    for (const TreeNode* n : tree_.nodes())
+        ids.push_back(n->itemId);
+    QString failure;
+    resetTree([&] {
+        try {
+            BuildFromImport(cat_, tree_, imported);
+        } catch (const StoreError& e) {
+            // The records were rolled back: the tree goes back with them.
+            failure = e.message();
+            tree_ = CatalogueTree::fromLines(lines);
+            for (size_t i = 0; i < ids.size(); ++i)
+                tree_.nodeAt(int(i))->itemId = ids[i];
+        }
+    });
+    if (!failure.isEmpty()) {
+        prompter().message(failure, Severity::Warning);
+        select(tree_.nodeAt(0));
+        return false;
+    }
+    markChanged(ChangeFlag::ChangedTree);
+    select(tree_.nodeAt(0));
+    return true;
+}
+
 void CatalogueDocument::markChanged(ChangeFlag flag)
 {
     if (cat_.ReviewOnly || !cat_.isOpen())

@@ -217,6 +217,11 @@ public:
     void restoreAllPasswords();
     // A password was lifted since opening, saving or restoring all.
     bool passwordsLifted() const { return lifted_; }
+    // Fills a new catalogue from marked-up text: the first imported branch
+    // renames the first branch, the others follow it with their records and
+    // descriptions; the first branch becomes current.  On a store failure
+    // (after its message) the tree is as it was before.
+    bool buildFromImport(const TextImportResult& imported);
     // A change of one field of the current record: its change flag is set
     // (nothing in a review-only catalogue).
     void markChanged(ChangeFlag flag);

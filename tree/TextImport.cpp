@@ -1,6 +1,7 @@
 #include "TextImport.h"
 
 #include "TreeFile.h"
+#include "store/CatalogLimits.h"
 #include "store/StoreError.h"
 
 #include <QFile>
@@ -40,7 +41,8 @@ TextImportResult parseMarkedText(const QStringList& lines, QChar marker, const Q
         while (k < t.size() && t.at(k) == marker)
             ++k;
         const int level = k - 1;
-        if (level > current + 1) {
+        // A jump, or more branches than a tree file may hold, ends the import.
+        if (level > current + 1 || qint64(r.branches.size()) >= kMaxTreeLines) {
             r.stopped = true;
             r.stoppedAtLine = lineNo;
             break;
@@ -57,7 +59,11 @@ QStringList readTextFileLines(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
     QStringList out;
-    for (const QByteArray& line : splitTextLines(f.readAll()))
+    // Devices and pipes report no size: never read more than the limit.
+    const QByteArray bytes = f.read(kMaxImportTextSize + 1);
+    if (bytes.size() > kMaxImportTextSize)
+        throw StoreError(QStringLiteral("\"%1\" is larger than the %2 MB a text import may read.").arg(path).arg(kMaxImportTextSize >> 20));
+    for (const QByteArray& line : splitTextLines(bytes))
         out << decodeTextLine(line);
     return out;
 }

@@ -32,10 +32,16 @@ struct TextImportResult {
     QString badNameProblem;
 };
 
-// Parses text; the first branch starts with defaultName.
+// The largest text file an import reads.
+inline constexpr qint64 kMaxImportTextSize = qint64(64) << 20; // 64 MiB
+
+// Parses text; the first branch starts with defaultName.  An import stops
+// (as at a level jump) before it would make more branches than a tree file
+// may hold.
 TextImportResult parseMarkedText(const QStringList& lines, QChar marker, const QString& defaultName);
 // Reads a text file (UTF-8, or the locale's code page for lines that are not
-// UTF-8); throws StoreError when it cannot be read.
+// UTF-8); throws StoreError when it cannot be read or is larger than
+// kMaxImportTextSize.
 QStringList readTextFileLines(const QString& path);
 
 // The default name of a new branch.

@@ -15,7 +15,7 @@ constexpr Facts later = F::Later;
 const CommandSpec kCommands[] = {
     // Catalogue
     {"optNew", nullptr, "spbNew", "&New", "New catalogue", "Ctrl+N", "document-new", {}},
-    {"optNewFromFile", nullptr, "spbNewFromFile", "From file...", "New catalogue from text file", "Ctrl+Shift+N", "document-import", later},
+    {"optNewFromFile", nullptr, "spbNewFromFile", "From file...", "New catalogue from text file", "Ctrl+Shift+N", "document-import", {}},
     {"optOpen", nullptr, "spbOpen", "&Open...", "Open catalogue", "Ctrl+O", "document-open", {}},
     {"optClearFilesList", nullptr, nullptr, "Clear list...", "Clear the list of recent catalogues", nullptr, "edit-clear-history", F::HasRecentFiles},
     {"optDelObsolete", nullptr, nullptr, "Delete obsolete", "Remove catalogues that no longer exist from the list", nullptr, nullptr, F::HasRecentFiles},
@@ -49,7 +49,7 @@ const CommandSpec kCommands[] = {
     {"optRestPswrd", "poptRestPswrd", "spbRestPswrd", "Restore password", "Restore the password for the selected branch", nullptr, "object-unlocked", F::CatalogueOpen | F::BranchLifted},
     {"optRestAllPswrd", "poptRestAllPswrd", "spbRestAllPswrd", "Restore all passwords", "Restore the passwords for all encoded branches", nullptr, "security-high", F::CatalogueOpen | F::PasswordsLifted},
     {"optFindNode", "poptFindNode", "spbFind", "&Find branch...", "Find branch", nullptr, "edit-find", later},
-    {"optContExport", "poptContExport", nullptr, "Export contents...", "Export the contents as text", nullptr, "document-export", later},
+    {"optContExport", "poptContExport", nullptr, "Export contents...", "Export the contents as text", nullptr, "document-export", F::CatalogueOpen | F::HasBranches},
     {"optContentsFont", "poptContentsFont", "spbFont", "&Font...", "Contents font", nullptr, "preferences-desktop-font", F::HasBranches},
     {"optTreeView", "poptTreeView", "spbTreeView", "Con&tents panel", "Contents View/Hide (Alt+H)", "Alt+H", "view-list-tree", F::MainOpen, true},
     {"spbHalf", nullptr, nullptr, "50/50", "Both catalogues half and half", nullptr, "view-split-top-bottom", F::SecondOpen, false, true},
@@ -71,8 +71,12 @@ const CommandSpec kCommands[] = {
     {"spbI7", nullptr, nullptr, "Badge 8", "Give a badge", nullptr, nullptr, {}, true},
     {"spbI8", nullptr, nullptr, "Badge 9", "Give a badge", nullptr, nullptr, {}, true},
     {"spbI9", nullptr, nullptr, "Badge 10", "Give a badge", nullptr, nullptr, {}, true},
-    {"optProsr", "poptProsr", "spbProsr", "Overdue returns", "Overdue returns (F11)", "F11", "view-calendar-list", later, true},
-    {"optScan", nullptr, "spbScan", "Disk scanning...", "Folder listing into the description", nullptr, "folder-sync", later},
+    {"optProsr", "poptProsr", "spbProsr", "O&verdue returns", "Show overdue returns (F11)", "F11", "view-calendar-list", F::CatalogueOpen | F::HasBranches, true},
+    {"optScan", nullptr, "spbScan", "Disk scanning...", "Folder listing into the description", nullptr, "folder-sync", F::CanEditText | F::CanFormat},
+    // Lending fields under the tree
+    {"spbCopyV", nullptr, nullptr, "Copy", "Copy the fields of the overdue returns", nullptr, "edit-copy", F::BranchOpen},
+    {"spbPasteV", nullptr, nullptr, "Insert", "Paste the fields of the overdue returns", nullptr, "edit-paste", F::Editable | F::BranchOpen},
+    {"bbClear", nullptr, nullptr, "Clear", "Clear fields of the overdue returns", nullptr, "edit-clear", F::Editable | F::BranchOpen, false, true},
 
     // Description commands the window hosts
     {"optFindNote", "poptFindOpis", "spbFindDescr", "Find in descriptions...", "Find in descriptions", "Ctrl+F", "system-search", later},

@@ -9,6 +9,9 @@
 #include "FileCommands.h"
 #include "ProtectionCommands.h"
 #include "TfrmSetup.h"
+#include "LendingCommands.h"
+#include "LendingPanel.h"
+#include "TreeImportCommands.h"
 #include "TfrmSplash.h"
 #include "TfrmViewSetup.h"
 #include "common/Prompter.h"
@@ -190,6 +193,9 @@ void TfrmFolianMain::buildCommands()
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
     branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
     links_ = new LinkCommands(*this, this);
+    // The lending fields sit under the trees.
+    static_cast<QVBoxLayout*>(pnlCat_->layout())->addWidget((new LendingCommands(*this, this))->panel());
+    new TreeImportCommands(*this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
@@ -258,7 +264,7 @@ void TfrmFolianMain::buildMenus()
     c.addToMenu(ppmCat_, {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optRenameCat", nullptr,
                           "optExpandAll", "optExpandNode", "optCollapseAll", "optCollapseNode", "optSortAll",
                           "optSortNode", nullptr, "optCopyNode", "optPasteNode", "optPrevBranch", "optPswrd",
-                          "optRestPswrd", "optRestAllPswrd", "optFindNode", "optContExport", "optContentsFont",
+                          "optRestPswrd", "optRestAllPswrd", "optProsr", "optFindNode", "optContExport", "optContentsFont",
                           "optTreeView"});
     connect(ppmCat_, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
 }
@@ -269,7 +275,7 @@ void TfrmFolianMain::buildToolBars()
     cbMainPanel_ = addToolBar(tx(texts::MainPanelBar));
     cbMainPanel_->setObjectName(QStringLiteral("cbMainPanel"));
     cbMainPanel_->setIconSize(QSize(22, 22));
-    for (const char* n : {"optNew", "optOpen", "optSave", "optCloseNoSave", "optOptimize"})
+    for (const char* n : {"optNew", "optNewFromFile", "optOpen", "optSave", "optCloseNoSave", "optOptimize"})
         c.addButton(cbMainPanel_, n);
     cbMainPanel_->addSeparator();
     for (const char* n : {"optTreeView", "optContentsFont", "optPrevBranch", "optFindNode", "optFindNote",
@@ -281,7 +287,7 @@ void TfrmFolianMain::buildToolBars()
 
     // Branch commands sit above the tree.
     for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optPswrd", "optRestPswrd",
-                          "optRestAllPswrd", "optCopyNode", "optPasteNode"})
+                          "optRestAllPswrd", "optCopyNode", "optPasteNode", "optProsr"})
         c.addButton(pnlContentsOp_, n);
     pnlContentsOp_->addSeparator();
     arrange_->addControls(pnlContentsOp_);

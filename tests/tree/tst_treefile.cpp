@@ -122,6 +122,21 @@ private Q_SLOTS:
         QCOMPARE(r.stopped, stopped);
     }
 
+    // Outside text costs bounded memory: an endless device is refused after
+    // the size limit, and a staircase deeper than any real tree still parses.
+    void hostileText()
+    {
+        QVERIFY_THROWS_EXCEPTION(StoreError, readTextFileLines(QStringLiteral("/dev/zero")));
+        QStringList stairs;
+        for (int i = 1; i <= 5000; ++i)
+            stairs << QString(i, QLatin1Char('#')) + QString::number(i);
+        const TextImportResult r = parseMarkedText(stairs, QLatin1Char('#'), defaultBranchName());
+        QVERIFY(!r.stopped);
+        QCOMPARE(int(r.branches.size()), 5000);
+        QCOMPARE(r.branches.back().level, 4999);
+        QCOMPARE(r.branches.back().name, QString("5000"));
+    }
+
     void rtfRoundTrip_data()
     {
         QTest::addColumn<QString>("text");
