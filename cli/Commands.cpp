@@ -26,6 +26,7 @@ extern const Command cmdMove;
 extern const Command cmdCopy;
 extern const Command cmdSort;
 extern const Command cmdSetBadge;
+extern const Command cmdSearch;
 
 const std::vector<Command>& commands()
 {
@@ -33,6 +34,7 @@ const std::vector<Command>& commands()
         cmdNew,
         cmdTree,
         cmdShow,
+        cmdSearch,
         cmdCheck,
         cmdAdd,
         cmdRename,

@@ -7,6 +7,7 @@
 #include "EditorCommands.h"
 #include "EditorTexts.h"
 #include "FileCommands.h"
+#include "FindCommands.h"
 #include "ProtectionCommands.h"
 #include "TfrmSplash.h"
 #include "common/Prompter.h"
@@ -174,6 +175,7 @@ void TfrmFolianMain::buildCommands()
     protection_ = new ProtectionCommands(*this, gbPswrd_, this);
     arrange_ = new ArrangeCommands(*this, this, this);
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
+    find_ = new FindCommands(*this, *tools_->context(), this, this);
     branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
@@ -220,7 +222,7 @@ void TfrmFolianMain::buildMenus()
     QMenu* descr = bar->addMenu(tx(texts::MenuDescription));
     descr->setObjectName(QStringLiteral("optDescript"));
     tools_->fillDescriptionMenu(descr);
-    c.addToMenu(descr, {nullptr, "optFindNote", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    c.addToMenu(descr, {nullptr, "optFindNote", "optFindRepl", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
 
     QMenu* view = bar->addMenu(tx(texts::MenuView));
     view->setObjectName(QStringLiteral("optView"));

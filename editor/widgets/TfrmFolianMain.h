@@ -38,6 +38,7 @@ class DescriptionEdit;
 class DescriptionTools;
 class Facts;
 class FileCommands;
+class FindCommands;
 class HelpCommands;
 class ProtectionCommands;
 class UnlockBox;
@@ -85,6 +86,7 @@ public:
     ProtectionCommands* protectionCommands() const { return protection_; }
     ArrangeCommands* arrangeCommands() const { return arrange_; }
     BadgeCommands* badgeCommands() const { return badgeCommands_; }
+    FindCommands* findCommands() const { return find_; }
     UnlockBox* unlockBox() const { return gbPswrd_; }
 
     QString programFolder() const;
@@ -157,6 +159,7 @@ private:
     ProtectionCommands* protection_ = nullptr;
     ArrangeCommands* arrange_ = nullptr;
     BadgeCommands* badgeCommands_ = nullptr;
+    FindCommands* find_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
