@@ -8,6 +8,7 @@
 #include "GeneratedCatalogue.h"
 
 #include "descriptions/RtfPlainText.h"
+#include "store/FileSet.h"
 #include "tree/CatalogueSearch.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,8 @@
 // inside the current description (optFindRepl).  The walks themselves are
 // DescriptionSearch and NameSearch; this group feeds them the texts, shows
 // their hits and says when nothing was found.
+#include "FindWindow.h"
+#include "descriptions/widgets/ReplaceWindow.h"
 #include "tree/CatalogueSearch.h"
 
 #include <QObject>
@@ -16,8 +18,6 @@ namespace folian {
 class CataloguePanel;
 class DescriptionContext;
 class EditorHost;
-class FindWindow;
-class ReplaceWindow;
 
 class FindCommands : public QObject {
     Q_OBJECT
