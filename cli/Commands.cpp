@@ -30,6 +30,7 @@ extern const Command cmdLend;
 extern const Command cmdOverdue;
 extern const Command cmdListing;
 extern const Command cmdExportContents;
+extern const Command cmdSearch;
 
 const std::vector<Command>& commands()
 {
@@ -37,6 +38,7 @@ const std::vector<Command>& commands()
         cmdNew,
         cmdTree,
         cmdShow,
+        cmdSearch,
         cmdCheck,
         cmdAdd,
         cmdRename,

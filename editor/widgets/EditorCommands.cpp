@@ -48,7 +48,7 @@ const CommandSpec kCommands[] = {
     {"optPswrd", "poptPswrd", "spbPswrd", "Close branch...", "Close the branch: set the password for the selected branch", nullptr, "object-locked", F::Editable | F::BranchUnlocked},
     {"optRestPswrd", "poptRestPswrd", "spbRestPswrd", "Restore password", "Restore the password for the selected branch", nullptr, "object-unlocked", F::CatalogueOpen | F::BranchLifted},
     {"optRestAllPswrd", "poptRestAllPswrd", "spbRestAllPswrd", "Restore all passwords", "Restore the passwords for all encoded branches", nullptr, "security-high", F::CatalogueOpen | F::PasswordsLifted},
-    {"optFindNode", "poptFindNode", "spbFind", "&Find branch...", "Find branch", nullptr, "edit-find", later},
+    {"optFindNode", "poptFindNode", "spbFind", "&Find branch...", "Find branch", nullptr, "edit-find", F::HasBranches},
     {"optContExport", "poptContExport", nullptr, "Export contents...", "Export the contents as text", nullptr, "document-export", F::CatalogueOpen | F::HasBranches},
     {"optContentsFont", "poptContentsFont", "spbFont", "&Font...", "Contents font", nullptr, "preferences-desktop-font", F::HasBranches},
     {"optTreeView", "poptTreeView", "spbTreeView", "Con&tents panel", "Contents View/Hide (Alt+H)", "Alt+H", "view-list-tree", F::MainOpen, true},
@@ -79,7 +79,7 @@ const CommandSpec kCommands[] = {
     {"bbClear", nullptr, nullptr, "Clear", "Clear fields of the overdue returns", nullptr, "edit-clear", F::Editable | F::BranchOpen, false, true},
 
     // Description commands the window hosts
-    {"optFindNote", "poptFindOpis", "spbFindDescr", "Find in descriptions...", "Find in descriptions", "Ctrl+F", "system-search", later},
+    {"optFindNote", "poptFindOpis", "spbFindDescr", "Find in descriptions...", "Find in descriptions", "Ctrl+F", "system-search", F::HasBranches},
     {"optExportNote", "poptExportNote", "spbExportToRTF", "Export description...", "Export description", nullptr, "document-export", later},
     {"optImportNote", "poptImportNote", "spbImportNote", "Import description...", "Import description", nullptr, "document-import", later},
     {"optPrintNote", "poptPrint", "spbPrint", "&Print...", "Print description", "Ctrl+P", "document-print", later},

@@ -7,6 +7,7 @@
 #include "EditorCommands.h"
 #include "EditorTexts.h"
 #include "FileCommands.h"
+#include "FindCommands.h"
 #include "ProtectionCommands.h"
 #include "TfrmSetup.h"
 #include "LendingCommands.h"
@@ -191,6 +192,7 @@ void TfrmFolianMain::buildCommands()
     protection_ = new ProtectionCommands(*this, gbPswrd_, this);
     arrange_ = new ArrangeCommands(*this, this, this);
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
+    find_ = new FindCommands(*this, *tools_->context(), this, this);
     branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
     links_ = new LinkCommands(*this, this);
     // The lending fields sit under the trees.
@@ -245,7 +247,7 @@ void TfrmFolianMain::buildMenus()
     QMenu* linksMenu = descr->addMenu(tx(texts::MenuLinks));
     linksMenu->setObjectName(QStringLiteral("optLinks"));
     links_->fillMenu(linksMenu);
-    c.addToMenu(descr, {nullptr, "optFindNote", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    c.addToMenu(descr, {nullptr, "optFindNote", "optFindRepl", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
     // The editors' context menu offers the link commands too.
     tools_->contextMenu()->addSeparator();
     links_->fillMenu(tools_->contextMenu());

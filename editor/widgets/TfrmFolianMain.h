@@ -39,6 +39,7 @@ class DescriptionEdit;
 class DescriptionTools;
 class Facts;
 class FileCommands;
+class FindCommands;
 class HelpCommands;
 class ProtectionCommands;
 class UnlockBox;
@@ -87,6 +88,7 @@ public:
     ProtectionCommands* protectionCommands() const { return protection_; }
     ArrangeCommands* arrangeCommands() const { return arrange_; }
     BadgeCommands* badgeCommands() const { return badgeCommands_; }
+    FindCommands* findCommands() const { return find_; }
     UnlockBox* unlockBox() const { return gbPswrd_; }
     LinkCommands* linkCommands() const { return links_; }
 
@@ -167,6 +169,7 @@ private:
     ProtectionCommands* protection_ = nullptr;
     ArrangeCommands* arrange_ = nullptr;
     BadgeCommands* badgeCommands_ = nullptr;
+    FindCommands* find_ = nullptr;
     LinkCommands* links_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;

@@ -1,0 +1,157 @@
+// Finding in the editor, driven through its actions and the find window by
+// object name: a selected word as the search text, Find next walking the
+// branches, closed branches skipped, the not-found message, Enter as Find
+// next, the branch-name search, and Search & replace as one undo step.
+#include "EditorWindow.h"
+#include "descriptions/widgets/ReplaceWindow.h"
+#include "editor/widgets/FindCommands.h"
+#include "editor/widgets/FindWindow.h"
+#include "tree/CatalogueDocument.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace folian;
+
+class TestFind : public QObject, public test::EditorWindow {
+    Q_OBJECT
+
+    CatalogueDocument& main() const { return win_->document(1); }
+    DescriptionEdit* editor() const { return win_->findChild<DescriptionEdit*>("dbrOp"); }
+    FindWindow* findWindow() const { return win_->findCommands()->findWindow(); }
+    QString current() const { return main().current() ? main().current()->text : QString(); }
+    void select(int i) { trCat()->setCurrentNode(main().tree().nodeAt(i)); }
+    void findNext() { QTest::mouseClick(findWindow()->findChild<QPushButton*>("bbFindNext"), Qt::LeftButton); }
+    QString selected() const { return editor()->textCursor().selectedText(); }
+    int selectionStart() const { return editor()->textCursor().selectionStart(); }
+
+    static std::vector<test::BranchSpec> shelves()
+    {
+        return {{0, "Kitchen", -1, 0, "pots and a red kettle"},
+                {0, "Attic", -1, ProtectedView, "the old kettle"},
+                {1, "Box", -1, 0, "kettle in the box"},
+                {0, "Garage", -1, 0, "tools, Kettle parts, kettle lid"},
+                {0, "Garden", -1, 0, "roses"}};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setUpCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    void findNextWalksTheDescriptionsAndSkipsClosedBranches()
+    {
+        open(fresh(shelves()));
+        select(0);
+        // The selected word becomes the search text.
+        QTextCursor c = editor()->textCursor();
+        c.setPosition(15);
+        c.setPosition(21, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(c);
+        QCOMPARE(c.selectedText(), QString("kettle"));
+        act("optFindNote")->trigger();
+        QVERIFY(findWindow()->isVisible());
+        QCOMPARE(findWindow()->findChild<QLineEdit*>("edFindText")->text(), QString("kettle"));
+        QVERIFY(findWindow()->findChild<QCheckBox*>("cbMatchCase")->isVisible());
+        // The search starts at the caret (the end of the selection), so the
+        // next hit is in Garage: Attic is closed and Box lies inside it.
+        findNext();
+        QCOMPARE(current(), QString("Garage"));
+        QCOMPARE(selected(), QString("Kettle"));
+        QCOMPARE(selectionStart(), 7);
+        findNext();
+        QCOMPARE(selectionStart(), 21);
+        // Wrapping at the end: the start text before the caret comes last.
+        findNext();
+        QCOMPARE(current(), QString("Kitchen"));
+        QCOMPARE(selectionStart(), 15);
+        // Match case restarts the search from the caret.
+        findWindow()->findChild<QCheckBox*>("cbMatchCase")->setChecked(true);
+        findNext();
+        QCOMPARE(current(), QString("Garage"));
+        QCOMPARE(selectionStart(), 21);
+        QCOMPARE(prompts_->messages, QStringList());
+        // Enter in the description while the window shows is Find next.
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(current(), QString("Kitchen"));
+        QCOMPARE(selectionStart(), 15);
+        QVERIFY(!editor()->toPlainText().contains(u'\n'));
+    }
+
+    void aTextFoundNowhereGivesTheMessage()
+    {
+        open(fresh(shelves()));
+        select(4);
+        act("optFindNote")->trigger();
+        findWindow()->findChild<QLineEdit*>("edFindText")->setText("in the box");
+        findNext();
+        QCOMPARE(current(), QString("Garden"));
+        QCOMPARE(prompts_->messages, QStringList{"\"in the box\" was not found."});
+    }
+
+    void findBranchSearchesNamesOnly()
+    {
+        open(fresh(shelves()));
+        select(0);
+        act("optFindNode")->trigger();
+        QVERIFY(findWindow()->isVisible());
+        QVERIFY(!findWindow()->findChild<QCheckBox*>("cbMatchCase")->isVisible());
+        QVERIFY(!findWindow()->findChild<QGroupBox*>("gbDirection")->isVisible());
+        findWindow()->findChild<QLineEdit*>("edFindText")->setText("GAR");
+        findNext();
+        QCOMPARE(current(), QString("Garage"));
+        findNext();
+        QCOMPARE(current(), QString("Garden"));
+        findNext();
+        QCOMPARE(current(), QString("Garage"));
+        // Nothing anywhere: the window closes without a word.
+        findWindow()->findChild<QLineEdit*>("edFindText")->setText("Cellar");
+        findNext();
+        QVERIFY(!findWindow()->isVisible());
+        QCOMPARE(prompts_->messages, QStringList());
+    }
+
+    void replaceAllIsOneUndoStep()
+    {
+        open(fresh(shelves()));
+        select(3);
+        QVERIFY(act("optFindRepl")->isEnabled());
+        act("optFindRepl")->trigger();
+        ReplaceWindow* w = win_->findCommands()->replaceWindow();
+        QVERIFY(w && w->isVisible());
+        w->findChild<QLineEdit*>("edFind")->setText("kettle");
+        w->findChild<QLineEdit*>("edReplace")->setText("kettle pot");
+        QCOMPARE(w->replaceAll(), 2);
+        QCOMPARE(editor()->toPlainText(), QString("tools, kettle pot parts, kettle pot lid"));
+        QVERIFY(act("optSave")->isEnabled());
+        editor()->undo();
+        QCOMPARE(editor()->toPlainText(), QString("tools, Kettle parts, kettle lid"));
+        // Match case and Replace: only the exact match changes.
+        w->findChild<QCheckBox*>("cbMatchCase")->setChecked(true);
+        w->findChild<QLineEdit*>("edFind")->setText("Kettle");
+        QTextCursor c = editor()->textCursor();
+        c.setPosition(0);
+        editor()->setTextCursor(c);
+        QVERIFY(w->findNext());
+        QVERIFY(!w->replace());
+        QCOMPARE(editor()->toPlainText(), QString("tools, kettle pot parts, kettle lid"));
+    }
+
+    void replaceIsRefusedInAReviewOnlyCatalogue()
+    {
+        const QString path = fresh(shelves());
+        test::setHeader(path, "6", "4", true);
+        open(path);
+        select(0);
+        QVERIFY(act("optFindNote")->isEnabled());
+        QVERIFY(!act("optFindRepl")->isEnabled());
+        win_->findCommands()->spbFindReplClick();
+        QVERIFY(!win_->findCommands()->replaceWindow());
+    }
+};
+
+QTEST_MAIN(TestFind)
+#include "test_find.moc"

@@ -1,0 +1,155 @@
+#include "CatalogueSearch.h"
+
+#include "CatalogueTree.h"
+
+namespace folian {
+
+namespace {
+
+bool insideClosedBranch(const TreeNode* node)
+{
+    for (const TreeNode* n = node->parent(); n; n = n->parent())
+        if (n->protection & ProtectedView)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool descriptionSearchable(const TreeNode* node)
+{
+    return !(node->protection & ProtectedView) && !insideClosedBranch(node);
+}
+
+bool nameSearchable(const TreeNode* node)
+{
+    return !insideClosedBranch(node);
+}
+
+void DescriptionSearch::restart(int startIndex, qsizetype position)
+{
+    start_ = current_ = qMax(0, startIndex);
+    position_ = qMax<qsizetype>(0, position);
+    found_ = false;
+}
+
+DescriptionSearch::Outcome DescriptionSearch::findNext(const CatalogueTree& tree, const DescriptionTextFn& textOf,
+                                                       QStringView needle, const MatchOptions& options, SearchHit* hit,
+                                                       const CancelFn& cancelled)
+{
+    const int count = tree.count();
+    if (count == 0 || needle.isEmpty())
+        return Outcome::NotFound;
+    if (current_ >= count || start_ >= count)
+        restart(0, 0);
+    // The text of the branch at current_ is fetched once per visit.
+    QString text;
+    bool haveText = false;
+    for (;;) {
+        if (cancelled && cancelled())
+            return Outcome::Cancelled;
+        const TreeNode* node = tree.nodeAt(current_);
+        if (descriptionSearchable(node)) {
+            if (!haveText)
+                text = textOf(node);
+            const qsizetype at = findText(text, needle, position_, options);
+            if (at >= 0) {
+                found_ = true;
+                position_ = options.backward ? at : at + 1;
+                if (hit)
+                    *hit = {current_, at};
+                return Outcome::Found;
+            }
+        }
+        current_ = options.backward ? (current_ == 0 ? count - 1 : current_ - 1) : (current_ + 1) % count;
+        const TreeNode* next = tree.nodeAt(current_);
+        haveText = false;
+        if (options.backward && descriptionSearchable(next)) {
+            text = textOf(next);
+            haveText = true;
+            position_ = text.size();
+        } else {
+            position_ = 0;
+        }
+        if (current_ == start_ && !found_)
+            return Outcome::NotFound;
+    }
+}
+
+void NameSearch::restart(const CatalogueTree& tree, int selectedIndex)
+{
+    const int count = tree.count();
+    current_ = selectedIndex + 1 < count ? qMax(0, selectedIndex + 1) : 0;
+    start_ = current_;
+    found_ = false;
+}
+
+std::optional<int> NameSearch::findNext(const CatalogueTree& tree, QStringView needle, const MatchOptions& options)
+{
+    const int count = tree.count();
+    if (count == 0 || needle.isEmpty())
+        return std::nullopt;
+    if (current_ >= count)
+        current_ = start_ = 0;
+    MatchOptions forward = options;
+    forward.backward = false;
+    for (;;) {
+        const int index = current_;
+        const TreeNode* node = tree.nodeAt(index);
+        current_ = (current_ + 1) % count;
+        if (nameSearchable(node) && findText(node->text, needle, 0, forward) >= 0) {
+            found_ = true;
+            return index;
+        }
+        if (current_ == start_ && !found_)
+            return std::nullopt;
+    }
+}
+
+qsizetype forEachDescriptionHit(const CatalogueTree& tree, const DescriptionTextFn& textOf, QStringView needle,
+                                const MatchOptions& options, const std::function<bool(const SearchHit&, QStringView text)>& visit,
+                                const CancelFn& cancelled)
+{
+    if (needle.isEmpty())
+        return 0;
+    MatchOptions forward = options;
+    forward.backward = false;
+    qsizetype hits = 0;
+    const int count = tree.count();
+    for (int i = 0; i < count; ++i) {
+        if (cancelled && cancelled())
+            break;
+        const TreeNode* node = tree.nodeAt(i);
+        if (!descriptionSearchable(node))
+            continue;
+        const QString text = textOf(node);
+        for (qsizetype at = findText(text, needle, 0, forward); at >= 0; at = findText(text, needle, at + 1, forward)) {
+            ++hits;
+            if (!visit({i, at}, text))
+                return hits;
+        }
+    }
+    return hits;
+}
+
+qsizetype forEachNameHit(const CatalogueTree& tree, QStringView needle, const MatchOptions& options,
+                         const std::function<bool(int nodeIndex)>& visit)
+{
+    if (needle.isEmpty())
+        return 0;
+    MatchOptions forward = options;
+    forward.backward = false;
+    qsizetype hits = 0;
+    const int count = tree.count();
+    for (int i = 0; i < count; ++i) {
+        const TreeNode* node = tree.nodeAt(i);
+        if (nameSearchable(node) && findText(node->text, needle, 0, forward) >= 0) {
+            ++hits;
+            if (!visit(i))
+                break;
+        }
+    }
+    return hits;
+}
+
+} // namespace folian
