@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace folian;
@@ -42,6 +43,10 @@ public:
 
 double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+// Processor time of this process so far: the machine running the benchmark
+// may be shared, and elapsed time then says little.
+double cpuMs() { return std::clock() * 1000.0 / CLOCKS_PER_SEC; }
+
 bool run(int count, const QString& folder, int tableRows)
 {
     const QString path = folder + QStringLiteral("/open%1.fln").arg(count);
@@ -52,6 +57,7 @@ bool run(int count, const QString& folder, int tableRows)
 
     QElapsedTimer t;
     t.start();
+    const double cpuStart = cpuMs();
     const CommandLine cmd = CommandLine::parse({path});
     auto splash = std::make_unique<TfrmSplash>(QStringLiteral("bench"));
     splash->show();
@@ -67,14 +73,15 @@ bool run(int count, const QString& folder, int tableRows)
     while (!watch.painted)
         QApplication::processEvents();
     const double shown = ms(t);
+    const double cpu = cpuMs() - cpuStart;
 
     const CatalogueDocument& doc = window.document(1);
     const bool ok = doc.isOpen() && tree->nodeCount() == count && doc.current() &&
                     doc.current() == doc.tree().nodeAt(0) && tree->isVisible();
     if (tableRows > 0)
         std::printf("first description a table of %d rows; ", tableRows);
-    std::printf("%6d branches: window with catalogue %8.1f ms, tree shown %8.1f ms%s\n", count, created, shown,
-                ok ? "" : "   (NOT OPENED AS EXPECTED)");
+    std::printf("%6d branches: window with catalogue %8.1f ms, tree shown %8.1f ms (processor %8.1f ms)%s\n", count,
+                created, shown, cpu, ok ? "" : "   (NOT OPENED AS EXPECTED)");
     window.close();
     DeleteFileSet(folder, QStringLiteral("open%1").arg(count));
     return ok;

@@ -6,8 +6,10 @@
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/DescriptionRules.h"
 #include "descriptions/EmbeddedFile.h"
+#include "descriptions/LongTables.h"
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfTextEdits.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -213,6 +215,7 @@ void DescriptionEdit::loadFromRecord()
     QByteArray stored;
     if (hasRecord())
         stored = record_->opis();
+    rowsNotShown_ = 0;
     {
         QuietChange quiet(this);
         if (txtView_) {
@@ -220,6 +223,16 @@ void DescriptionEdit::loadFromRecord()
         } else if (!stored.isEmpty()) {
             descr::loadDescription(*doc, stored);
             markOwnListLabels(*doc);
+            // Laying out a very long table takes seconds: passing by shows
+            // its first rows, going into the editor shows it whole.
+            if (!hasFocus())
+                rowsNotShown_ = descr::shortenLongTables(*doc);
+            if (rowsNotShown_ > 0) {
+                QTextCursor end(doc.get());
+                end.movePosition(QTextCursor::End);
+                end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+                end.insertText(tx(texts::RowsNotShown).arg(rowsNotShown_));
+            }
         }
         doc->clearUndoRedoStacks();
         doc->setModified(false);
@@ -239,6 +252,8 @@ void DescriptionEdit::loadFromRecord()
 
 QByteArray DescriptionEdit::currentBytes() const
 {
+    if (rowsNotShown_ > 0)
+        return hasRecord() ? record_->opis() : QByteArray();
     if (txtView_)
         return descr::sourceBytes(toPlainText());
     return descr::saveDescription(*document());
@@ -246,7 +261,7 @@ QByteArray DescriptionEdit::currentBytes() const
 
 bool DescriptionEdit::commitToRecord()
 {
-    if (!hasRecord() || record_->reviewOnly() || !document()->isModified())
+    if (!hasRecord() || record_->reviewOnly() || rowsNotShown_ > 0 || !document()->isModified())
         return false;
     record_->writeOpis(currentBytes());
     document()->setModified(false);
@@ -283,7 +298,7 @@ bool DescriptionEdit::setZoom(int numerator)
 
 void DescriptionEdit::applyAccess()
 {
-    const bool ro = !hasRecord() || record_->reviewOnly() || record_->editProtected();
+    const bool ro = !hasRecord() || record_->reviewOnly() || record_->editProtected() || rowsNotShown_ > 0;
     setReadOnly(ro);
     // Read-only hides the caret; keep it so that bookmarks and clicks show.
     setTextInteractionFlags(ro ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
@@ -474,6 +489,8 @@ void DescriptionEdit::onContentsChange(int pos, int removed, int added)
 void DescriptionEdit::focusInEvent(QFocusEvent* e)
 {
     QTextEdit::focusInEvent(e);
+    if (rowsNotShown_ > 0)
+        loadFromRecord(); // now whole: it has the focus
     Q_EMIT entered(panel_);
 }
 

@@ -153,6 +153,9 @@ private:
     QColor background_;
     QColor ownBackground_;
     bool storedBackground_ = false;
+    // Rows of very long tables left out of the shown document; while any
+    // are, the description is read-only and is never written from it.
+    int rowsNotShown_ = 0;
     std::function<bool()> enterInterceptor_;
 };
 

@@ -25,6 +25,8 @@ inline constexpr Text CannotReadPicture{"Messages", "CannotReadPicture", "Cannot
 inline constexpr Text ClearBookmarks{"Messages", "ClearBookmarks", "Clear all bookmarks?"};
 inline constexpr Text DeleteBackground{"Messages", "DeleteBackground",
                                        "Delete the individual background colour of this description?"};
+inline constexpr Text RowsNotShown{"Messages", "RowsNotShown",
+                                   "(%1 more table rows: click into the description to show them all.)"};
 inline constexpr Text SpaceBefore{"Main Window", "seSpaceBefore", "Space before (points)"};
 inline constexpr Text SpaceAfter{"Main Window", "seSpaceAfter", "Space after (points)"};
 inline constexpr Text LineSpacing{"Main Window", "seLineSpacing", "Line spacing (points above single)"};

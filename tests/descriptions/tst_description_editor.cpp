@@ -116,6 +116,7 @@ private Q_SLOTS:
     void insertObject();
     void reviewOnlyRefusals();
     void editProtectedIsReadOnly();
+    void longTableShownInPartUntilEntered();
     void panelCheck();
     void focusKeepsLinkButtonsPerPanel();
     void restoreToolbarWidths();
@@ -1076,6 +1077,43 @@ void TestDescriptionEditor::editProtectedIsReadOnly()
     QVERIFY(!edit_->textCursor().hasSelection());
     records_->moveTo(0);
     QVERIFY(!edit_->isReadOnly());
+}
+
+void TestDescriptionEditor::longTableShownInPartUntilEntered()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Before\\par\n";
+    for (int r = 0; r < 450; ++r)
+        rtf += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a" + QByteArray::number(r) + "\\cell b\\cell\\row\n";
+    rtf += "\\pard After\\par}";
+    records_->records[2].opis = rtf;
+    const auto firstTable = [this] {
+        for (QTextFrame* f : edit_->document()->rootFrame()->childFrames())
+            if (auto* t = qobject_cast<QTextTable*>(f))
+                return t;
+        return static_cast<QTextTable*>(nullptr);
+    };
+    edit2_->setFocus();
+    QApplication::processEvents();
+    records_->moveTo(2);
+    QVERIFY(firstTable());
+    QCOMPARE(firstTable()->rows(), 100);
+    QVERIFY(edit_->isReadOnly());
+    QVERIFY(!edit_->editingAllowed());
+    QVERIFY(edit_->toPlainText().endsWith(
+        QStringLiteral("\n(350 more table rows: click into the description to show them all.)")));
+    QCOMPARE(edit_->currentBytes(), rtf); // copies and exports take the whole description
+    records_->moveTo(0);
+    QCOMPARE(records_->records[2].opis, rtf);
+    records_->moveTo(2);
+    // Going into the editor shows the table whole, editable.
+    QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    QVERIFY(edit_->hasFocus());
+    QCOMPARE(firstTable()->rows(), 450);
+    QVERIFY(!edit_->isReadOnly());
+    QVERIFY(edit_->toPlainText().endsWith(QStringLiteral("\nAfter")));
+    records_->moveTo(0);
+    QCOMPARE(records_->records[2].opis, rtf); // shown whole, not edited: not rewritten
 }
 
 void TestDescriptionEditor::panelCheck()
