@@ -128,8 +128,7 @@ void BadgeCommands::spbI0Click(int k, bool down)
 
 void BadgeCommands::spbZ1Click(int index)
 {
-    pnlAllZnak_->hide();
-    host_.commands().setChecked("spbNextZnak", false);
+    hideAllBadges();
     if (!host_.panelCheck())
         return;
     CatalogueDocument& d = active().document();
@@ -143,8 +142,18 @@ void BadgeCommands::rbGZ1Click(int base)
     base_ = base;
     host_.settings().setInteger(K::ActiveImagesSet, base_);
     showQuickPictures();
+    hideAllBadges();
+}
+
+void BadgeCommands::hideAllBadges()
+{
     pnlAllZnak_->hide();
     host_.commands().setChecked("spbNextZnak", false);
+}
+
+void BadgeCommands::watchClicks(CatalogTree* tree)
+{
+    connect(tree, &CatalogTree::leftPressed, this, &BadgeCommands::hideAllBadges);
 }
 
 void BadgeCommands::spbNextZnakClick()
@@ -183,8 +192,7 @@ void BadgeCommands::btnBadgeFromFileClick()
         return;
     }
     d.setBadgeBitmap(n, picture.image);
-    pnlAllZnak_->hide();
-    host_.commands().setChecked("spbNextZnak", false);
+    hideAllBadges();
     host_.refresh();
 }
 
@@ -193,8 +201,7 @@ void BadgeCommands::optSetLevelBadgeClick()
     CataloguePanel& p = active();
     CatalogueDocument& d = p.document();
     TreeNode* n = d.current();
-    pnlAllZnak_->hide();
-    host_.commands().setChecked("spbNextZnak", false);
+    hideAllBadges();
     if (!n || d.reviewOnly())
         return;
     d.setLevelBadge(n);

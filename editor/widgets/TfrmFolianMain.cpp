@@ -175,10 +175,12 @@ void TfrmFolianMain::buildCommands()
     arrange_ = new ArrangeCommands(*this, this, this);
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
     branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
+    branches_->setArrangeKeys([this](int key) { arrange_->operationKey(key); });
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
         arrange_->watchDrops(*p);
+        badgeCommands_->watchClicks(p->tree());
     }
 }
 
@@ -234,9 +236,9 @@ void TfrmFolianMain::buildMenus()
     ppmCat_ = new QMenu(this);
     ppmCat_->setObjectName(QStringLiteral("ppmCat"));
     c.addToMenu(ppmCat_, {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optRenameCat", nullptr,
-                          "optExpandAll", "optExpandNode", "optCollapseAll", "optCollapseNode", "optSortAll",
-                          "optSortNode", nullptr, "optCopyNode", "optPasteNode", "optPrevBranch", "optPswrd",
-                          "optRestPswrd", "optRestAllPswrd", "optFindNode", "optContExport", "optContentsFont",
+                          "poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode", "poptSortAll",
+                          "poptSortNode", nullptr, "optCopyNode", "optPasteNode", "optPrevBranch", "poptPswrd",
+                          "poptRestPswrd", "poptRestAllPswrd", "optFindNode", "optContExport", "optContentsFont",
                           "optTreeView"});
     connect(ppmCat_, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
 }

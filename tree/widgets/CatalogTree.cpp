@@ -248,6 +248,8 @@ void CatalogTree::mousePressEvent(QMouseEvent* e)
             setCurrentIndex(i);
     }
     QTreeView::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT leftPressed();
 }
 
 } // namespace folian
