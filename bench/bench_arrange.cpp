@@ -57,6 +57,8 @@ void closeEveryTenth(const QString& path, int count)
 {
     TCatalog cat;
     OpenCatalogueFiles(cat, path, QString());
+    CatalogueTree tree;
+    LoadCatalogueTree(cat, tree); // opens the tables
     const QString stored = BranchPassword::make(QStringLiteral("pw"), cat.workHeader().branchSalt);
     {
         CatalogTable::Transaction tx(*cat.Table);
@@ -71,8 +73,6 @@ void closeEveryTenth(const QString& path, int count)
         }
         tx.commit();
     }
-    CatalogueTree tree;
-    LoadCatalogueTree(cat, tree);
     WriteCatalogueFiles(cat, tree);
     DiscardWorkingCopy(cat);
 }

@@ -47,18 +47,22 @@ BadgeCommands::BadgeCommands(EditorHost& host, QWidget* parentWidget, QObject* p
     pnlZnak_ = new QToolBar(parentWidget);
     pnlZnak_->setObjectName(QStringLiteral("pnlZnak"));
     pnlZnak_->setIconSize(QSize(16, 16));
-    c.addButton(pnlZnak_, "spbIBlank");
-    c.addButton(pnlZnak_, "spbNextZnak");
+    // Twelve small buttons fit the narrow contents panel.
+    const auto addSmall = [this, &c](const char* name) { c.addButton(pnlZnak_, name)->setFixedSize(20, 20); };
+    addSmall("spbIBlank");
+    addSmall("spbNextZnak");
     quick_ = new QActionGroup(this);
     quick_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int k = 0; k < 10; ++k) {
         const QByteArray name = "spbI" + QByteArray::number(k);
         QAction* a = c[name.constData()];
         quick_->addAction(a);
-        c.addButton(pnlZnak_, name.constData());
         c.setHandler(name.constData(), [this, k, a] { spbI0Click(k, a->isChecked()); });
     }
+    // The buttons show pictures only when their commands have them.
     showQuickPictures();
+    for (int k = 0; k < 10; ++k)
+        addSmall(("spbI" + QByteArray::number(k)).constData());
     c.setHandler("spbIBlank", [this] { spbIBlankClick(); });
     c.setHandler("spbNextZnak", [this] { spbNextZnakClick(); });
     c.setHandler("btnBadgeFromFile", [this] { btnBadgeFromFileClick(); });

@@ -260,12 +260,17 @@ void TfrmFolianMain::buildToolBars()
     for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optPswrd", "optRestPswrd",
                           "optRestAllPswrd", "optCopyNode", "optPasteNode"})
         c.addButton(pnlContentsOp_, n);
-    pnlContentsOp_->addSeparator();
-    arrange_->addControls(pnlContentsOp_);
-    // The badge bars sit between the branch commands and the tree.
+    // Below them, on a row of their own so that the narrow contents panel
+    // shows them whole: the scope box and the expand/collapse/sort button;
+    // then the badge bars, all above the tree.
+    auto* colExp = new QToolBar(pnlCat_);
+    colExp->setObjectName(QStringLiteral("pnlColExp"));
+    colExp->setIconSize(QSize(16, 16));
+    arrange_->addControls(colExp);
     auto* catLayout = static_cast<QVBoxLayout*>(pnlCat_->layout());
-    catLayout->insertWidget(1, badgeCommands_->quickBar());
-    catLayout->insertWidget(2, badgeCommands_->allBadgesPanel());
+    catLayout->insertWidget(1, colExp);
+    catLayout->insertWidget(2, badgeCommands_->quickBar());
+    catLayout->insertWidget(3, badgeCommands_->allBadgesPanel());
 }
 
 void TfrmFolianMain::buildPanels()

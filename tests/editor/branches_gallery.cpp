@@ -9,6 +9,7 @@
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/DialogPrompter.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "tree/CatalogueDocument.h"
 #include "tree/widgets/CatalogTree.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     Settings settings(Settings::Locations::inFolder(dir.filePath(QStringLiteral("settings"))));
     settings.read();
     TfrmFolianMain win(settings, CommandLine::parse({QStringLiteral("/nocat")}));
+    DialogPrompter prompts(&win);
+    setPrompter(&prompts);
     win.formCreate();
     win.setGeometry(0, 0, 1000, 640);
     win.show();
