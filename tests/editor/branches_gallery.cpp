@@ -5,7 +5,7 @@
 // password dialog, the quick badge bar and the all-badges panel, the scope
 // box with the operation button and its menu, and the Contents menu.
 #include "EditorFixture.h"
-#include "Gallery.h"
+#include "GallerySupport.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
@@ -23,7 +23,7 @@
 #include <QToolButton>
 
 using namespace folian;
-using folian::test::shoot;
+using test::shoot;
 
 namespace {
 

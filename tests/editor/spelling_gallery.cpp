@@ -4,7 +4,7 @@
 // The description with its marks, the context menu on a misspelled word, the
 // spelling dialog over the window, and the help window opened by F1.
 #include "EditorFixture.h"
-#include "Gallery.h"
+#include "GallerySupport.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
@@ -17,13 +17,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
 
 using namespace folian;
-using folian::test::shoot;
+using test::shoot;
 
 int main(int argc, char** argv)
 {

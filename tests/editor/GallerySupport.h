@@ -1,16 +1,14 @@
 #pragma once
-// Pictures of the running editor for the galleries, which are looked at
-// under a real window system (xvfb-run), not tests.
+// Helpers of the picture programs (not tests): wait for the window system,
+// then save the whole screen, so that menus and dialogs over the window show.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QScreen>
-#include <QString>
 #include <QTimer>
 
 namespace folian::test {
 
-// Lets the window system draw for a while.
 inline void settle(int ms = 300)
 {
     QEventLoop loop;
@@ -18,7 +16,6 @@ inline void settle(int ms = 300)
     loop.exec();
 }
 
-// The whole screen, so that menus and dialogs over the window show too.
 inline void shoot(const QString& dir, const QString& name)
 {
     settle();
