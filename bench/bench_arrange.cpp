@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <limits>
 
@@ -22,15 +23,31 @@ using namespace folian;
 
 namespace {
 
-double bestOf(int runs, const std::function<void()>& prepare, const std::function<void()>& work)
+struct Timing {
+    double wallMs = std::numeric_limits<double>::max();
+    double cpuMs = 0; // processor time of the same run (the machine may be busy)
+};
+
+double cpuNow()
 {
-    double best = std::numeric_limits<double>::max();
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The run with the shortest wall time.
+Timing bestOf(int runs, const std::function<void()>& prepare, const std::function<void()>& work)
+{
+    Timing best;
     for (int i = 0; i < runs; ++i) {
         prepare();
+        const double cpu = cpuNow();
         QElapsedTimer t;
         t.start();
         work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+        const double wall = double(t.nsecsElapsed()) / 1e6;
+        if (wall < best.wallMs)
+            best = {wall, cpuNow() - cpu};
     }
     return best;
 }
@@ -40,6 +57,8 @@ void closeEveryTenth(const QString& path, int count)
 {
     TCatalog cat;
     OpenCatalogueFiles(cat, path, QString());
+    CatalogueTree tree;
+    LoadCatalogueTree(cat, tree); // opens the tables
     const QString stored = BranchPassword::make(QStringLiteral("pw"), cat.workHeader().branchSalt);
     {
         CatalogTable::Transaction tx(*cat.Table);
@@ -54,8 +73,6 @@ void closeEveryTenth(const QString& path, int count)
         }
         tx.commit();
     }
-    CatalogueTree tree;
-    LoadCatalogueTree(cat, tree);
     WriteCatalogueFiles(cat, tree);
     DiscardWorkingCopy(cat);
 }
@@ -89,9 +106,18 @@ int main(int argc, char** argv)
     view.resize(300, 600);
     view.show();
 
-    const double expand = bestOf(runs, [&] { view.collapseAll(); }, [&] { view.expandAllOpen(); });
-    const double sort = bestOf(runs, [] {}, [&] { doc.sort(nullptr); });
-    const double lift = bestOf(
+    const Timing expand = bestOf(runs, [&] { view.collapseAll(); }, [&] { view.expandAllOpen(); });
+    // Each sort starts from the generated order in a fully expanded view:
+    // the catalogue is opened again first.
+    const Timing sort = bestOf(
+        runs,
+        [&] {
+            doc.discard();
+            doc.open(path);
+            view.expandAllOpen();
+        },
+        [&] { doc.sort(nullptr); });
+    const Timing lift = bestOf(
         runs,
         [&] {
             doc.restoreAllPasswords();
@@ -102,8 +128,9 @@ int main(int argc, char** argv)
     int lifted = 0;
     for (const TreeNode* n : doc.tree().nodes())
         lifted += n->protection == 0;
-    std::printf("branches\texpand all ms\tsort all ms\tlift 10000 ms\n%d\t%.1f\t%.1f\t%.1f\n", count, expand, sort,
-                lift);
+    std::printf("%d branches, best of %d (wall ms / processor ms)\n", count, runs);
+    std::printf("expand all\t%.1f\t%.1f\nsort all\t%.1f\t%.1f\nlift 10000\t%.1f\t%.1f\n", expand.wallMs,
+                expand.cpuMs, sort.wallMs, sort.cpuMs, lift.wallMs, lift.cpuMs);
     std::printf("(%d branches open after lifting; %llu key derivations)\n", lifted,
                 static_cast<unsigned long long>(BranchPassword::derivationCount()));
     doc.discard();

@@ -40,79 +40,93 @@ QStringList valueOptions()
     return values;
 }
 
-// What a closed branch on the way needs: its password.
-QString passwordIfNeeded(const EditedCatalogue& c, const Args& args, const std::vector<const TreeNode*>& nodes)
+Args moveArgs(const QStringList& argv)
 {
-    for (const TreeNode* node : nodes)
-        for (const TreeNode* n = node; n && n != c.tree.root(); n = n->parent())
-            if (c.doc.lockOf(n) == BranchLock::Closed)
-                return branchPassword(args, QStringLiteral("Password of the branch:"));
-    return {};
+    Args args = parseArgs(argv, valueOptions());
+    if (args.positional.size() != 2)
+        throw UsageError(QStringLiteral("Give the catalogue file and the branch's path."));
+    return args;
 }
+
+// What move and copy share: the opened catalogue, the branch at PATH and
+// where it goes.
+struct Relocation {
+    explicit Relocation(const QStringList& argv)
+        : args(moveArgs(argv)), c(args.positional.first(), cataloguePassword(args)),
+          node(c.branch(args.positional.at(1))), to(destination(c, args)),
+          newParent(to.placement == Placement::Before ? to.target->parent() : to.target)
+    {
+    }
+
+    // Checks that `source` (unless it is the top level) and the new parent
+    // are open to the caller, asking for the password when a closed branch is
+    // on the way; returns what was typed.
+    QString unlock(const TreeNode* source)
+    {
+        std::vector<const TreeNode*> onTheWay;
+        for (const TreeNode* n : {source, static_cast<const TreeNode*>(newParent)})
+            if (n != c.tree.root())
+                onTheWay.push_back(n);
+        bool closed = false;
+        for (const TreeNode* node : onTheWay)
+            for (const TreeNode* n = node; n != c.tree.root(); n = n->parent())
+                closed = closed || c.doc.lockOf(n) == BranchLock::Closed;
+        const QString typed = closed ? branchPassword(args, QStringLiteral("Password of the branch:")) : QString();
+        for (const TreeNode* n : onTheWay)
+            c.requireAccess(n, 0, typed);
+        return typed;
+    }
+
+    // Saves and prints the path of the branch where it now is.
+    int finish(const TreeNode* placed)
+    {
+        const QString path = pathOf(placed);
+        if (!c.save())
+            return ExitFailed;
+        out(path + QLatin1Char('\n'));
+        return ExitOk;
+    }
+
+    const Args args;
+    EditedCatalogue c;
+    TreeNode* const node;
+    const Destination to;
+    TreeNode* const newParent;
+};
 
 int runMove(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, valueOptions());
-    if (args.positional.size() != 2)
-        throw UsageError(QStringLiteral("Give the catalogue file and the branch's path."));
-    EditedCatalogue c(args.positional.first(), cataloguePassword(args));
-    TreeNode* node = c.branch(args.positional.at(1));
-    const Destination to = destination(c, args);
-    TreeNode* newParent = to.placement == Placement::Before ? to.target->parent() : to.target;
+    Relocation r(argv);
     // The branches above the moved one and the new parent must be open to
     // the caller; the moved branch itself may be closed (it moves unopened).
-    std::vector<const TreeNode*> onTheWay;
-    if (node->parent() != c.tree.root())
-        onTheWay.push_back(node->parent());
-    if (newParent != c.tree.root())
-        onTheWay.push_back(newParent);
-    const QString typed = passwordIfNeeded(c, args, onTheWay);
-    for (const TreeNode* n : onTheWay)
-        c.requireAccess(n, 0, typed);
-    if (!canMoveTo(node, to.target, to.placement))
+    r.unlock(r.node->parent());
+    if (!canMoveTo(r.node, r.to.target, r.to.placement))
         throw StoreError(QStringLiteral("A branch cannot move into itself or into a closed branch."));
-    if (!c.doc.moveTo(node, to.target, to.placement))
+    if (!r.c.doc.moveTo(r.node, r.to.target, r.to.placement))
         return ExitFailed;
-    const QString path = pathOf(node);
-    if (!c.save())
-        return ExitFailed;
-    out(path + QLatin1Char('\n'));
-    return ExitOk;
+    return r.finish(r.node);
 }
 
 int runCopy(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, valueOptions());
-    if (args.positional.size() != 2)
-        throw UsageError(QStringLiteral("Give the catalogue file and the branch's path."));
-    EditedCatalogue c(args.positional.first(), cataloguePassword(args));
-    TreeNode* node = c.branch(args.positional.at(1));
-    const Destination to = destination(c, args);
-    TreeNode* newParent = to.placement == Placement::Before ? to.target->parent() : to.target;
-    std::vector<const TreeNode*> onTheWay{node};
-    if (newParent != c.tree.root())
-        onTheWay.push_back(newParent);
-    const QString typed = passwordIfNeeded(c, args, onTheWay);
-    for (const TreeNode* n : onTheWay)
-        c.requireAccess(n, 0, typed);
+    Relocation r(argv);
+    CatalogueDocument& doc = r.c.doc;
+    const QString typed = r.unlock(r.node);
     // A branch with a password is copied once it is opened (the copy keeps
     // the password and is closed again by the save).
-    if (c.doc.lockOf(node) == BranchLock::Closed)
-        c.doc.liftPasswords(typed);
-    c.doc.select(node);
-    const std::unique_ptr<CopiedBranch> copy = c.doc.copyCurrent();
+    if (doc.lockOf(r.node) == BranchLock::Closed)
+        doc.liftPasswords(typed);
+    doc.select(r.node);
+    const std::unique_ptr<CopiedBranch> copy = doc.copyCurrent();
     if (!copy)
         throw StoreError(QStringLiteral("The branch \"%1\" is protected; give its password with --branch-password-file.")
-                             .arg(pathOf(node)));
-    c.doc.select(to.target == c.tree.root() ? nullptr : to.target);
-    TreeNode* made = c.doc.paste(*copy, to.target == c.tree.root() ? Placement::LevelEnd : to.placement, true);
+                             .arg(pathOf(r.node)));
+    const bool topLevel = r.to.target == r.c.tree.root();
+    doc.select(topLevel ? nullptr : r.to.target);
+    TreeNode* made = doc.paste(*copy, topLevel ? Placement::LevelEnd : r.to.placement, true);
     if (!made)
         throw StoreError(QStringLiteral("A copy cannot go into a closed branch."));
-    const QString path = pathOf(made);
-    if (!c.save())
-        return ExitFailed;
-    out(path + QLatin1Char('\n'));
-    return ExitOk;
+    return r.finish(made);
 }
 
 } // namespace

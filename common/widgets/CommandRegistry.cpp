@@ -59,7 +59,22 @@ void CommandRegistry::add(std::span<const CommandSpec> specs)
             if (const Entry* e = entry(a); e && e->handler)
                 e->handler();
         });
-        entries_.push_back({s, a, {}});
+        QAction* popup = nullptr;
+        if (s.popupCaption) {
+            // The context menu's item only triggers the command and follows
+            // its state.
+            Q_ASSERT(s.popupName && !s.checkable);
+            popup = new QAction(a->icon(), QString(), this);
+            popup->setObjectName(QLatin1StringView(s.popupName));
+            popup->setEnabled(false);
+            connect(popup, &QAction::triggered, a, &QAction::trigger);
+            connect(a, &QAction::changed, popup, [a, popup] {
+                popup->setEnabled(a->isEnabled());
+                popup->setVisible(a->isVisible());
+                popup->setIcon(a->icon());
+            });
+        }
+        entries_.push_back({s, a, {}, popup});
     }
     retranslate();
 }
@@ -143,13 +158,22 @@ QToolButton* CommandRegistry::button(const char* name, QWidget* parent)
     return b;
 }
 
+QAction* CommandRegistry::popupItem(const char* name) const
+{
+    const Entry* e = entry((*this)[name]);
+    return e->popup ? e->popup : e->action;
+}
+
 void CommandRegistry::addToMenu(QMenu* menu, std::initializer_list<const char*> names)
 {
     for (const char* n : names) {
-        if (n)
-            menu->addAction((*this)[n]);
-        else
+        if (!n) {
             menu->addSeparator();
+            continue;
+        }
+        const CommandSpec& s = *spec((*this)[n]);
+        const bool popupName = s.popupName && qstrcmp(n, s.popupName) == 0;
+        menu->addAction(popupName ? popupItem(n) : (*this)[n]);
     }
 }
 
@@ -203,6 +227,11 @@ void CommandRegistry::retranslate()
             const QString hint = tx("Hints", e.spec.name, e.spec.hint);
             e.action->setToolTip(hint);
             e.action->setStatusTip(hint);
+        }
+        if (e.popup) {
+            e.popup->setText(tx("Commands", e.spec.popupName, e.spec.popupCaption));
+            e.popup->setToolTip(e.action->toolTip());
+            e.popup->setStatusTip(e.action->statusTip());
         }
     }
 }

@@ -94,6 +94,9 @@ struct CommandSpec {
     Facts needs;            // enabled exactly when these hold
     bool checkable = false;
     bool textButton = false; // its tool button shows the caption, not the icon
+    // The context-menu item's own caption where it differs from the main
+    // menu's (keyed "Commands"/popupName); nullptr: the same caption.
+    const char* popupCaption = nullptr;
 };
 
 class CommandRegistry : public QObject {
@@ -121,8 +124,12 @@ public:
     QToolButton* button(const char* name, QWidget* parent);
     // The command's tool button added to a bar.
     QToolButton* addButton(QToolBar* bar, const char* name);
-    // Commands in a menu; nullptr adds a separator.
+    // Commands in a menu; nullptr adds a separator.  A command named by its
+    // context-menu name shows there with its context-menu caption.
     void addToMenu(QMenu* menu, std::initializer_list<const char*> names);
+    // The item a context menu shows for the command: an item of its own
+    // when its caption differs from the main menu's, else the command.
+    QAction* popupItem(const char* name) const;
 
     // A widget enabled exactly when `needs` hold.
     void bindWidget(QWidget* widget, Facts needs);
@@ -152,6 +159,7 @@ private:
         CommandSpec spec;
         QAction* action;
         std::function<void()> handler;
+        QAction* popup = nullptr; // the context-menu item with its own caption
     };
     Entry* entry(const QAction* a);
     const Entry* entry(const QAction* a) const;

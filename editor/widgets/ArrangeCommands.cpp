@@ -41,6 +41,9 @@ const char* const kHints[4] = {"Insert the moving branch before the dest-branch"
 
 bool isClosed(const TreeNode* n) { return n && (n->protection & ProtectedView); }
 
+// The keys of expand, collapse and sort, in the order of the operations.
+constexpr std::array<Qt::Key, 3> kOperationKeys = {Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
+
 } // namespace
 
 ArrangeCommands::ArrangeCommands(EditorHost& host, QWidget* window, QObject* parent)
@@ -110,10 +113,10 @@ void ArrangeCommands::addControls(QToolBar* bar)
     spbSelOp->setPopupMode(QToolButton::InstantPopup);
     pmECS_ = new QMenu(spbSelOp);
     pmECS_->setObjectName(QStringLiteral("pmECS"));
-    const std::array<std::pair<const Text*, const char*>, 3> ops = {
-        std::pair{&t::ExpandOp, "F4"}, std::pair{&t::CollapseOp, "F5"}, std::pair{&t::SortOp, "F6"}};
+    const std::array<const Text*, 3> ops = {&t::ExpandOp, &t::CollapseOp, &t::SortOp};
     for (int i = 0; i < 3; ++i) {
-        QAction* a = pmECS_->addAction(tx(*ops[size_t(i)].first) + u'\t' + QLatin1String(ops[size_t(i)].second));
+        const QKeySequence key(kOperationKeys[size_t(i)]);
+        QAction* a = pmECS_->addAction(tx(*ops[size_t(i)]) + u'\t' + key.toString(QKeySequence::NativeText));
         a->setObjectName(QStringLiteral("pmECS%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { poptExpandClick(Operation(i)); });
     }
@@ -222,6 +225,13 @@ void ArrangeCommands::tbECSClick()
     if (!host_.panelCheck())
         return;
     runInScope(operation_, scope());
+}
+
+void ArrangeCommands::operationKey(int key)
+{
+    for (size_t i = 0; i < kOperationKeys.size(); ++i)
+        if (kOperationKeys[i] == key)
+            runInScope(Operation(i), scope());
 }
 
 // ---------------------------------------------------------------- copy and paste

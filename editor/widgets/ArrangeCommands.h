@@ -42,6 +42,8 @@ public:
     void runInScope(Operation op, Scope scope);
     void poptExpandClick(Operation op); // chooses the tbECS operation
     void tbECSClick();
+    // F4, F5, F6: expand, collapse, sort in the scope of cbColExp.
+    void operationKey(int key);
     void optCopyNodeClick();
     void optPasteNodeClick();
     // The end of a drag in panel tag: dragged onto target.

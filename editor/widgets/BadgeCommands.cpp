@@ -47,18 +47,22 @@ BadgeCommands::BadgeCommands(EditorHost& host, QWidget* parentWidget, QObject* p
     pnlZnak_ = new QToolBar(parentWidget);
     pnlZnak_->setObjectName(QStringLiteral("pnlZnak"));
     pnlZnak_->setIconSize(QSize(16, 16));
-    c.addButton(pnlZnak_, "spbIBlank");
-    c.addButton(pnlZnak_, "spbNextZnak");
+    // Twelve small buttons fit the narrow contents panel.
+    const auto addSmall = [this, &c](const char* name) { c.addButton(pnlZnak_, name)->setFixedSize(20, 20); };
+    addSmall("spbIBlank");
+    addSmall("spbNextZnak");
     quick_ = new QActionGroup(this);
     quick_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int k = 0; k < 10; ++k) {
         const QByteArray name = "spbI" + QByteArray::number(k);
         QAction* a = c[name.constData()];
         quick_->addAction(a);
-        c.addButton(pnlZnak_, name.constData());
         c.setHandler(name.constData(), [this, k, a] { spbI0Click(k, a->isChecked()); });
     }
+    // The buttons show pictures only when their commands have them.
     showQuickPictures();
+    for (int k = 0; k < 10; ++k)
+        addSmall(("spbI" + QByteArray::number(k)).constData());
     c.setHandler("spbIBlank", [this] { spbIBlankClick(); });
     c.setHandler("spbNextZnak", [this] { spbNextZnakClick(); });
     c.setHandler("btnBadgeFromFile", [this] { btnBadgeFromFileClick(); });
@@ -128,8 +132,7 @@ void BadgeCommands::spbI0Click(int k, bool down)
 
 void BadgeCommands::spbZ1Click(int index)
 {
-    pnlAllZnak_->hide();
-    host_.commands().setChecked("spbNextZnak", false);
+    hideAllBadges();
     if (!host_.panelCheck())
         return;
     CatalogueDocument& d = active().document();
@@ -143,8 +146,18 @@ void BadgeCommands::rbGZ1Click(int base)
     base_ = base;
     host_.settings().setInteger(K::ActiveImagesSet, base_);
     showQuickPictures();
+    hideAllBadges();
+}
+
+void BadgeCommands::hideAllBadges()
+{
     pnlAllZnak_->hide();
     host_.commands().setChecked("spbNextZnak", false);
+}
+
+void BadgeCommands::watchClicks(CatalogTree* tree)
+{
+    connect(tree, &CatalogTree::leftPressed, this, &BadgeCommands::hideAllBadges);
 }
 
 void BadgeCommands::spbNextZnakClick()
@@ -183,8 +196,7 @@ void BadgeCommands::btnBadgeFromFileClick()
         return;
     }
     d.setBadgeBitmap(n, picture.image);
-    pnlAllZnak_->hide();
-    host_.commands().setChecked("spbNextZnak", false);
+    hideAllBadges();
     host_.refresh();
 }
 
@@ -193,8 +205,7 @@ void BadgeCommands::optSetLevelBadgeClick()
     CataloguePanel& p = active();
     CatalogueDocument& d = p.document();
     TreeNode* n = d.current();
-    pnlAllZnak_->hide();
-    host_.commands().setChecked("spbNextZnak", false);
+    hideAllBadges();
     if (!n || d.reviewOnly())
         return;
     d.setLevelBadge(n);

@@ -16,6 +16,7 @@ class QWidget;
 namespace folian {
 
 class CataloguePanel;
+class CatalogTree;
 class EditorHost;
 
 class BadgeCommands : public QObject {
@@ -24,6 +25,10 @@ public:
     BadgeCommands(EditorHost& host, QWidget* parentWidget, QObject* parent);
     QToolBar* quickBar() const { return pnlZnak_; }
     QWidget* allBadgesPanel() const { return pnlAllZnak_; }
+
+    // A click in the tree hides the all-badges panel.
+    void watchClicks(CatalogTree* tree);
+    void hideAllBadges();
 
     // The badge new branches get: the pressed quick badge, else -1.
     int quickBadge() const;

@@ -283,9 +283,18 @@ void BranchCommands::trCatKeyDown(QWidget* widget, CataloguePanel& p, const QKey
             p.document().markChanged(ChangeFlag::Opis);
         }
         break;
+    case Qt::Key_F4:
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+        // Expand, collapse, sort in the scope box's scope.
+        if (e->modifiers() == Qt::NoModifier && arrangeKeys_) {
+            host_.setActivePanel(p.tag());
+            arrangeKeys_(e->key());
+        }
+        break;
     default:
-        // F4, F5, F6 (expand, collapse, sort) and F11 (overdue returns)
-        // belong to commands this editor does not have yet.
+        // F11 (overdue returns) belongs to a command this editor does not
+        // have yet.
         break;
     }
 }

@@ -28,6 +28,9 @@ public:
     // -1 when none is pressed.  Without a source no badge is given.
     void setQuickBadge(std::function<int()> source) { quickBadge_ = std::move(source); }
     int quickBadge() const { return quickBadge_ ? quickBadge_() : -1; }
+    // What the key table does with keys of the other command groups (F4,
+    // F5, F6): the handler is given the key.
+    void setArrangeKeys(std::function<void(int key)> handler) { arrangeKeys_ = std::move(handler); }
 
     // Handlers.  spbInsBeforeClick inserts before the selected branch, or
     // with `before` false adds at the end of the selected branch's level.
@@ -54,6 +57,7 @@ private:
 
     EditorHost& host_;
     std::function<int()> quickBadge_;
+    std::function<void(int)> arrangeKeys_;
 };
 
 } // namespace folian

@@ -194,6 +194,7 @@ void TfrmFolianMain::buildCommands()
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
     find_ = new FindCommands(*this, *tools_->context(), this, this);
     branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
+    branches_->setArrangeKeys([this](int key) { arrange_->operationKey(key); });
     links_ = new LinkCommands(*this, this);
     // The lending fields sit under the trees.
     static_cast<QVBoxLayout*>(pnlCat_->layout())->addWidget((new LendingCommands(*this, this))->panel());
@@ -202,6 +203,7 @@ void TfrmFolianMain::buildCommands()
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
         arrange_->watchDrops(*p);
+        badgeCommands_->watchClicks(p->tree());
         links_->watchEditor(p->description());
     }
 }
@@ -264,9 +266,9 @@ void TfrmFolianMain::buildMenus()
     ppmCat_ = new QMenu(this);
     ppmCat_->setObjectName(QStringLiteral("ppmCat"));
     c.addToMenu(ppmCat_, {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optRenameCat", nullptr,
-                          "optExpandAll", "optExpandNode", "optCollapseAll", "optCollapseNode", "optSortAll",
-                          "optSortNode", nullptr, "optCopyNode", "optPasteNode", "optPrevBranch", "optPswrd",
-                          "optRestPswrd", "optRestAllPswrd", "optProsr", "optFindNode", "optContExport", "optContentsFont",
+                          "poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode", "poptSortAll",
+                          "poptSortNode", nullptr, "optCopyNode", "optPasteNode", "optPrevBranch", "poptPswrd",
+                          "poptRestPswrd", "poptRestAllPswrd", "optProsr", "optFindNode", "optContExport", "optContentsFont",
                           "optTreeView"});
     connect(ppmCat_, &QMenu::aboutToShow, this, &TfrmFolianMain::updateCommandState);
 }
@@ -291,12 +293,17 @@ void TfrmFolianMain::buildToolBars()
     for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optPswrd", "optRestPswrd",
                           "optRestAllPswrd", "optCopyNode", "optPasteNode", "optProsr"})
         c.addButton(pnlContentsOp_, n);
-    pnlContentsOp_->addSeparator();
-    arrange_->addControls(pnlContentsOp_);
-    // The badge bars sit between the branch commands and the tree.
+    // Below them, on a row of their own so that the narrow contents panel
+    // shows them whole: the scope box and the expand/collapse/sort button;
+    // then the badge bars, all above the tree.
+    auto* colExp = new QToolBar(pnlCat_);
+    colExp->setObjectName(QStringLiteral("pnlColExp"));
+    colExp->setIconSize(QSize(16, 16));
+    arrange_->addControls(colExp);
     auto* catLayout = static_cast<QVBoxLayout*>(pnlCat_->layout());
-    catLayout->insertWidget(1, badgeCommands_->quickBar());
-    catLayout->insertWidget(2, badgeCommands_->allBadgesPanel());
+    catLayout->insertWidget(1, colExp);
+    catLayout->insertWidget(2, badgeCommands_->quickBar());
+    catLayout->insertWidget(3, badgeCommands_->allBadgesPanel());
 }
 
 void TfrmFolianMain::buildPanels()

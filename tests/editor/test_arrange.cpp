@@ -223,6 +223,58 @@ private Q_SLOTS:
             QVERIFY2(!act(name)->isEnabled(), name);
         QVERIFY(act("optCollapseAll")->isEnabled());
     }
+
+    // F4, F5 and F6 expand, collapse and sort in the scope the scope box
+    // shows, and leave the box as it is.
+    void operationKeysFollowTheScopeBox()
+    {
+        open(fresh({{0, "b", -1, 0, {}}, {1, "z", -1, 0, {}}, {2, "q", -1, 0, {}}, {2, "p", -1, 0, {}},
+                    {0, "a", -1, 0, {}}, {1, "y", -1, 0, {}}, {1, "x", -1, 0, {}}}));
+        auto* scope = win_->findChild<QComboBox*>("cbColExp");
+        TreeNode* b = node(0);
+        TreeNode* z = node(1);
+        TreeNode* a = node(4);
+        trCat()->setCurrentNode(b);
+        focus(trCat());
+        QTest::keyClick(trCat(), Qt::Key_F4);
+        QVERIFY(expanded(trCat(), b));
+        QVERIFY(expanded(trCat(), z));
+        QVERIFY(!expanded(trCat(), a));
+        scope->setCurrentIndex(1);
+        QTest::keyClick(trCat(), Qt::Key_F4);
+        QVERIFY(expanded(trCat(), a));
+        QTest::keyClick(trCat(), Qt::Key_F5);
+        QVERIFY(!expanded(trCat(), b));
+        QVERIFY(!expanded(trCat(), a));
+        prompts_->answers.enqueue(Answer::Ok);
+        QTest::keyClick(trCat(), Qt::Key_F6);
+        QCOMPARE(prompts_->questions.size(), 1);
+        QCOMPARE(shape(doc().tree()), QString("a=0\n\tx=0\n\ty=0\nb=0\n\tz=0\n\t\tq=0\n\t\tp=0\n"));
+        QCOMPARE(scope->currentIndex(), 1);
+        // Scope "Branch": F6 sorts one level below the selected branch only.
+        scope->setCurrentIndex(0);
+        trCat()->setCurrentNode(z);
+        focus(trCat());
+        prompts_->answers.enqueue(Answer::Ok);
+        QTest::keyClick(trCat(), Qt::Key_F6);
+        QCOMPARE(shape(doc().tree()), QString("a=0\n\tx=0\n\ty=0\nb=0\n\tz=0\n\t\tp=0\n\t\tq=0\n"));
+        // With a modifier the key is not the command's.
+        QTest::keyClick(trCat(), Qt::Key_F6, Qt::ControlModifier);
+        QCOMPARE(prompts_->questions.size(), 2);
+    }
+
+    // On a branch protected from editing the key asks for the password
+    // first; without it nothing is sorted.
+    void operationKeyOnAnEditProtectedBranchAsksFirst()
+    {
+        open(fresh());
+        trCat()->setCurrentNode(node(Ulysses));
+        focus(trCat());
+        prompts_->passwords.enqueue(std::nullopt);
+        QTest::keyClick(trCat(), Qt::Key_F6);
+        QCOMPARE(prompts_->passwordPrompts.size(), 1);
+        QVERIFY(prompts_->questions.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestArrange)

@@ -76,6 +76,13 @@ private Q_SLOTS:
         win_->findChild<QToolButton*>("spbZ77")->click();
         QCOMPARE(node(Books)->imageIndex, 77);
         QVERIFY(!all->isVisible());
+        // A click in either tree hides the panel too.
+        act("spbNextZnak")->trigger();
+        QVERIFY(all->isVisible());
+        QTest::mouseClick(trCat()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!all->isVisible());
+        QVERIFY(!act("spbNextZnak")->isChecked());
+        QCOMPARE(node(Books)->imageIndex, 77);
     }
 
     void badgeFromFile()

@@ -97,9 +97,53 @@ private Q_SLOTS:
         // Those of this stage work on the open branch.
         for (const char* n : {"poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode",
                               "poptSortAll", "poptSortNode"})
-            QVERIFY2(act(n)->isEnabled(), n);
-        QCOMPARE(act("poptExpandNode")->text(), QString("Expand branch"));
-        QCOMPARE(act("optExpandNode")->shortcut(), QKeySequence("F4"));
+            QVERIFY2(c.popupItem(n)->isEnabled(), n);
+    }
+
+    // The main menu and the tree's context menu name some commands apart;
+    // both items run the same command and follow its state.
+    void contextMenuCaptionsDifferFromTheMainMenu_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("mainCaption");
+        QTest::addColumn<QString>("contextCaption");
+        QTest::newRow("expand") << "optExpand" << "Selected branch" << "Expand branch";
+        QTest::newRow("collapse all") << "optCollapse" << "All" << "Collapse all";
+        QTest::newRow("close branch") << "optContents" << "C&iphering..." << "Close branch...";
+        QTest::newRow("restore all") << "optContents" << "Res&tore all passwords" << "Restore all passwords";
+    }
+    void contextMenuCaptionsDifferFromTheMainMenu()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, mainCaption);
+        QFETCH(QString, contextCaption);
+        auto captions = [](const QMenu* m) {
+            QStringList out;
+            for (const QAction* a : m->actions())
+                out << a->text();
+            return out;
+        };
+        QVERIFY(captions(win_->findChild<QMenu*>(menu)).contains(mainCaption));
+        QVERIFY(!captions(win_->findChild<QMenu*>(menu)).contains(contextCaption));
+        const QMenu* ppmCat = win_->findChild<QMenu*>("ppmCat");
+        QVERIFY(captions(ppmCat).contains(contextCaption));
+        QVERIFY(!captions(ppmCat).contains(mainCaption));
+        QAction* item = nullptr;
+        for (QAction* a : ppmCat->actions())
+            if (a->text() == contextCaption)
+                item = a;
+        QAction* command = win_->commands().action(item->objectName());
+        QVERIFY(command != item);
+        QCOMPARE(item->isEnabled(), command->isEnabled());
+        open(fresh());
+        QCOMPARE(item->isEnabled(), command->isEnabled());
+    }
+
+    void keysF4F5F6AreLeftToTheKeyHandler()
+    {
+        for (const char* key : {"F4", "F5", "F6"})
+            for (QAction* a : win_->commands().actions())
+                QVERIFY2(!a->shortcuts().contains(QKeySequence(key)), qPrintable(a->objectName()));
     }
 
     void altHShowsAndHidesTheContents()

@@ -109,6 +109,9 @@ void CatalogTree::expandBranch(TreeNode* node)
         return;
     const bool wasBatch = batch;
     batch = true;
+    // With a layout pending, each expand only records the branch; the rows
+    // are laid out once at the end instead of once per branch.
+    scheduleDelayedItemsLayout();
     const QModelIndex start = node ? model_->indexOf(node) : QModelIndex();
     const auto closed = [](const QModelIndex& i) {
         return i.data(CatalogueTreeModel::ProtectionRole).toInt() & ProtectedView;
@@ -131,6 +134,7 @@ void CatalogTree::expandBranch(TreeNode* node)
             stack.push_back(i);
         }
     }
+    executeDelayedItemsLayout();
     batch = wasBatch;
 }
 
@@ -248,6 +252,8 @@ void CatalogTree::mousePressEvent(QMouseEvent* e)
             setCurrentIndex(i);
     }
     QTreeView::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT leftPressed();
 }
 
 } // namespace folian

@@ -61,6 +61,8 @@ Q_SIGNALS:
     // global coordinates); nothing has moved yet.
     void nodeDropped(folian::TreeNode* dragged, folian::TreeNode* target, const QPoint& globalPos);
     void gotFocus(int tag);
+    // The left mouse button went down anywhere in the tree.
+    void leftPressed();
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
