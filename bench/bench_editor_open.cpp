@@ -5,7 +5,7 @@
 //
 // Usage: bench_editor_open [count...]   (runs offscreen unless a platform is set)
 #include "GeneratedCatalogue.h"
-#include "editor/CommandLine.h"
+#include "common/CommandLine.h"
 #include "common/Settings.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"

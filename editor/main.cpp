@@ -1,6 +1,6 @@
 // Program entry of the editor: command line, splash, settings, main window,
 // message loop.
-#include "editor/CommandLine.h"
+#include "common/CommandLine.h"
 #include "common/Settings.h"
 #include "common/widgets/DialogPrompter.h"
 #include "desktop/ProgramIcons.h"

@@ -717,4 +717,20 @@ void CatalogueDocument::liftPasswords(const QString& typed)
     Q_EMIT stateChanged();
 }
 
+void CatalogueDocument::setViewClosed(TreeNode* node, bool closed)
+{
+    if (!node || tree_.absoluteIndex(node) < 0 || bool(node->protection & ProtectedView) == closed)
+        return;
+    node->protection = closed ? node->protection | ProtectedView : node->protection & ~ProtectedView;
+    Q_EMIT nodeChanged(node);
+    if (node == current_) {
+        // The description follows what may now be shown.
+        record_->leave();
+        record_->arrive();
+        Q_EMIT currentChanged(node);
+    }
+    Q_EMIT record_->accessChanged();
+    Q_EMIT stateChanged();
+}
+
 } // namespace folian

@@ -183,6 +183,10 @@ public:
     bool move(TreeNode* node, TreeNode* newParent, int position);
     // Lifts the protection of every branch closed with this password.
     void liftPasswords(const QString& typed);
+    // For reading only: shows (closed = false) or hides again the branch of
+    // node for this opening.  Only the node's mark in memory changes; the
+    // record and its passwords are left as they are.
+    void setViewClosed(TreeNode* node, bool closed);
     // A change of one field of the current record: its change flag is set
     // (nothing in a review-only catalogue).
     void markChanged(ChangeFlag flag);

@@ -51,6 +51,10 @@ enum class Fact {
     CanRedo,
     HasBackground,      // the description has an individual background colour
     AttachmentAtCaret,  // an embedded file is next to the caret
+    HistoryBack,        // the link history has an entry before the position
+    HistoryForward,     // ... or after it
+    PasswordRestorable, // the current branch was opened by its password (viewer)
+    PasswordsRestorable, // some branch was opened by its password (viewer)
     Later,              // never holds: the command arrives with a later stage
     Count_
 };

@@ -10,7 +10,7 @@
 // holds for the active panel's catalogue and description now.
 #include "EditorHost.h"
 #include "TfrmSplash.h"
-#include "editor/CommandLine.h"
+#include "common/CommandLine.h"
 #include "tree/BadgeImages.h"
 
 #include <QMainWindow>
