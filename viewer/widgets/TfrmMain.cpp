@@ -81,6 +81,8 @@ TfrmMain::~TfrmMain()
 {
     // Nothing may ask for the state while the window is taken down.
     commands_->setStateSource({});
+    session_->document().disconnect(this);
+    session_->disconnect(this);
     panel_.reset();
     session_.reset();
 }
