@@ -9,6 +9,7 @@
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/RecentFileCommands.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
 #include "desktop/ProgramIcons.h"
@@ -92,6 +93,7 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
     useDesktopIcons();
     commands_ = new CommandRegistry(this);
     commands_->add(editorCommands());
+    commands_->add(recentFileCommands());
     buildPanels();
     buildCommands();
     buildMenus();
@@ -556,13 +558,7 @@ void TfrmFolianMain::updatePanelsVisibility()
 
 void TfrmFolianMain::rebuildRecentMenu()
 {
-    const QStringList files = settings_.recentFiles();
-    for (int i = 0; i < kRecentCount; ++i) {
-        QAction* a = (*commands_)[recentItemName(i)];
-        const QString path = files.value(i);
-        a->setText(path.isEmpty() ? QString() : QStringLiteral("&%1 %2").arg(i).arg(path));
-        a->setVisible(!path.isEmpty());
-    }
+    showRecentFiles(*commands_, settings_.recentFiles());
     updateCommandState();
 }
 
@@ -570,10 +566,9 @@ void TfrmFolianMain::rebuildRecentMenu()
 
 void TfrmFolianMain::optPO0Click(int index)
 {
-    QAction* a = (*commands_)[recentItemName(index)];
-    if (a->text().isEmpty() || !a->isEnabled())
+    const QString path = recentItemPath(*commands_, index);
+    if (path.isEmpty())
         return;
-    const QString path = a->text().mid(3);
     if (document(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat))
         OpenSecondCatalog(path);
     else

@@ -2,6 +2,7 @@
 // Catalogues for the viewer's tests: two branches closed with one password,
 // one with another, and descriptions that link to each other.  Record i has
 // cID i + 1 (the order the branches are written in).
+#include "common/Settings.h"
 #include "editor/EditorFixture.h"
 
 #include <QCryptographicHash>
@@ -45,6 +46,21 @@ inline QList<QByteArray> fileSetHashes(const QString& flnPath)
         out << QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     }
     return out;
+}
+
+// The test catalogue in dir (written afresh) and settings of their own,
+// read as at a start.
+inline QString makeViewerCatalogue(QTemporaryDir& dir)
+{
+    return makeCatalogue(dir.filePath(QStringLiteral("cat")), QStringLiteral("books"), viewerBranches());
+}
+inline std::unique_ptr<Settings> freshSettings(QTemporaryDir& dir)
+{
+    static int made = 0;
+    auto s = std::make_unique<Settings>(
+        Settings::Locations::inFolder(dir.filePath(QStringLiteral("settings%1").arg(++made))));
+    s->read();
+    return s;
 }
 
 } // namespace folian::test

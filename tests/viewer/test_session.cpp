@@ -25,9 +25,8 @@ private Q_SLOTS:
 
     void init()
     {
-        path_ = makeCatalogue(dir_.filePath(QStringLiteral("cat")), QStringLiteral("books"), viewerBranches());
-        settings_ = std::make_unique<Settings>(Settings::Locations::inFolder(dir_.filePath(QStringLiteral("settings"))));
-        settings_->read();
+        path_ = makeViewerCatalogue(dir_);
+        settings_ = freshSettings(dir_);
         settings_->setBoolean(Settings::Key::RememberPos, true);
     }
 

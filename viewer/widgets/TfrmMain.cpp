@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "common/widgets/BusyCursor.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/RecentFileCommands.h"
 #include "common/widgets/DesktopOpener.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "desktop/ProgramIcons.h"
@@ -58,6 +59,7 @@ TfrmMain::TfrmMain(Settings& settings, CommandLine cmd)
     useDesktopIcons();
     commands_ = new CommandRegistry(this);
     commands_->add(viewerCommands());
+    commands_->add(recentFileCommands());
     buildPanels();
     buildCommands();
     buildMenus();
@@ -182,8 +184,8 @@ void TfrmMain::buildCommands()
         description()->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     });
     c.setHandler("optAbout", [this] { optAboutClick(); });
-    for (int i = 0; i < kViewerRecentCount; ++i)
-        c.setHandler(viewerRecentItemName(i), [this, i] { optPO0Click(i); });
+    for (int i = 0; i < kRecentCount; ++i)
+        c.setHandler(recentItemName(i), [this, i] { optPO0Click(i); });
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Viewer);
 }
 
@@ -204,8 +206,8 @@ void TfrmMain::buildMenus()
     QMenu* cat = addMenu(nullptr, texts::ViewerMenuCatalog, "optCatalog");
     c.addToMenu(cat, {"optOpen"});
     QMenu* reopen = addMenu(cat, texts::ViewerMenuReopen, "optReopen");
-    for (int i = 0; i < kViewerRecentCount; ++i)
-        reopen->addAction(c[viewerRecentItemName(i)]);
+    for (int i = 0; i < kRecentCount; ++i)
+        reopen->addAction(c[recentItemName(i)]);
     c.addToMenu(cat, {nullptr, "optSetup", nullptr, "optExit"});
 
     QMenu* cont = addMenu(nullptr, texts::ViewerMenuContents, "optContents");
@@ -439,13 +441,7 @@ void TfrmMain::updateView()
 
 void TfrmMain::rebuildRecentMenu()
 {
-    const QStringList files = settings_.recentFiles();
-    for (int i = 0; i < kViewerRecentCount; ++i) {
-        QAction* a = (*commands_)[viewerRecentItemName(i)];
-        const QString path = files.value(i);
-        a->setText(path.isEmpty() ? QString() : QStringLiteral("&%1 %2").arg(i).arg(path));
-        a->setVisible(!path.isEmpty());
-    }
+    showRecentFiles(*commands_, settings_.recentFiles());
     updateCommandState();
 }
 
@@ -480,10 +476,9 @@ void TfrmMain::spbOpenClick()
 
 void TfrmMain::optPO0Click(int index)
 {
-    QAction* a = (*commands_)[viewerRecentItemName(index)];
-    if (a->text().isEmpty() || !a->isEnabled())
-        return;
-    openCatalogue(a->text().mid(3));
+    const QString path = recentItemPath(*commands_, index);
+    if (!path.isEmpty())
+        openCatalogue(path);
 }
 
 void TfrmMain::optAboutClick()

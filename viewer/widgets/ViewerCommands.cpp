@@ -1,7 +1,5 @@
 #include "ViewerCommands.h"
 
-#include <array>
-
 namespace folian {
 namespace {
 
@@ -46,16 +44,6 @@ const CommandSpec kCommands[] = {
     // Help
     {"optAbout", "poptAbout", nullptr, "&About...", "About Folian viewer", nullptr, "help-about", {}},
 
-    // Recent files: captions are the catalogues' paths.
-    {"optPO0", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO1", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO2", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO3", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO4", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO5", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO6", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO7", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO8", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
 };
 // clang-format on
 
@@ -63,11 +51,5 @@ const CommandSpec kCommands[] = {
 
 std::span<const CommandSpec> viewerCommands() { return kCommands; }
 
-const char* viewerRecentItemName(int index)
-{
-    static const std::array<const char*, kViewerRecentCount> names = {"optPO0", "optPO1", "optPO2", "optPO3", "optPO4",
-                                                                       "optPO5", "optPO6", "optPO7", "optPO8"};
-    return names.at(size_t(index));
-}
 
 } // namespace folian

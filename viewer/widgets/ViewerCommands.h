@@ -9,8 +9,4 @@ namespace folian {
 
 std::span<const CommandSpec> viewerCommands();
 
-// The recent-files items optPO0 .. optPO8.
-inline constexpr int kViewerRecentCount = 9;
-const char* viewerRecentItemName(int index);
-
 } // namespace folian
