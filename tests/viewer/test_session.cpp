@@ -4,9 +4,11 @@
 #include "common/Settings.h"
 #include "support/ScriptedPrompter.h"
 #include "tree/CatalogueDocument.h"
+#include "store/CatalogArchive.h"
 #include "tree/CatalogueSave.h"
 #include "viewer/ViewerSession.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace folian;
@@ -46,6 +48,30 @@ private Q_SLOTS:
         QCOMPARE(fileSetHashes(path_), before);
         // No working file and no lock are left beside the catalogue.
         QCOMPARE(QDir(dir_.filePath(QStringLiteral("cat"))).entryList(QDir::Files).size(), 4);
+    }
+
+    void aCompressedCatalogueIsReadWithoutChange()
+    {
+        const QString folder = dir_.filePath(QStringLiteral("cat")) + u'/';
+        const QString flz = folder + QStringLiteral("packed.flz");
+        PackCatalogFiles(folder, QStringLiteral("books"), flz, 6);
+        QFile f(flz);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        const QDateTime modified = QFileInfo(flz).lastModified();
+        {
+            ViewerSession s(settings_.get(), nullptr);
+            QVERIFY(s.open(flz));
+            QCOMPARE(s.document().tree().count(), 6);
+            QCOMPARE(s.passwords().open(QStringLiteral("pw")), 2);
+            s.close();
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QFileInfo(flz).lastModified(), modified);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("packed.~flz")));
+        QCOMPARE(settings_->recentFiles().value(0), flz);
     }
 
     void closingRemembersTheBranchAndTheRecentFile()

@@ -139,6 +139,9 @@ void TfrmMain::buildPanels()
     setCentralWidget(splitter1_);
 
     panel_ = std::make_unique<CataloguePanel>(session_->document(), trCat, dbrOp, &badges_);
+    // The keyboard follows the mouse into the tree while the window is the
+    // one in front.
+    trCat->setFocusFollowsMouse([this] { return isActiveWindow(); });
     connect(trCat, &QTreeView::expanded, this,
             [this, trCat](const QModelIndex& i) { expandedByUser(trCat->catalogueModel()->node(i)); });
 
