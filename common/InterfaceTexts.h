@@ -5,7 +5,7 @@
 // text: the section and key a language file names it by, and its built-in
 // English wording.  tx() gives the text in the interface language: the value
 // a loaded language file holds for that section and key, else the built-in
-// one.  Language files are INI files keyed by short fixed names (Part of
+// one.  Language files are INI files keyed by short fixed names (shared by
 // every program's interface, and what the language tools write), so the
 // texts are keyed the same way in the code rather than by their English
 // source text: a file can replace any one of them, a missing key keeps the
