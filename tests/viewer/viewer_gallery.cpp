@@ -3,6 +3,8 @@
 // Usage: viewer_gallery OUTPUT_FOLDER
 #include "ViewerFixture.h"
 #include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
+#include "tree/CatalogueDocument.h"
 #include "tree/widgets/CatalogTree.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/widgets/TfrmMain.h"
