@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <span>
 
 namespace folian {
@@ -69,6 +70,23 @@ CommandLine CommandLine::parse(const QStringList& args, Program program)
     if (!args.isEmpty() && !isSwitch(args.first(), program) && !args.first().isEmpty())
         c.catalogue = args.first();
     return c;
+}
+
+std::optional<int> CommandLine::answerInfoRequest(int argc, char** argv, Program program, const char* version)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine c = parse(args, program);
+    if (c.help) {
+        std::fputs(qPrintable(helpText(program)), stdout);
+        return 0;
+    }
+    if (c.version) {
+        std::printf("%s %s\n", program == Program::Viewer ? "flviewer" : "Folian", version);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 QString CommandLine::helpText(Program program)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace folian {
 
 struct CommandLine {
@@ -32,6 +34,10 @@ struct CommandLine {
     // The parameter holds a switch of the program (and names no file).
     static bool isSwitch(const QString& parameter, Program program = Program::Editor);
     static QString helpText(Program program = Program::Editor);
+    // --help and --version, answered before any window exists: prints the
+    // help or "<command> <version>" and gives the exit code; nothing when
+    // neither was asked for.
+    static std::optional<int> answerInfoRequest(int argc, char** argv, Program program, const char* version);
 };
 
 // The catalogue to open at start: folder (with trailing separator, or empty

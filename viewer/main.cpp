@@ -15,18 +15,9 @@ int main(int argc, char** argv)
 {
     using folian::CommandLine;
     // --help and --version need no window system.
-    QStringList rawArgs;
-    for (int i = 1; i < argc; ++i)
-        rawArgs << QString::fromLocal8Bit(argv[i]);
-    const CommandLine early = CommandLine::parse(rawArgs, CommandLine::Program::Viewer);
-    if (early.help) {
-        std::fputs(qPrintable(CommandLine::helpText(CommandLine::Program::Viewer)), stdout);
-        return 0;
-    }
-    if (early.version) {
-        std::printf("flviewer %s\n", FOLIAN_VERSION);
-        return 0;
-    }
+    using Program = folian::CommandLine::Program;
+    if (const auto rc = folian::CommandLine::answerInfoRequest(argc, argv, Program::Viewer, FOLIAN_VERSION))
+        return *rc;
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Haldor"));
