@@ -184,7 +184,7 @@ void TestDescriptionEditor::init()
     edit_->bind(records_);
     edit2_->bind(records2_);
     window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QApplication::setActiveWindow(window_); // focus moves at once, no window manager awaited
     edit_->setFocus();
     QApplication::processEvents();
     records_->modifiedMarks = 0;
@@ -902,7 +902,7 @@ void TestDescriptionEditor::copyBetweenPanelsKeepsEverything()
     QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
 
     edit2_->setFocus();
-    QTRY_COMPARE(tools_->context()->activePanel(), 2);
+    QCOMPARE(tools_->context()->activePanel(), 2);
     QTextCursor c2 = edit2_->textCursor();
     c2.movePosition(QTextCursor::End);
     edit2_->setTextCursor(c2);

@@ -203,7 +203,10 @@ private Q_SLOTS:
         doc.setPlainText("text");
         setDocumentBackground(doc, QColor(255, 242, 230));
         const QByteArray rtf = writeRtf(doc);
-        QVERIFY(rtf.endsWith(QByteArray(rtfedit::kGroupStart) + "15135487" + rtfedit::kGroupEnd + "}"));
+        const QByteArray stored = "{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillType}{\\sv 0}}{\\sp{\\sn fillColor}"
+                                  "{\\sv 15135487}}{\\sp{\\sn fillFocus}{\\sv 0}}{\\sp{\\sn fillBlip}"
+                                  "{\\sv {\\pict\\wmetafile0}}}}}}}";
+        QVERIFY2(rtf.endsWith(stored), rtf.right(200).constData());
         QCOMPARE(rtfedit::individualBackground(rtf), std::optional<quint32>(15135487));
         const auto recoloured = rtfedit::setIndividualBackground(rtf, 255);
         QTextDocument red;

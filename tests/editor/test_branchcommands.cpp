@@ -8,6 +8,7 @@
 #include "tree/CatalogueDocument.h"
 #include "tree/widgets/CataloguePanel.h"
 #include "tree/BranchPassword.h"
+#include "support/EventTurns.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -311,7 +312,8 @@ private Q_SLOTS:
         auto* editor = trCat()->findChild<QLineEdit*>();
         editor->setText("  Verse ");
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(node(Poetry)->text, QString("Verse"));
+        test::runEventTurns();
+        QCOMPARE(node(Poetry)->text, QString("Verse"));
         QCOMPARE(record(node(Poetry)).NN, QString("\tVerse"));
     }
 
@@ -335,7 +337,8 @@ private Q_SLOTS:
         auto* editor = trCat()->findChild<QLineEdit*>();
         editor->setText(typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(prompts_->messages, QStringList{message});
+        test::runEventTurns();
+        QCOMPARE(prompts_->messages, QStringList{message});
         QCOMPARE(node(Poetry)->text, before);
         QVERIFY(!act("optSave")->isEnabled());
     }

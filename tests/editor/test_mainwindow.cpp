@@ -13,6 +13,7 @@
 #include "support/ScriptedPrompter.h"
 #include "tree/BadgeImages.h"
 #include "support/StoreFixture.h"
+#include "support/EventTurns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -543,7 +544,8 @@ private Q_SLOTS:
         QVERIFY(editor);
         editor->setText("   Anna Karenina  ");
         QTest::keyClick(editor, Qt::Key_Return); // the view commits on its next turn
-        QTRY_COMPARE(node->text, QString("Anna Karenina"));
+        test::runEventTurns();
+        QCOMPARE(node->text, QString("Anna Karenina"));
         const BranchRecord r = *p.catalog().Table->findByItemId(node->itemId);
         QCOMPARE(r.NN, QString("\t\tAnna Karenina"));
         QVERIFY(p.catalog().changed(ChangeFlag::NN));

@@ -5,6 +5,7 @@
 #include "help/widgets/HelpWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -73,7 +74,7 @@ private Q_SLOTS:
         HelpWindow w(help::Book::Editor);
         w.resize(900, 700);
         w.showTopic(help::kContents);
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w); // shown and active at once, no window manager awaited
         QAction* back = action(&w, "hlpBack");
         QVERIFY(back && !back->isEnabled());
         QVERIFY(clickLink(w.browser(), QStringLiteral("Spelling")));
@@ -116,7 +117,7 @@ private Q_SLOTS:
     {
         HelpWindow w(help::Book::Viewer);
         w.showTopic(help::kContents);
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w); // shown and active at once, no window manager awaited
         QTest::keyClick(w.browser(), Qt::Key_Escape);
         QVERIFY(!w.isVisible());
     }

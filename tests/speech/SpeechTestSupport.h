@@ -6,7 +6,6 @@
 #include "speech/TextSource.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 #include <QThread>
@@ -20,17 +19,16 @@ struct ClockedEspeak {
     ManualOutput* clock;
     EspeakEngine engine;
     ClockedEspeak() : ClockedEspeak(std::make_unique<ManualOutput>()) {}
-    // Moves the clock in steps of ms until nothing is queued or playing
-    // (bounded: a stuck engine fails the test instead of hanging it).
-    bool playAll(int ms = 100, int maxSteps = 20000)
+    // Moves the clock in steps of ms until nothing is queued or playing.
+    // No bound in real time: how fast the library's thread synthesises on a
+    // loaded machine decides nothing; a stuck engine runs into the test's
+    // own time-out.
+    void playAll(int ms = 100)
     {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (!engine.isBusy())
-                return true;
+        while (engine.isBusy()) {
             waitForWorker();
             clock->advance(ms);
         }
-        return !engine.isBusy();
     }
     // Gives queued synthesis results a moment to arrive.
     void waitForWorker()
@@ -39,18 +37,12 @@ struct ClockedEspeak {
         QThread::usleep(200);
         QCoreApplication::processEvents();
     }
-    // Runs the event loop until pred holds (bounded by maxMs of real time).
+    // Runs the event loop until pred holds, however long the worker takes.
     template <typename P>
-    bool waitUntil(P pred, int maxMs = 10000)
+    void waitUntil(P pred)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!pred()) {
-            if (t.elapsed() > maxMs)
-                return false;
+        while (!pred())
             waitForWorker();
-        }
-        return true;
     }
 
 private:

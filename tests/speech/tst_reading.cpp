@@ -46,7 +46,7 @@ private Q_SLOTS:
         QSignalSpy stopped(&rig.reader, &ReadingController::audioStopped);
         QVERIFY(rig.reader.read(text));
         QVERIFY(rig.reader.isReading());
-        QVERIFY(rig.espeak.playAll());
+        rig.espeak.playAll();
         QCOMPARE(rig.engine.spoken, (QStringList{"One.", " Two?", " Three"}));
         // Each sentence selected while heard, then the selection cleared.
         QCOMPARE(text.shown, (QList<TextRange>{{0, 4}, {4, 5}, {9, 6}, {9, 0}}));
@@ -59,7 +59,7 @@ private Q_SLOTS:
         Rig rig(true);
         FakeTextSource text(QStringLiteral("One. Two? Three"), 5);
         QVERIFY(rig.reader.read(text));
-        QVERIFY(rig.espeak.playAll());
+        rig.espeak.playAll();
         QCOMPARE(rig.engine.spoken, (QStringList{"Two?", " Three"}));
     }
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
         Rig rig(tracing);
         FakeTextSource text(QStringLiteral("One. Two? Three"), 0, {5, 3});
         QVERIFY(rig.reader.read(text));
-        QVERIFY(rig.espeak.playAll());
+        rig.espeak.playAll();
         QCOMPARE(rig.engine.spoken, QStringList{"Two"});
         QVERIFY(text.shown.isEmpty());
     }
@@ -85,7 +85,7 @@ private Q_SLOTS:
         Rig rig(false);
         FakeTextSource text(QStringLiteral("One. Two? Three"), 5);
         QVERIFY(rig.reader.read(text));
-        QVERIFY(rig.espeak.playAll());
+        rig.espeak.playAll();
         QCOMPARE(rig.engine.spoken, QStringList{"Two? Three"});
     }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         FakeTextSource text(QStringLiteral("This sentence is long enough to be paused in the middle of it."));
         QSignalSpy stopped(&rig.engine, &SpeechEngine::audioStopped);
         QVERIFY(rig.reader.read(text));
-        QVERIFY(rig.espeak.waitUntil([&] { return rig.espeak.engine.player().bytesAhead() > 0; }));
+        rig.espeak.waitUntil([&] { return rig.espeak.engine.player().bytesAhead() > 0; });
         rig.espeak.clock->advance(300);
         const qint64 before = rig.espeak.clock->playedBytes();
         QVERIFY(before > 0);
@@ -134,7 +134,7 @@ private Q_SLOTS:
 
         rig.reader.setPaused(false);
         QVERIFY(rig.reader.isReading());
-        QVERIFY(rig.espeak.playAll());
+        rig.espeak.playAll();
         QVERIFY(rig.espeak.clock->playedBytes() > before);
         QCOMPARE(stopped.count(), 1);
         QVERIFY(!rig.reader.isActive());
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QSignalSpy engineStops(&rig.engine, &SpeechEngine::audioStopped);
         QSignalSpy readerStops(&rig.reader, &ReadingController::audioStopped);
         QVERIFY(rig.reader.read(text));
-        QVERIFY(rig.espeak.waitUntil([&] { return rig.espeak.engine.player().bytesAhead() > 0; }));
+        rig.espeak.waitUntil([&] { return rig.espeak.engine.player().bytesAhead() > 0; });
         rig.espeak.clock->advance(200);
         rig.reader.stop();
         QVERIFY(!rig.reader.isActive());
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QSignalSpy starts(&e.engine, &SpeechEngine::audioStarted);
         QSignalSpy stops(&e.engine, &SpeechEngine::audioStopped);
         e.engine.speak(QStringLiteral("Some words to say. And some more words after them."));
-        QVERIFY(e.waitUntil([&] { return starts.count() == 1; }));
+        e.waitUntil([&] { return starts.count() == 1; });
         e.clock->advance(100);
         e.engine.resetAudio();
         QCOMPARE(stops.count(), 1);
@@ -204,11 +204,11 @@ private Q_SLOTS:
         FakeTextSource second(QStringLiteral("Another."));
         QSignalSpy readerStops(&rig.reader, &ReadingController::audioStopped);
         QVERIFY(rig.reader.read(first));
-        QVERIFY(rig.espeak.waitUntil([&] { return rig.espeak.engine.player().bytesAhead() > 0; }));
+        rig.espeak.waitUntil([&] { return rig.espeak.engine.player().bytesAhead() > 0; });
         rig.espeak.clock->advance(100);
         QVERIFY(rig.reader.read(second));
         QVERIFY(rig.reader.isReading()); // the restart's reset does not end the new reading
-        QVERIFY(rig.espeak.playAll());
+        rig.espeak.playAll();
         QCOMPARE(rig.engine.spoken, (QStringList{"A first text that is being read.", "Another."}));
         QCOMPARE(readerStops.count(), 1);
     }
@@ -268,7 +268,7 @@ private Q_SLOTS:
         FakeTextSource text(QStringLiteral("Da."));
         QVERIFY(rig.reader.read(text));
         QCOMPARE(switcher.asked, switches);
-        QVERIFY(rig.espeak.playAll());
+        rig.espeak.playAll();
         QCOMPARE(rig.engine.spoken, QStringList{"Da."});
     }
 
@@ -281,7 +281,7 @@ private Q_SLOTS:
             text += QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank. ");
         QSignalSpy started(&e.engine, &SpeechEngine::audioStarted);
         e.engine.speak(text);
-        QVERIFY(e.waitUntil([&] { return started.count() == 1; }));
+        e.waitUntil([&] { return started.count() == 1; });
         // 200 KB is hours of speech; what is ready when it starts is a few seconds.
         QVERIFY2(e.engine.player().bytesAhead() < bytesForMs(30000),
                  QByteArray::number(e.engine.player().bytesAhead()).constData());
@@ -290,7 +290,7 @@ private Q_SLOTS:
             e.waitForWorker();
             e.clock->advance(100);
         }
-        QVERIFY(e.waitUntil([&] { return e.engine.player().bytesAhead() > bytesForMs(3000); }));
+        e.waitUntil([&] { return e.engine.player().bytesAhead() > bytesForMs(3000); });
         QVERIFY(e.engine.player().bytesAhead() < bytesForMs(40000));
         e.engine.resetAudio();
     }

@@ -1,20 +1,13 @@
 // folian-cli speak: a branch's description into a WAV file.
+#include "support/CliRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-} // namespace
+using Run = folian::test::CliRun;
 
 class TestSpeakCli : public QObject {
     Q_OBJECT
@@ -23,17 +16,11 @@ class TestSpeakCli : public QObject {
     QString path(const QString& name) const { return dir_.filePath(name); }
     Run cli(const QStringList& args)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        p.setProcessEnvironment(env);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(FOLIAN_CLI), args);
-        p.waitForFinished(120000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return folian::test::runCli(args, env);
     }
     static void write(const QString& file, const QByteArray& bytes)
     {

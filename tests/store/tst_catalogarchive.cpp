@@ -196,9 +196,16 @@ private Q_SLOTS:
         QVERIFY(crypto::isEncryptedFile(base + ".fln"));
         QVERIFY(crypto::isEncryptedFile(base + ".blb"));
         QCOMPARE(test::readAll(base + ".txt"), test::readAll(cat.workBase() + ".txt"));
-        // Without the key nothing is written.
+        // Without the key, or with one that does not fit, nothing is written.
+        const QByteArray packed = test::readAll(catalogArchivePath(cat));
+        const CatalogKey right = *cat.Key;
+        cat.Key = crypto::deriveKey(QStringLiteral("wrong"), cat.workHeader().kdf);
+        QVERIFY_THROWS_EXCEPTION(ArchiveFailed, PackCatalog(cat, 2));
+        QCOMPARE(test::readAll(catalogArchivePath(cat)), packed);
         cat.Key.reset();
         QVERIFY_THROWS_EXCEPTION(ArchiveFailed, PackCatalog(cat, 2));
+        QCOMPARE(test::readAll(catalogArchivePath(cat)), packed);
+        cat.Key = right;
     }
 
     // A working file gone missing at each kind of pack: the pack fails and

@@ -2,6 +2,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StoreFixture.h"
 #include "store/Catalog.h"
+#include "store/CatalogHeader.h"
 #include "store/FileLayer.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
@@ -133,6 +134,32 @@ private Q_SLOTS:
                                  CopySetToWork(folder, name, workingFolder(), work2, QStringLiteral("nope")));
         for (const QString& ext : kSetExtensions)
             QVERIFY(!QFile::exists(setFilePath(workingFolder(), work2, ext)));
+    }
+
+    void wrongKeyNeverWritesTheSet()
+    {
+        // A key that does not fit would write files nobody can open: the
+        // copy refuses before it writes anything.
+        const QString name = QStringLiteral("key%1").arg(++counter);
+        const QString folder = makeCatalogue(name, 2, true, QStringLiteral("right"));
+        const QString work = MakeWorkName(workingFolder());
+        const auto key = CopySetToWork(folder, name, workingFolder(), work, QStringLiteral("right"));
+        QVERIFY(key);
+        const CatalogKey wrong =
+            crypto::deriveKey(QStringLiteral("wrong"), CatalogHeader::read(setFilePath(workingFolder(), work, ".idx")).kdf);
+        const QString target = dir.filePath(QStringLiteral("copies"));
+        QDir().mkpath(target);
+        try {
+            CopySetFromWork(workingFolder(), work, target, name, wrong);
+            QFAIL("copied under a wrong key");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The catalogue key does not fit the catalogue; it cannot be written."));
+        }
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());
+        CopySetFromWork(workingFolder(), work, target, name, key);
+        QCOMPARE(QDir(target).entryList(QDir::Files),
+                 QStringList({name + ".blb", name + ".fln", name + ".idx", name + ".txt"}));
+        DeleteWorkSet(workingFolder(), work);
     }
 
     void damagedEncryptedFile_data()

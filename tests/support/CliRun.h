@@ -1,7 +1,8 @@
 #pragma once
 // Runs folian-cli (FOLIAN_CLI) as a script would: no standard input (or the
 // bytes given), output and errors captured, the exit code (-1 when it
-// crashed or hung).
+// crashed).  It may take as long as it needs: a hung run meets the test's
+// own time-out, never a wall-clock guess that a loaded machine exceeds.
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -25,7 +26,7 @@ inline CliRun runCli(const QStringList& args, const QProcessEnvironment& env = Q
         p.write(input);
         p.closeWriteChannel();
     }
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }

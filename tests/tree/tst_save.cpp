@@ -536,8 +536,10 @@ private Q_SLOTS:
         QStringList expected;
         for (const TreeNode* n : tree.nodes())
             expected << QString::number(n->level()) + n->text;
-        // After the note: a record without a line, a line without a record.
+        // After the note: records without a line (they come back in the
+        // order they were added), a line without a record.
         AddBranchRecord(cat, tree.insertChild(tree.root(), -1, QStringLiteral("Late")));
+        AddBranchRecord(cat, tree.insertChild(tree.root(), -1, QStringLiteral("Later")));
         cat.Table->removeByItemId(tree.nodeAt(1)->itemId);
         const QString workName = cat.WorkName;
         cat.closeTables(); // the program ends without saving
@@ -554,7 +556,7 @@ private Q_SLOTS:
         CatalogueTree loaded;
         const TreeLoadResult load = LoadCatalogueTree(back, loaded);
         QCOMPARE(load.records, load.nodes);
-        expected << QStringLiteral("0Late");
+        expected << QStringLiteral("0Late") << QStringLiteral("0Later");
         QStringList got;
         for (const TreeNode* n : loaded.nodes())
             got << QString::number(n->level()) + n->text;

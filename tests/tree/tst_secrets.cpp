@@ -132,6 +132,29 @@ private Q_SLOTS:
         DiscardWorkingCopy(cat);
     }
 
+    void storedCatalogueUnderTheBuiltInPasswordOpens()
+    {
+        // A catalogue encrypted with the built-in password, as users keep
+        // them from earlier versions: it opens without a question.  A
+        // changed built-in password or scrambler byte would lock them out.
+        const QString folder = dir.filePath(QStringLiteral("stored"));
+        QDir().mkpath(folder);
+        for (const char* ext : {".fln", ".idx", ".blb", ".txt"})
+            QVERIFY(QFile::copy(QStringLiteral(FOLIAN_SOURCE_DIR "/tests/tree/data/builtin-password") + ext,
+                                QDir(folder).filePath(QStringLiteral("cat") + ext)));
+        const QString path = QDir(folder).filePath(QStringLiteral("cat.fln"));
+        test::ScriptedPrompter prompter;
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QString(), OpenPurpose::Inspect);
+        QCOMPARE(prompter.passwordPrompts.size(), 0);
+        CatalogueTree tree;
+        LoadCatalogueTree(cat, tree);
+        QCOMPARE(tree.toLines().size(), size_t(2));
+        QCOMPARE(tree.nodeAt(0)->text, QStringLiteral("Kept under the built-in password"));
+        QCOMPARE(rtfToPlainText(cat.Table->opis(cat.Table->findByItemId(1)->cID)), QStringLiteral("about Inner"));
+        DiscardWorkingCopy(cat);
+    }
+
     void wrongKeyIsNeverUsedToWrite_data()
     {
         QTest::addColumn<QString>("ext");

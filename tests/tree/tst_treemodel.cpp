@@ -280,6 +280,16 @@ private Q_SLOTS:
         WriteCatalogueFiles(cat, tree);
         DiscardWorkingCopy(cat);
         QVERIFY(CheckCatalogue(path, QString()).ok());
+        // Saved, record i is line i: the gathered records keep their order.
+        QStringList expectedIds, savedIds;
+        for (qsizetype i = 0; i < repaired.size(); ++i)
+            expectedIds << QStringLiteral("%1 %2").arg(i).arg(repaired[i].section(QLatin1Char(' '), -1));
+        OpenCatalogueFiles(cat, path, QString());
+        cat.openTables();
+        for (const BranchRecord& rec : cat.Table->recordsInOrder())
+            savedIds << QStringLiteral("%1 %2").arg(rec.ItemID).arg(rec.cID > 3 ? QStringLiteral("-") : QString::number(rec.cID));
+        DiscardWorkingCopy(cat);
+        QCOMPARE(savedIds, expectedIds);
     }
 
     void protectionBitsOnLoad()
