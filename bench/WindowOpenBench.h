@@ -46,8 +46,9 @@ using OpenRun = std::function<bool(const QString& path, const QString& folder, i
 
 // The main of an open-time benchmark: offscreen unless a platform is set,
 // the counts from the command line (else the defaults), one generated .fln
-// per count.
-inline int runOpenBenchmark(int argc, char** argv, const OpenRun& run)
+// per count, its first branch described by firstDescription (empty: the
+// generator's own).
+inline int runOpenBenchmark(int argc, char** argv, const OpenRun& run, const QByteArray& firstDescription = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -59,7 +60,7 @@ inline int runOpenBenchmark(int argc, char** argv, const OpenRun& run)
         try {
             const QString base = QStringLiteral("open%1").arg(count);
             const QString path = dir.filePath(base + QStringLiteral(".fln"));
-            generateCatalogue(path, count);
+            generateCatalogue(path, count, firstDescription);
             ok = run(path, dir.path(), count) && ok;
             DeleteFileSet(dir.path() + u'/', base);
         } catch (const std::exception& e) {

@@ -3,7 +3,11 @@
 // painted (settings read, main window built, working copy made, tree loaded,
 // first description shown).  Target for 99,999 branches: under 2 s.
 //
-// Usage: bench_editor_open [count...]   (runs offscreen unless a platform is set)
+// With --table-rows N the first branch's description (shown at opening) is
+// one table of N rows.
+//
+// Usage: bench_editor_open [--table-rows N] [count...]   (runs offscreen unless a platform is set)
+#include "GeneratedTable.h"
 #include "WindowOpenBench.h"
 #include "common/CommandLine.h"
 #include "common/Settings.h"
@@ -12,11 +16,14 @@
 #include "tree/CatalogueDocument.h"
 #include "tree/widgets/CatalogTree.h"
 
+#include <cstdlib>
 #include <memory>
 
 using namespace folian;
 
 namespace {
+
+int tableRows = 0;
 
 bool run(const QString& path, const QString& folder, int count)
 {
@@ -42,6 +49,8 @@ bool run(const QString& path, const QString& folder, int count)
     const CatalogueDocument& doc = window.document(1);
     const bool ok = doc.isOpen() && tree->nodeCount() == count && doc.current() &&
                     doc.current() == doc.tree().nodeAt(0) && tree->isVisible();
+    if (tableRows > 0)
+        std::printf("first description a table of %d rows; ", tableRows);
     std::printf("%6d branches: window with catalogue %8.1f ms, tree shown %8.1f ms%s\n", count, created, shown,
                 ok ? "" : "   (NOT OPENED AS EXPECTED)");
     window.close();
@@ -50,4 +59,14 @@ bool run(const QString& path, const QString& folder, int count)
 
 } // namespace
 
-int main(int argc, char** argv) { return bench::runOpenBenchmark(argc, argv, run); }
+int main(int argc, char** argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], "--table-rows") == 0) {
+        tableRows = std::atoi(argv[2]);
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
+    return bench::runOpenBenchmark(argc, argv, run,
+                                   tableRows > 0 ? bench::tableDescription(tableRows) : QByteArray());
+}

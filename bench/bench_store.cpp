@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -46,6 +48,43 @@ void shuffleChildren(CatalogueTree& tree, TreeNode* parent, std::mt19937& gen)
         tree.insertSubtree(parent, -1, std::move(k));
 }
 
+// folian-cli beside the benchmark in the build tree, if it was built.
+QString cliProgram()
+{
+    const QString p = QCoreApplication::applicationDirPath() + QStringLiteral("/../cli/folian-cli");
+    return QFileInfo(p).isExecutable() ? p : QString();
+}
+
+double runCli(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        std::printf("  folian-cli %s failed: %s\n", qPrintable(args.first()), p.readAllStandardError().constData());
+    return ms(t);
+}
+
+// The command line's cost of one description written, against reading the tree.
+void cliFigures(const QString& path)
+{
+    const QString cli = cliProgram();
+    if (cli.isEmpty())
+        return;
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("d.txt"));
+    QFile f(text);
+    if (!f.open(QIODevice::WriteOnly) || f.write("A description from the command line.\n") < 0)
+        return;
+    f.close();
+    const double tree = runCli(cli, {QStringLiteral("tree"), path});
+    const double set = runCli(cli, {QStringLiteral("set-description"), path, QStringLiteral("Branch 0"),
+                                    QStringLiteral("--text"), text});
+    std::printf("  folian-cli tree                     %9.1f ms\n", tree);
+    std::printf("  folian-cli set-description          %9.1f ms   (%.1f ms more)\n", set, set - tree);
+}
+
 void run(int count, const QString& folder)
 {
     const QString path = folder + QStringLiteral("/bench%1.fln").arg(count);
@@ -75,28 +114,34 @@ void run(int count, const QString& folder)
     // Saving (the previous version kept as ".~" files, as by default).
     {
         SaveSettings keep;
-        const qint64 cid = cat.Table->findByItemId(tree.nodeAt(count / 2)->itemId)->cID;
-        cat.Table->setOpis(cid, plainTextToRtf(QStringLiteral("One changed description.")));
-        t.restart();
-        double cpu = cpuMs();
-        SaveCatalogue(cat, tree, keep);
-        std::printf("  save after one description changed %9.1f ms   (processor %.1f ms)\n", ms(t), cpuMs() - cpu);
+        auto changeOne = [&](int at) {
+            const qint64 cid = cat.Table->findByItemId(tree.nodeAt(at)->itemId)->cID;
+            cat.Table->setOpis(cid, plainTextToRtf(QStringLiteral("One changed description %1.").arg(at)));
+        };
+        auto timedSave = [&](const char* what) {
+            QElapsedTimer w;
+            w.start();
+            const double cpu = cpuMs();
+            SaveCatalogue(cat, tree, keep);
+            std::printf("  %-36s%9.1f ms   (processor %.1f ms)\n", what, ms(w), cpuMs() - cpu);
+        };
+        changeOne(count / 2);
+        timedSave("save after one description changed");
+        changeOne(count / 3);
+        timedSave("  and again, another description");
+        timedSave("save with nothing changed");
         std::mt19937 order(11);
         for (TreeNode* n : std::vector<TreeNode*>(tree.nodes()))
             if (n->childCount() > 1)
                 shuffleChildren(tree, n, order);
         shuffleChildren(tree, tree.root(), order);
-        t.restart();
-        cpu = cpuMs();
-        SaveCatalogue(cat, tree, keep);
-        std::printf("  save after the whole tree reordered %9.1f ms   (processor %.1f ms)\n", ms(t), cpuMs() - cpu);
+        timedSave("save after the whole tree reordered");
         const CheckResult saved = CheckCatalogue(path, QString());
         std::printf("  check of the saved catalogue         %s\n", saved.ok() ? "OK" : qPrintable(saved.problems.first()));
         cat.Ext = QStringLiteral(".flz");
-        t.restart();
-        cpu = cpuMs();
-        SaveCatalogue(cat, tree, keep);
-        std::printf("  save compressed (level 2)           %9.1f ms   (processor %.1f ms)\n", ms(t), cpuMs() - cpu);
+        timedSave("save as compressed (level 2)");
+        changeOne(count / 4);
+        timedSave("compressed, one description changed");
         cat.Ext = QStringLiteral(".fln");
         SaveCatalogue(cat, tree, keep);
     }
@@ -118,6 +163,7 @@ void run(int count, const QString& folder)
     const CheckResult r = CheckCatalogue(path, QString());
     std::printf("  check                               %9.1f ms   (%s)\n", ms(t),
                 r.ok() ? "OK" : qPrintable(r.problems.first()));
+    cliFigures(path);
     DeleteFileSet(folder, QStringLiteral("bench%1").arg(count));
 }
 

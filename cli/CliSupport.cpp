@@ -2,6 +2,7 @@
 
 #include "store/StoreError.h"
 #include "tree/BranchPassword.h"
+#include "common/Prompter.h"
 #include "tree/CatalogueSave.h"
 #include "common/TextScrambler.h"
 #include "tree/TreeRepair.h"
@@ -74,6 +75,16 @@ QString firstLine(const QByteArray& bytes)
     return end < 0 ? line : line.left(end);
 }
 
+QString readPasswordFile(const QString& path)
+{
+    QFile f;
+    const bool opened = path == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                                   : (f.setFileName(path), f.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw StoreError(QStringLiteral("Cannot read the password file \"%1\": %2").arg(path, f.errorString()));
+    return firstLine(f.read(4096));
+}
+
 } // namespace
 
 QString cataloguePassword(const Args& args)
@@ -85,18 +96,36 @@ QString cataloguePassword(const Args& args)
         throw UsageError(QStringLiteral("Give the catalogue password either with --password or with --password-file."));
     if (inArgs)
         return args.value(QStringLiteral("password"));
-    if (inFile) {
-        const QString path = args.value(QStringLiteral("password-file"));
-        QFile f;
-        const bool opened = path == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
-                                                       : (f.setFileName(path), f.open(QIODevice::ReadOnly));
-        if (!opened)
-            throw StoreError(QStringLiteral("Cannot read the password file \"%1\": %2").arg(path, f.errorString()));
-        return firstLine(f.read(4096));
-    }
+    if (inFile)
+        return readPasswordFile(args.value(QStringLiteral("password-file")));
     if (inEnv)
         return qEnvironmentVariable(kPasswordVariable);
     return defaultCataloguePassword();
+}
+
+QStringList branchPasswordOptions()
+{
+    return {QStringLiteral("branch-password"), QStringLiteral("branch-password-file")};
+}
+
+QString branchPassword(const Args& args, const QString& prompt)
+{
+    const bool inArgs = args.values.contains(QStringLiteral("branch-password"));
+    const bool inFile = args.values.contains(QStringLiteral("branch-password-file"));
+    if (inArgs && inFile)
+        throw UsageError(QStringLiteral("Give the branch password either with --branch-password or with --branch-password-file."));
+    if (inArgs)
+        return args.value(QStringLiteral("branch-password"));
+    if (inFile)
+        return readPasswordFile(args.value(QStringLiteral("branch-password-file")));
+    return prompter().askPassword(prompt).value_or(QString());
+}
+
+TreeNode* parentByPath(const EditedCatalogue& c, const QString& path)
+{
+    if (path.isEmpty() || path == QLatin1String("/"))
+        return c.tree.root();
+    return c.branch(path);
 }
 
 void requireBranchName(const QString& name)

@@ -46,6 +46,13 @@ inline constexpr const char* kPasswordVariable = "FOLIAN_PASSWORD";
 // built-in one.  More than one way: UsageError.
 QString cataloguePassword(const Args& args);
 
+// The option names of a branch password, for parseArgs.
+QStringList branchPasswordOptions();
+// A branch password: --branch-password-file F (its first line; "-" reads
+// the standard input), --branch-password PW, or else asked on the terminal
+// with prompt (empty when there is none).  Both options: UsageError.
+QString branchPassword(const Args& args, const QString& prompt);
+
 // Refuses (UsageError) a branch name that holds control characters.
 void requireBranchName(const QString& name);
 
@@ -88,6 +95,8 @@ public:
 // The node named by a path of captions "A/B/C" ("\/" stands for a '/' inside
 // a caption, "\\" for a backslash); nullptr when there is none.
 TreeNode* findByPath(const CatalogueTree& tree, const QString& path);
+// The parent named by a path for --to: "" or "/" is the top level (the root).
+TreeNode* parentByPath(const EditedCatalogue& c, const QString& path);
 // The path of a node in the same form.
 QString pathOf(const TreeNode* node);
 

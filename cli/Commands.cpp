@@ -20,6 +20,12 @@ extern const Command cmdSpeak;
 extern const Command cmdCalc;
 extern const Command cmdLinks;
 extern const Command cmdSpell;
+extern const Command cmdProtect;
+extern const Command cmdUnprotect;
+extern const Command cmdMove;
+extern const Command cmdCopy;
+extern const Command cmdSort;
+extern const Command cmdSetBadge;
 
 const std::vector<Command>& commands()
 {
@@ -31,6 +37,12 @@ const std::vector<Command>& commands()
         cmdAdd,
         cmdRename,
         cmdDelete,
+        cmdMove,
+        cmdCopy,
+        cmdSort,
+        cmdProtect,
+        cmdUnprotect,
+        cmdSetBadge,
         cmdSetDescription,
         cmdPack,
         cmdUnpack,

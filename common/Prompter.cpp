@@ -29,6 +29,8 @@ std::optional<QString> Prompter::askText(const QString&, const QString&, const Q
     return defaultText;
 }
 
+std::optional<ProtectionChoice> Prompter::askProtection(const ProtectionChoice&) { return std::nullopt; }
+
 std::optional<FileChoice> Prompter::chooseFile(const FileRequest&) { return std::nullopt; }
 
 std::optional<QFont> Prompter::chooseFont(const QString&, const QFont&) { return std::nullopt; }

@@ -27,6 +27,15 @@ struct FileRequest {
     QString defaultSuffix;  // Save: appended when the typed name has none
 };
 
+// What a branch's password dialog is preset with and answers: the password
+// (shown in clear, at most ten characters) and what it guards.
+struct ProtectionChoice {
+    QString password;
+    bool view = false;   // viewing and deleting
+    bool edit = false;
+    bool del = false;
+};
+
 struct FileChoice {
     QString path;
     int filterIndex = 0; // 0-based index of the filter entry chosen
@@ -45,6 +54,9 @@ public:
     // cancels.  Without a window the default text is the answer.
     virtual std::optional<QString> askText(const QString& caption, const QString& prompt,
                                            const QString& defaultText);
+    // The password dialog of a branch, preset with preset's flags; nullopt
+    // when the user cancels (always, without a window).
+    virtual std::optional<ProtectionChoice> askProtection(const ProtectionChoice& preset);
     // A file or folder; nullopt when the user cancels (always, without a
     // window).
     virtual std::optional<FileChoice> chooseFile(const FileRequest& request);

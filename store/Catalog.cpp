@@ -71,6 +71,7 @@ void TCatalog::reset()
     Key.reset();
     WorkLock.reset();
     ReversiblePasswordsOnDisk = false;
+    LastSavedBlob.reset();
 }
 
 } // namespace folian

@@ -3,6 +3,7 @@
 #include "CatalogCrypto.h"
 #include "CatalogHeader.h"
 #include "CatalogTable.h"
+#include "FileLayer.h"
 #include "FileLock.h"
 
 #include <QList>
@@ -67,6 +68,16 @@ struct TCatalog {
     // opening): its next save keeps no previous version and removes the
     // ones there are.
     bool ReversiblePasswordsOnDisk = false;
+    // The blob file as the last save left it: the state of the working
+    // copy's blob file it was written from, and the catalogue's own file
+    // with its digest.  A save that finds both unchanged gives the new
+    // version a second name of that file instead of a copy.
+    struct SavedBlob {
+        QByteArray workState;
+        fileops::FileIdentity own;
+        fileops::FileDigest digest;
+    };
+    std::optional<SavedBlob> LastSavedBlob;
 
     bool changed(ChangeFlag f) const { return Changes.test(static_cast<size_t>(f)); }
     // Sets a change flag; a change of `p` also sets the `Opis` flag.

@@ -265,6 +265,15 @@ void makePrivateFolder(const QString& folder)
         throw StoreError(QStringLiteral("Cannot make the folder \"%1\" private: %2").arg(folder, sysError()));
 }
 
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 std::optional<FileDigest> digestFile(const QString& path)
 {
     static const int sodium = sodium_init();

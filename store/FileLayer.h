@@ -100,6 +100,19 @@ struct FileDigest {
 // nullopt when the file cannot be read.
 std::optional<FileDigest> digestFile(const QString& path);
 
+// Which file a name leads to and when its contents last changed.  The
+// catalogue's own files are replaced by renames and never written in place,
+// so an equal identity means the same, unchanged contents.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// nullopt when the file does not exist or cannot be examined.
+std::optional<FileIdentity> fileIdentity(const QString& path);
+
 // Gives target the permission bits and the group of reference, so a file
 // that replaces another keeps who may read and write it.  The group is kept
 // as far as the system lets the user; false when the mode could not be set.

@@ -34,6 +34,7 @@ struct Rename {
     QString staged; // file names inside the folder
     QString final;
     std::optional<fileops::FileDigest> digest; // of the staged file; absent in notes of the first form
+    int file = -1; // while saving: the index of the file among those of the new version
 };
 
 struct CommitNote {
@@ -336,7 +337,7 @@ void RequireNoPendingSave(const QString& folder, const QString& base)
                                         "completes it.").arg(setFilePath(folder, base, QString())));
 }
 
-void ReplaceFileSet(const SetReplacement& r)
+std::vector<KeptFile> ReplaceFileSet(const SetReplacement& r)
 {
     const QString folder = r.folder;
     const SetLock lock(folder, r.base, SetLock::Mode::Exclusive);
@@ -345,9 +346,20 @@ void ReplaceFileSet(const SetReplacement& r)
     CommitNote note;
     note.generation = r.generation;
     QStringList staged;
+    // Per file of r.files: the file as put in place.
+    std::vector<KeptFile> result(r.files.size());
     try {
-        for (const StagedFile& file : r.files) {
+        for (size_t i = 0; i < r.files.size(); ++i) {
+            const StagedFile& file = r.files[i];
             const QString final = existingOrNewName(folder, r.base, file.ext);
+            // A file whose contents the new version keeps stays as it is:
+            // it belongs to the previous version and to the new one alike.
+            if (file.keep && sameName(QFileInfo(file.keep->path).fileName(), final)
+                && QFileInfo(file.keep->path).absolutePath() == QFileInfo(inFolder(folder, final)).absolutePath()
+                && fileops::fileIdentity(file.keep->path) == file.keep->identity) {
+                result[i] = *file.keep;
+                continue;
+            }
             const QString name = final + QLatin1String(kStagedSuffix);
             staged << name;
             file.write(inFolder(folder, name));
@@ -356,6 +368,7 @@ void ReplaceFileSet(const SetReplacement& r)
             if (!reference.isEmpty() && !fileops::copyModeAndGroup(reference, inFolder(folder, name)))
                 throw StoreError(QStringLiteral("Cannot set the permissions of \"%1\".").arg(inFolder(folder, name)));
             note.renames.push_back({name, final, std::nullopt});
+            note.renames.back().file = int(i);
         }
         for (const QString& ext : r.keepPrevious) {
             const QString own = findFileNoCase(folder, r.base + ext);
@@ -377,10 +390,15 @@ void ReplaceFileSet(const SetReplacement& r)
         // What the note promises is checked as it is on the disk, last thing
         // before the note.
         for (Rename& rename : note.renames) {
-            rename.digest = fileops::digestFile(inFolder(folder, rename.staged));
+            const QString path = inFolder(folder, rename.staged);
+            const std::optional<fileops::FileIdentity> before = fileops::fileIdentity(path);
+            rename.digest = fileops::digestFile(path);
             if (!rename.digest)
                 throw StoreError(QStringLiteral("The new file \"%1\" of the save is missing or cannot be read.")
                                      .arg(inFolder(folder, rename.staged)));
+            // A rename keeps the file's identity: a later save may keep it.
+            if (rename.file >= 0 && before && before == fileops::fileIdentity(path))
+                result[size_t(rename.file)] = {inFolder(folder, rename.final), *before, *rename.digest};
         }
         fileops::writeAtomic(inFolder(folder, existingOrNewName(folder, r.base, QLatin1String(kCommitNoteExt))),
                              serializeNote(note));
@@ -402,6 +420,7 @@ void ReplaceFileSet(const SetReplacement& r)
         throw StoreError(QStringLiteral("The catalogue was saved, but not all of its files could be put in place "
                                         "(%1).\nOpening it again completes the save.").arg(e.message()));
     }
+    return result;
 }
 
 } // namespace folian

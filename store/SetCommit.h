@@ -4,7 +4,8 @@
 //
 // Every file of the new version (and every kept previous version, ".~" +
 // ext) is first written whole beside its final name as name + ".new~",
-// flushed, and given the mode and group of the file it replaces.  Then a
+// flushed, and given the mode and group of the file it replaces (a file
+// whose contents do not change stays in place untouched).  Then a
 // small commit note, base + ".commit~", is written atomically; it lists each
 // staged file with its size and a hash: from that moment the new version is
 // decided.  The staged files are renamed over their final names, the files
@@ -20,12 +21,14 @@
 // Saving, recovery and packing hold the catalogue's lock (SetLock)
 // exclusively; an opening that only reads holds it shared while it copies,
 // and never renames or deletes anything.
+#include "FileLayer.h"
 #include "FileLock.h"
 
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace folian {
@@ -59,10 +62,23 @@ private:
     FileLock lock_;
 };
 
+// One of the catalogue's own files as a save put it in place: which file it
+// is and its digest, both taken while the save held the lock.
+struct KeptFile {
+    QString path;
+    fileops::FileIdentity identity;
+    fileops::FileDigest digest;
+};
+
 // One file of the new version.
 struct StagedFile {
     QString ext;                                        // ".fln", ".txt", ".flz", ...
     std::function<void(const QString& stagedPath)> write; // writes the whole file there (atomically, flushed)
+    // The catalogue's own file of this extension, when the new version has
+    // the same contents: while it is still that file it stays in place as it
+    // is (belonging to the previous version and the new one alike), and
+    // write is not called.
+    std::optional<KeptFile> keep;
 };
 
 struct SetReplacement {
@@ -89,7 +105,10 @@ inline constexpr const char* kPackTempSuffix = ".tmp~";
 // leaves every file of the catalogue as it was (StoreError); a failure after
 // it leaves the note, so the next opening completes the save (StoreError
 // says so).
-void ReplaceFileSet(const SetReplacement& replacement);
+// Returns, for replacement.files in their order, each file as put in place
+// (its identity and digest taken together while the lock was held), for a
+// later save to keep.
+std::vector<KeptFile> ReplaceFileSet(const SetReplacement& replacement);
 
 enum class SetRecovery { Nothing, RolledBack, RolledForward };
 

@@ -12,6 +12,7 @@
 #include "tree/WorkRecovery.h"
 
 #include <QDir>
+#include <QCollator>
 #include <QFileInfo>
 #include <QImage>
 
@@ -156,6 +157,7 @@ bool CatalogueDocument::load(const QString& pathIn, const OpenOptions& options)
 
 void CatalogueDocument::finishOpening()
 {
+    lifted_ = false;
     cat_.clearChanges();
     record_->setOpeningComplete(true);
     Q_EMIT stateChanged();
@@ -398,6 +400,10 @@ bool CatalogueDocument::close(bool force, bool closeAfter)
         if (QFileInfo(folder).isDir())
             QDir::setCurrent(folder);
     } else {
+        // What was saved holds every lifted password again; so does what
+        // stays open.
+        if (saved && lifted_)
+            restoreAllPasswords();
         Q_EMIT stateChanged();
         Q_EMIT modifiedChanged();
     }
@@ -703,15 +709,173 @@ bool CatalogueDocument::move(TreeNode* node, TreeNode* newParent, int position)
     return true;
 }
 
-void CatalogueDocument::liftPasswords(const QString& typed)
+bool CatalogueDocument::moveTo(TreeNode* node, TreeNode* target, Placement placement)
 {
-    if (!cat_.isOpen())
-        return;
+    if (cat_.ReviewOnly || !canMoveTo(node, target, placement))
+        return false;
+    const InsertPoint at = insertPointFor(tree_, target, insertPlaceOf(placement));
+    return move(node, at.parent, at.position);
+}
+
+bool CatalogueDocument::sort(TreeNode* node)
+{
+    if (!isOpen() || cat_.ReviewOnly || (node && (node->protection & ProtectedView)))
+        return false;
+    const QCollator collator = nameCollator();
+    {
+        const Restructuring guard(restructuring_);
+        Q_EMIT aboutToReorder();
+        if (node)
+            sortLevel(tree_, node, collator);
+        else
+            sortTopTwoLevels(tree_, collator);
+        Q_EMIT reordered();
+    }
+    markChanged(ChangeFlag::ChangedTree);
+    return true;
+}
+
+std::unique_ptr<CopiedBranch> CatalogueDocument::copyCurrent()
+{
+    if (!current_ || !cat_.isOpen() || currentClosed() || lockOf(current_) == BranchLock::Closed)
+        return nullptr;
+    // The shown description is in its record before it is copied.
+    Q_EMIT record_->aboutToPost();
     try {
-        for (TreeNode* n : LiftPasswords(cat_, tree_, typed))
-            Q_EMIT nodeChanged(n);
+        return CopyBranch(cat_, current_);
     } catch (const StoreError& e) {
         prompter().message(e.message(), Severity::Error);
+        return nullptr;
+    }
+}
+
+TreeNode* CatalogueDocument::paste(const CopiedBranch& copy, Placement placement, bool fullDuplication)
+{
+    if (!isOpen() || cat_.ReviewOnly)
+        return nullptr;
+    TreeNode* target = current_;
+    // Nothing goes into a closed branch.
+    const bool asChild = placement == Placement::FirstChild || placement == Placement::LastChild;
+    for (const TreeNode* n = target && asChild ? target : (target ? target->parent() : nullptr); n; n = n->parent())
+        if (n->protection & ProtectedView)
+            return nullptr;
+    std::unique_ptr<TreeNode> made;
+    try {
+        made = PasteBranch(cat_, copy, fullDuplication, [this](const QByteArray& bitmap) {
+            const QImage img = QImage::fromData(bitmap);
+            return img.isNull() || !badges_ ? -1 : badges_->append(img);
+        });
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+        return nullptr;
+    }
+    const InsertPoint at = insertPointFor(tree_, target, insertPlaceOf(placement));
+    TreeNode* parent = at.parent ? at.parent : tree_.root();
+    const int row = at.position < 0 || at.position > parent->childCount() ? parent->childCount() : at.position;
+    TreeNode* node = nullptr;
+    {
+        const Restructuring guard(restructuring_);
+        Q_EMIT nodeAboutToBeInserted(parent, row);
+        node = tree_.insertSubtree(parent, row, std::move(made));
+        Q_EMIT nodeInserted(node);
+    }
+    // A copy of a lifted branch is closed again by the next save, like its source.
+    const std::function<bool(const CopiedBranch&)> lifted = [&lifted](const CopiedBranch& c) {
+        return !c.record.sp.isEmpty() || std::any_of(c.children.begin(), c.children.end(),
+                                                     [&lifted](const auto& child) { return lifted(*child); });
+    };
+    if (fullDuplication && lifted(copy))
+        lifted_ = true;
+    markChanged(ChangeFlag::ChangedTree);
+    return node;
+}
+
+bool CatalogueDocument::setBadge(TreeNode* node, int imageIndex)
+{
+    auto r = recordOf(node);
+    if (!r || cat_.ReviewOnly)
+        return false;
+    try {
+        CatalogTable::Transaction tx(*cat_.Table);
+        r->ImageInd = qint16(imageIndex < 0 ? -1 : imageIndex);
+        cat_.Table->post(*r);
+        if (r->hasBadge)
+            cat_.Table->setBadge(r->cID, QByteArray());
+        tx.commit();
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+        return false;
+    }
+    node->imageIndex = r->ImageInd;
+    Q_EMIT nodeChanged(node);
+    markChanged(ChangeFlag::ImageInd);
+    if (r->hasBadge)
+        markChanged(ChangeFlag::Badge);
+    return true;
+}
+
+bool CatalogueDocument::setBadgeBitmap(TreeNode* node, const QImage& bitmap)
+{
+    auto r = recordOf(node);
+    if (!r || cat_.ReviewOnly || bitmap.isNull())
+        return false;
+    try {
+        CatalogTable::Transaction tx(*cat_.Table);
+        r->ImageInd = -1;
+        cat_.Table->post(*r);
+        cat_.Table->setBadge(r->cID, BadgeImages::storedForm(bitmap));
+        tx.commit();
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+        return false;
+    }
+    node->imageIndex = badges_ ? badges_->append(bitmap) : -1;
+    Q_EMIT nodeChanged(node);
+    markChanged(ChangeFlag::ImageInd);
+    markChanged(ChangeFlag::Badge);
+    return true;
+}
+
+bool CatalogueDocument::setLevelBadge(TreeNode* node)
+{
+    const auto source = recordOf(node);
+    if (!source || cat_.ReviewOnly)
+        return false;
+    const QByteArray bitmap = source->hasBadge ? cat_.Table->badge(source->cID) : QByteArray();
+    std::vector<TreeNode*> changed;
+    try {
+        CatalogTable::Transaction tx(*cat_.Table);
+        for (const auto& sibling : node->parent()->children()) {
+            auto r = recordOf(sibling.get());
+            if (!r)
+                continue;
+            r->ImageInd = source->ImageInd;
+            cat_.Table->post(*r);
+            if (!bitmap.isEmpty() || r->hasBadge)
+                cat_.Table->setBadge(r->cID, bitmap);
+            changed.push_back(sibling.get());
+        }
+        tx.commit();
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+        return false;
+    }
+    for (TreeNode* n : changed) {
+        n->imageIndex = node->imageIndex;
+        Q_EMIT nodeChanged(n);
+    }
+    markChanged(ChangeFlag::ImageInd);
+    markChanged(ChangeFlag::Badge);
+    return true;
+}
+
+void CatalogueDocument::protectionChanged(const std::vector<TreeNode*>& nodes, bool currentWasClosed)
+{
+    for (TreeNode* n : nodes)
+        Q_EMIT nodeChanged(n);
+    if (currentWasClosed != currentClosed()) {
+        record_->leave();
+        record_->arrive();
     }
     Q_EMIT record_->accessChanged();
     Q_EMIT stateChanged();
@@ -721,16 +885,84 @@ void CatalogueDocument::setViewClosed(TreeNode* node, bool closed)
 {
     if (!node || tree_.absoluteIndex(node) < 0 || bool(node->protection & ProtectedView) == closed)
         return;
+    const bool wasClosed = currentClosed();
     node->protection = closed ? node->protection | ProtectedView : node->protection & ~ProtectedView;
-    Q_EMIT nodeChanged(node);
-    if (node == current_) {
-        // The description follows what may now be shown.
-        record_->leave();
-        record_->arrive();
+    protectionChanged({node}, wasClosed);
+    if (node == current_)
         Q_EMIT currentChanged(node);
+}
+
+void CatalogueDocument::liftPasswords(const QString& typed)
+{
+    if (!cat_.isOpen())
+        return;
+    const bool wasClosed = currentClosed();
+    std::vector<TreeNode*> changed;
+    try {
+        changed = LiftPasswords(cat_, tree_, typed);
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
     }
-    Q_EMIT record_->accessChanged();
-    Q_EMIT stateChanged();
+    if (!changed.empty())
+        lifted_ = true;
+    protectionChanged(changed, wasClosed);
+}
+
+BranchLock CatalogueDocument::lockOf(const TreeNode* node) const
+{
+    const auto r = recordOf(node);
+    return r ? folian::lockOf(*r) : BranchLock::Open;
+}
+
+bool CatalogueDocument::setPassword(const QString& typed, const ProtectionFlags& flags)
+{
+    if (!current_ || !cat_.isOpen() || lockOf(current_) == BranchLock::Closed)
+        return false;
+    const bool wasClosed = currentClosed();
+    // The description goes into its record before the branch may close.
+    Q_EMIT record_->aboutToPost();
+    try {
+        SetBranchPassword(cat_, current_, typed, flags);
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Warning);
+        return false;
+    }
+    markChanged(ChangeFlag::p);
+    protectionChanged({current_}, wasClosed);
+    return true;
+}
+
+bool CatalogueDocument::restorePassword()
+{
+    if (!current_ || !cat_.isOpen())
+        return false;
+    const bool wasClosed = currentClosed();
+    Q_EMIT record_->aboutToPost();
+    bool restored = false;
+    try {
+        restored = RestoreBranchPassword(cat_, current_);
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+    }
+    if (restored)
+        protectionChanged({current_}, wasClosed);
+    return restored;
+}
+
+void CatalogueDocument::restoreAllPasswords()
+{
+    if (!cat_.isOpen())
+        return;
+    const bool wasClosed = currentClosed();
+    Q_EMIT record_->aboutToPost();
+    std::vector<TreeNode*> changed;
+    try {
+        changed = RestoreAllPasswords(cat_, tree_);
+        lifted_ = false;
+    } catch (const StoreError& e) {
+        prompter().message(e.message(), Severity::Error);
+    }
+    protectionChanged(changed, wasClosed);
 }
 
 } // namespace folian

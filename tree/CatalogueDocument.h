@@ -13,7 +13,9 @@
 // state forbids: no catalogue, a review-only catalogue, a closed branch.
 // Store failures are shown through the prompter and leave the catalogue as
 // it was.
+#include "BranchArrangement.h"
 #include "BranchEditing.h"
+#include "BranchProtection.h"
 #include "CatalogueSave.h"
 #include "CatalogueSession.h"
 #include "CatalogueTree.h"
@@ -21,6 +23,7 @@
 #include "store/Catalog.h"
 #include "store/StoreError.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -181,12 +184,43 @@ public:
     // Moves node under newParent before child `position` (as counted before
     // the move; -1 appends).  Refuses a move into the node's own subtree.
     bool move(TreeNode* node, TreeNode* newParent, int position);
-    // Lifts the protection of every branch closed with this password.
+    // Moves node to `placement` relative to target when canMoveTo allows.
+    bool moveTo(TreeNode* node, TreeNode* target, Placement placement);
+    // Sorts the children of node by name (nullptr: sort all, the top level
+    // and the children of each top-level branch).  Marks the tree changed,
+    // so that a sort alone is kept by the next save.
+    bool sort(TreeNode* node);
+    // The current branch with its sub-branches for the local clipboard
+    // (nothing for a closed branch or one with an active password).
+    std::unique_ptr<CopiedBranch> copyCurrent();
+    // Pastes copy at placement relative to the current branch (none: the end
+    // of the top level) and returns the new branch.
+    TreeNode* paste(const CopiedBranch& copy, Placement placement, bool fullDuplication);
+    // The badge of node: a built-in one (1..80; -1 none), which removes a
+    // stored bitmap; or a 16x16 bitmap stored in the record (ImageInd -1).
+    bool setBadge(TreeNode* node, int imageIndex);
+    bool setBadgeBitmap(TreeNode* node, const QImage& bitmap);
+    // Gives every sibling of node (node included) node's badge, a stored
+    // bitmap as each sibling's own copy.
+    bool setLevelBadge(TreeNode* node);
+    // Lifts the protection of every branch closed with this password (the
+    // catalogue is not marked modified: saving or closing closes them again).
     void liftPasswords(const QString& typed);
     // For reading only: shows (closed = false) or hides again the branch of
     // node for this opening.  Only the node's mark in memory changes; the
     // record and its passwords are left as they are.
     void setViewClosed(TreeNode* node, bool closed);
+    // The lock of node's record (Open without a record).
+    BranchLock lockOf(const TreeNode* node) const;
+    // Closes the current branch with typed guarding flags; an empty typed
+    // removes its protection for good.  Refused on a closed branch.
+    bool setPassword(const QString& typed, const ProtectionFlags& flags);
+    // Puts the current branch's lifted password back.
+    bool restorePassword();
+    // Puts every lifted password back.
+    void restoreAllPasswords();
+    // A password was lifted since opening, saving or restoring all.
+    bool passwordsLifted() const { return lifted_; }
     // A change of one field of the current record: its change flag is set
     // (nothing in a review-only catalogue).
     void markChanged(ChangeFlag flag);
@@ -201,6 +235,9 @@ Q_SIGNALS:
     void nodeRemoved(folian::TreeNode* parent, int row);
     void nodeAboutToBeMoved(folian::TreeNode* node, folian::TreeNode* newParent, int row);
     void nodeMoved(folian::TreeNode* node);
+    // Children change their order (sorting); nodes stay the same.
+    void aboutToReorder();
+    void reordered();
     // Caption, badge or protection of a node changed.
     void nodeChanged(folian::TreeNode* node);
     // Another branch is current (nullptr: none).
@@ -225,6 +262,9 @@ private:
     int caret() const { return caret_ ? caret_() : 0; }
     QString password(const OpenOptions& o) const;
     void finishOpening();
+    // The current branch's lock changed: the record follows (a closed
+    // branch shows no description).
+    void protectionChanged(const std::vector<TreeNode*>& nodes, bool currentWasClosed);
 
     int tag_;
     Settings* settings_;
@@ -237,6 +277,7 @@ private:
     std::unique_ptr<TableDescriptionRecord> record_;
     std::function<int()> caret_;
     bool refusesReviewOnly_ = false;
+    bool lifted_ = false;
     // Save as: the new place is written at the next save; its earlier
     // versions are replaced rather than kept.
     bool saveAs_ = false;

@@ -95,18 +95,53 @@ void makeSnapshot(const TCatalog& catalog, const CatalogueTree& tree, const QStr
     snapshot.Table->close();
 }
 
+// What the blob file of a save is made from: the working copy's blob file
+// as it is now (which file, its size and time, the table's own change
+// counter) and the key it is encrypted with.  Empty when it cannot be read.
+QByteArray blobWorkState(const QString& blobPath, const CatalogHeader& header)
+{
+    const std::optional<fileops::FileIdentity> id = fileops::fileIdentity(blobPath);
+    QFile f(blobPath);
+    if (!id || !f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(28); // the change counter is at 24..27
+    if (head.size() != 28)
+        return {};
+    QByteArray state;
+    for (qint64 v : {qint64(id->device), qint64(id->inode), id->size, id->modifiedNs})
+        state += QByteArray::number(v) + ' ';
+    state += head.mid(24).toHex() + ' ' + (header.encrypted ? header.keyCheck.toHex() : QByteArray("plain"));
+    return state;
+}
+
+// The catalogue's own blob file, when the last save wrote it from a working
+// blob file in the state the new version is made from and it is still there
+// unchanged.
+std::optional<KeptFile> unchangedBlob(const TCatalog& catalog, const QByteArray& workState)
+{
+    const auto& saved = catalog.LastSavedBlob;
+    if (!saved || workState.isEmpty() || saved->workState != workState)
+        return std::nullopt;
+    const QString own = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".blb"));
+    if (own.isEmpty() || fileops::fileIdentity(own) != saved->own)
+        return std::nullopt;
+    return KeptFile{own, saved->own, saved->digest};
+}
+
 SetReplacement uncompressedForm(const TCatalog& catalog, const QString& snapBase, const CatalogHeader& header,
-                                const SaveSettings& settings)
+                                const SaveSettings& settings, const QByteArray& blobState)
 {
     SetReplacement r;
     for (const QString& ext : kSetExtensions) {
         const QString src = snapBase + ext;
         if (isDataFile(ext) && header.encrypted) {
             const CatalogKey key = *catalog.Key;
-            r.files.push_back({ext, [src, key](const QString& staged) { crypto::encryptFile(src, staged, key); }});
+            r.files.push_back({ext, [src, key](const QString& staged) { crypto::encryptFile(src, staged, key); }, {}});
         } else {
-            r.files.push_back({ext, [src](const QString& staged) { fileops::copyAtomic(src, staged); }});
+            r.files.push_back({ext, [src](const QString& staged) { fileops::copyAtomic(src, staged); }, {}});
         }
+        if (ext == QLatin1String(".blb"))
+            r.files.back().keep = unchangedBlob(catalog, blobState);
     }
     if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty())
         r.keepPrevious = kSetExtensions;
@@ -127,13 +162,17 @@ SetReplacement compressedForm(const TCatalog& catalog, const QString& work, cons
         }
     SetReplacement r;
     const int level = settings.compressionLevel;
-    // Packing into a copy of the archive keeps what else it holds.
+    // Packing into the archive keeps what else it holds.  The pack reads the
+    // archive and writes its new form beside it, never into it, so the
+    // staged name starts as a second name of the existing archive.
     const QString existing = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz"));
-    r.files.push_back({QStringLiteral(".flz"), [work, snap, level, existing](const QString& staged) {
+    r.files.push_back({QStringLiteral(".flz"),
+                       [work, snap, level, existing](const QString& staged) {
                            if (!existing.isEmpty())
-                               fileops::copyAtomic(existing, staged, fileops::Sync::None);
+                               fileops::linkOrCopy(existing, staged, fileops::Sync::None);
                            pack(work, snap, staged, level);
-                       }});
+                       },
+                       {}});
     if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".flz")).isEmpty())
         r.keepPrevious = QStringList{QStringLiteral(".flz")};
     r.removeAfter = kSetExtensions + kBackupExtensions;
@@ -195,12 +234,18 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
         CatalogHeader header;
         makeSnapshot(catalog, tree, work, snap, header);
         const QString snapBase = setFilePath(work, snap, QString());
+        const QByteArray blobState = compressed ? QByteArray() : blobWorkState(snapBase + QLatin1String(".blb"), header);
         SetReplacement r = compressed ? compressedForm(catalog, work, snap, header, settings)
-                                      : uncompressedForm(catalog, snapBase, header, settings);
+                                      : uncompressedForm(catalog, snapBase, header, settings, blobState);
         r.folder = catalog.Folder;
         r.base = catalog.BaseName;
         r.generation = header.generation;
-        ReplaceFileSet(r);
+        catalog.LastSavedBlob.reset();
+        const std::vector<KeptFile> written = ReplaceFileSet(r);
+        const qsizetype blob = kSetExtensions.indexOf(QStringLiteral(".blb"));
+        if (!compressed && !blobState.isEmpty() && !written.at(size_t(blob)).path.isEmpty())
+            catalog.LastSavedBlob = TCatalog::SavedBlob{blobState, written[size_t(blob)].identity,
+                                                        written[size_t(blob)].digest};
     } catch (const InjectedFault&) {
         throw;
     } catch (...) {

@@ -19,7 +19,9 @@ struct TCatalog;
 // Packs a set workFolder/workName (.fln, .idx, .blb, .txt) into the archive
 // at archivePath with a compression level 0..3.  PackCatalogFiles unless
 // tests install another (an empty one restores it).  Throws StoreError;
-// never leaves a partial archivePath.
+// never leaves a partial archivePath.  A packer replaces archivePath by a
+// new file (written beside it, then renamed) and never writes into the file
+// that is there: it can be a second name of the catalogue's own archive.
 using ArchivePacker = std::function<void(const QString& workFolder, const QString& workName,
                                          const QString& archivePath, int level)>;
 void setArchivePacker(ArchivePacker packer);

@@ -188,6 +188,17 @@ void CatalogueTree::remove(TreeNode* node)
     holder.clear();
 }
 
+void CatalogueTree::sortChildren(TreeNode* parent, const std::function<bool(const TreeNode*, const TreeNode*)>& less)
+{
+    if (!parent)
+        parent = root_.get();
+    std::stable_sort(parent->children_.begin(), parent->children_.end(),
+                     [&less](const std::unique_ptr<TreeNode>& a, const std::unique_ptr<TreeNode>& b) {
+                         return less(a.get(), b.get());
+                     });
+    invalidate();
+}
+
 bool CatalogueTree::move(TreeNode* node, TreeNode* newParent, int position)
 {
     if (!newParent)
@@ -276,40 +287,83 @@ void RenumberBranches(TCatalog& catalog, const CatalogueTree& tree)
     sql::Database& db = table.database();
     const auto& nodes = tree.nodes();
     const qint64 n = static_cast<qint64>(nodes.size());
-    // Every record first moves out of the way by an offset larger than any
-    // ItemID in use (100000 while the catalogue keeps below that limit), so the
-    // unique index never sees two records with one ItemID.
-    const qint64 maxId = table.maxItemId();
-    const qint64 offset = std::max<qint64>({100000, maxId + 1, n});
+    const std::vector<TreeLine> lines = tree.toLines();
+
+    // Only the records whose number or NN changes are written: a save after
+    // a small edit then costs what changed, not the catalogue's size.
+    struct Row {
+        qint64 cID;
+        qint64 itemId;
+        QString nn;
+        qint64 target = -1;
+        const QString* newNN = nullptr; // set when NN changes
+    };
+    CatalogTable::Transaction tx(table);
+    db.exec("UPDATE Catalog SET p = CASE WHEN p = '' THEN sp ELSE p END, sp = '' WHERE sp <> ''");
+    std::vector<Row> rows; // in ItemID order
+    rows.reserve(static_cast<size_t>(n));
+    {
+        sql::Statement q(db, "SELECT cID, ItemID, NN FROM Catalog ORDER BY ItemID");
+        while (q.step())
+            rows.push_back({q.int64(0), q.int64(1), q.text(2)});
+    }
+    auto rowOf = [&](qint64 itemId) -> Row* {
+        auto it = std::lower_bound(rows.begin(), rows.end(), itemId,
+                                   [](const Row& r, qint64 id) { return r.itemId < id; });
+        return it != rows.end() && it->itemId == itemId ? &*it : nullptr;
+    };
+    std::vector<QString> nns(static_cast<size_t>(n));
+    for (qint64 i = 0; i < n; ++i) {
+        const TreeNode* node = nodes[static_cast<size_t>(i)];
+        Row* r = node->itemId < 0 ? nullptr : rowOf(node->itemId);
+        if (!r || r->target >= 0)
+            continue; // no record, or a second node naming the same one
+        r->target = i;
+        const TreeLine& line = lines[static_cast<size_t>(i)];
+        QString& nn = nns[static_cast<size_t>(i)];
+        nn = cutToChars(treeLineText(line.level, line.name), kNNSize);
+        if (nn != r->nn)
+            r->newNN = &nn;
+    }
+    // Records no node refers to keep their order behind the tree's.
+    qint64 next = n;
+    for (Row& r : rows)
+        if (r.target < 0)
+            r.target = next++;
+
+    // Records that change number first move out of the way by an offset
+    // larger than any ItemID in use, so the unique index never sees two
+    // records with one ItemID; a record that keeps its number holds a number
+    // no other record takes.
+    const qint64 maxId = rows.empty() ? -1 : rows.back().itemId;
+    const qint64 offset = std::max<qint64>({100000, maxId + 1, next});
     if (maxId + offset > 0x7fffffff)
         throw StoreError(QStringLiteral("The branch numbers of the catalogue are out of range."));
-    CatalogTable::Transaction tx(table);
-    {
+    const size_t moving = size_t(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.target != r.itemId; }));
+    // When most records move, one statement moves them all.
+    const bool moveAll = moving * 2 > rows.size();
+    if (moveAll) {
         sql::Statement shift(db, "UPDATE Catalog SET ItemID = ItemID + ?");
         shift.bind(1, offset).run();
-        db.exec("UPDATE Catalog SET p = CASE WHEN p = '' THEN sp ELSE p END, sp = '' WHERE sp <> ''");
+    } else if (moving > 0) {
+        sql::Statement shift(db, "UPDATE Catalog SET ItemID = ItemID + ? WHERE cID = ?");
+        for (const Row& r : rows)
+            if (r.target != r.itemId)
+                shift.bind(1, offset).bind(2, r.cID).run();
     }
     {
-        sql::Statement put(db, "UPDATE Catalog SET ItemID = ?, NN = ? WHERE ItemID = ?");
-        for (qint64 i = 0; i < n; ++i) {
-            const TreeNode* node = nodes[static_cast<size_t>(i)];
-            if (node->itemId < 0)
-                continue;
-            put.bind(1, i).bindText(2, CatalogueTree::nnOf(node)).bind(3, node->itemId + offset).run();
+        sql::Statement setId(db, "UPDATE Catalog SET ItemID = ? WHERE cID = ?");
+        sql::Statement setBoth(db, "UPDATE Catalog SET ItemID = ?, NN = ? WHERE cID = ?");
+        sql::Statement setNN(db, "UPDATE Catalog SET NN = ? WHERE cID = ?");
+        for (const Row& r : rows) {
+            const bool moves = moveAll || r.target != r.itemId;
+            if (moves && r.newNN)
+                setBoth.bind(1, r.target).bindText(2, *r.newNN).bind(3, r.cID).run();
+            else if (moves)
+                setId.bind(1, r.target).bind(2, r.cID).run();
+            else if (r.newNN)
+                setNN.bindText(1, *r.newNN).bind(2, r.cID).run();
         }
-    }
-    {
-        // Records no node refers to keep their order behind the tree's.
-        std::vector<qint64> orphans;
-        sql::Statement q(db, "SELECT cID FROM Catalog WHERE ItemID >= ? ORDER BY ItemID");
-        q.bind(1, offset);
-        while (q.step())
-            orphans.push_back(q.int64(0));
-        q.reset();
-        sql::Statement put(db, "UPDATE Catalog SET ItemID = ? WHERE cID = ?");
-        qint64 next = n;
-        for (qint64 cid : orphans)
-            put.bind(1, next++).bind(2, cid).run();
     }
     tx.commit();
 }

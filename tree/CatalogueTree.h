@@ -87,6 +87,9 @@ public:
     // (returns false) to move a node into its own subtree.
     bool move(TreeNode* node, TreeNode* newParent, int position);
 
+    // Puts the children of parent into the order `less` gives (stable).
+    void sortChildren(TreeNode* parent, const std::function<bool(const TreeNode*, const TreeNode*)>& less);
+
     // The node's tree-file line: one TAB per level + caption.
     static QString lineOf(const TreeNode* node);
     // The node's NN value: its line cut to 80 characters.

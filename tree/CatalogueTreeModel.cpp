@@ -23,6 +23,23 @@ CatalogueTreeModel::CatalogueTreeModel(CatalogueDocument& document, const BadgeI
         beginMoveRows(indexOf(n->parent()), from, from, indexOf(to), row);
     });
     connect(&doc_, &CatalogueDocument::nodeMoved, this, [this] { endMoveRows(); });
+    // A sort keeps the nodes: the views' remembered places follow them.
+    connect(&doc_, &CatalogueDocument::aboutToReorder, this, [this] {
+        Q_EMIT layoutAboutToBeChanged();
+        reorderedFrom_ = persistentIndexList();
+        reorderedNodes_.clear();
+        for (const QModelIndex& i : std::as_const(reorderedFrom_))
+            reorderedNodes_.push_back(node(i));
+    });
+    connect(&doc_, &CatalogueDocument::reordered, this, [this] {
+        QModelIndexList to;
+        for (TreeNode* n : reorderedNodes_)
+            to << indexOf(n);
+        changePersistentIndexList(reorderedFrom_, to);
+        reorderedFrom_.clear();
+        reorderedNodes_.clear();
+        Q_EMIT layoutChanged();
+    });
     connect(&doc_, &CatalogueDocument::nodeChanged, this, [this](TreeNode* n) {
         const QModelIndex i = indexOf(n);
         if (i.isValid())
@@ -113,7 +130,7 @@ Qt::ItemFlags CatalogueTreeModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!doc_.reviewOnly())
-        f |= Qt::ItemIsEditable;
+        f |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     return f;
 }
 

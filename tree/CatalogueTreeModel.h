@@ -5,6 +5,8 @@
 // caption in a view becomes a rename of the document.
 #include <QAbstractItemModel>
 
+#include <vector>
+
 namespace folian {
 
 class BadgeImages;
@@ -38,6 +40,8 @@ public:
 private:
     CatalogueDocument& doc_;
     const BadgeImages* badges_;
+    QModelIndexList reorderedFrom_;       // persistent indexes while a sort runs
+    std::vector<TreeNode*> reorderedNodes_;
 };
 
 } // namespace folian

@@ -51,10 +51,13 @@ enum class Fact {
     CanRedo,
     HasBackground,      // the description has an individual background colour
     AttachmentAtCaret,  // an embedded file is next to the caret
-    HistoryBack,        // the link history has an entry before the position
-    HistoryForward,     // ... or after it
-    PasswordRestorable, // the current branch was opened by its password (viewer)
-    PasswordsRestorable, // some branch was opened by its password (viewer)
+    BranchUnlocked,     // a branch is current and has no active password
+    BranchLifted,       // the current branch's password is lifted (viewer: opened for this reading)
+    PasswordsLifted,    // a password of the active catalogue was lifted (viewer: ... opened)
+    BranchCopied,       // the local branch clipboard holds a branch
+    LinkBack,           // the active panel's link history can go back
+    LinkForward,        // ... and forward
+    BranchHasChildren,  // the current branch has children and is not closed
     Later,              // never holds: the command arrives with a later stage
     Count_
 };

@@ -1,5 +1,7 @@
 #include "common/widgets/DialogPrompter.h"
 
+#include "common/widgets/TfrmParol.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -94,6 +96,14 @@ std::optional<QString> DialogPrompter::askText(const QString& caption, const QSt
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+std::optional<ProtectionChoice> DialogPrompter::askProtection(const ProtectionChoice& preset)
+{
+    TfrmParol d(preset, parent());
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return d.choice();
 }
 
 std::optional<FileChoice> DialogPrompter::chooseFile(const FileRequest& r)

@@ -17,6 +17,7 @@ public:
     void message(const QString& text, Severity severity) override;
     std::optional<QString> askPassword(const QString& text) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& defaultText) override;
+    std::optional<ProtectionChoice> askProtection(const ProtectionChoice& preset) override;
     std::optional<FileChoice> chooseFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QString& title, const QFont& initial) override;
     std::optional<QColor> chooseColour(const QString& title, const QColor& initial) override;

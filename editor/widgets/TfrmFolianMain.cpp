@@ -1,36 +1,49 @@
 #include "TfrmFolianMain.h"
 
 #include "ArchiveProgressBar.h"
+#include "ArrangeCommands.h"
+#include "BadgeCommands.h"
 #include "BranchCommands.h"
 #include "EditorCommands.h"
 #include "EditorTexts.h"
 #include "FileCommands.h"
+#include "ProtectionCommands.h"
+#include "TfrmSetup.h"
 #include "TfrmSplash.h"
+#include "TfrmViewSetup.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
 #include "common/widgets/RecentFileCommands.h"
+#include "common/widgets/WindowTransparency.h"
+#include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
+#include "descriptions/widgets/ViewCommands.h"
 #include "desktop/ProgramIcons.h"
+#include "editor/PanelLayout.h"
 #include "editor/TutorialLocation.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
+#include "links/widgets/LinkCommands.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
 #include "tree/CatalogueTexts.h"
 #include "tree/widgets/CatalogTree.h"
 #include "tree/widgets/CataloguePanel.h"
+#include "tree/widgets/UnlockBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -38,7 +51,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindowStateChangeEvent>
 
 namespace folian {
 namespace {
@@ -56,6 +68,10 @@ public:
     std::optional<QString> askText(const QString& c, const QString& p, const QString& d) override
     {
         return closed().askText(c, p, d);
+    }
+    std::optional<ProtectionChoice> askProtection(const ProtectionChoice& p) override
+    {
+        return closed().askProtection(p);
     }
     std::optional<FileChoice> chooseFile(const FileRequest& r) override { return closed().chooseFile(r); }
     std::optional<QFont> chooseFont(const QString& t, const QFont& f) override { return closed().chooseFont(t, f); }
@@ -101,6 +117,8 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
     buildStatusBar();
     buildTray();
     commands_->setStateSource([this] { return commandFacts(); });
+    // The setup and panel dialogs change the settings; the open panels follow.
+    connect(&settings_, &Settings::changed, this, &TfrmFolianMain::settingChanged);
 }
 
 TfrmFolianMain::~TfrmFolianMain()
@@ -114,11 +132,17 @@ TfrmFolianMain::~TfrmFolianMain()
 
 void TfrmFolianMain::watchDocument(CatalogueDocument& doc)
 {
-    connect(&doc, &CatalogueDocument::stateChanged, this, &TfrmFolianMain::updateCommandState);
+    connect(&doc, &CatalogueDocument::stateChanged, this, [this, &doc] {
+        if (doc.tag() == activePanel_ && protection_)
+            protection_->applyProtectionState(false);
+        updateCommandState();
+    });
     connect(&doc, &CatalogueDocument::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
     connect(&doc, &CatalogueDocument::currentChanged, this, [this, &doc] {
         if (doc.current())
             setActivePanel(doc.tag());
+        if (doc.tag() == activePanel_ && protection_)
+            protection_->applyProtectionState();
         updateCommandState();
     });
     connect(&doc, &CatalogueDocument::conversionStarted, this, [this] {
@@ -149,18 +173,29 @@ void TfrmFolianMain::buildCommands()
     c.setHandler("optAbout", [this] { optAboutClick(); });
     c.setHandler("poptMainWindow", [this] { restoreFromTray(); });
     c.setHandler("optExit", [this] { close(); });
-    c.setHandler("optViewMainPanel",
-                 [this] { cbMainPanel_->setVisible((*commands_)["optViewMainPanel"]->isChecked()); });
-    c.setHandler("optViewStatusBar",
-                 [this] { statusBar()->setVisible((*commands_)["optViewStatusBar"]->isChecked()); });
+    c.setHandler("optViewMainPanel", [this] {
+        settings_.setBoolean(K::ViewMainPanel, (*commands_)["optViewMainPanel"]->isChecked());
+    });
+    c.setHandler("optViewStatusBar", [this] {
+        settings_.setBoolean(K::ViewStatusBar, (*commands_)["optViewStatusBar"]->isChecked());
+    });
+    c.setHandler("optSetup", [this] { optSetupClick(); });
+    c.setHandler("optViewSetup", [this] { optViewClick(); });
     for (int i = 0; i < kRecentCount; ++i)
         c.setHandler(recentItemName(i), [this, i] { optPO0Click(i); });
     fileCommands_ = new FileCommands(*this, this);
     branches_ = new BranchCommands(*this, this);
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
+    protection_ = new ProtectionCommands(*this, gbPswrd_, this);
+    arrange_ = new ArrangeCommands(*this, this, this);
+    badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
+    branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
+    links_ = new LinkCommands(*this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
+        arrange_->watchDrops(*p);
+        links_->watchEditor(p->description());
     }
 }
 
@@ -202,11 +237,17 @@ void TfrmFolianMain::buildMenus()
     QMenu* descr = bar->addMenu(tx(texts::MenuDescription));
     descr->setObjectName(QStringLiteral("optDescript"));
     tools_->fillDescriptionMenu(descr);
+    QMenu* linksMenu = descr->addMenu(tx(texts::MenuLinks));
+    linksMenu->setObjectName(QStringLiteral("optLinks"));
+    links_->fillMenu(linksMenu);
     c.addToMenu(descr, {nullptr, "optFindNote", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    // The editors' context menu offers the link commands too.
+    tools_->contextMenu()->addSeparator();
+    links_->fillMenu(tools_->contextMenu());
 
     QMenu* view = bar->addMenu(tx(texts::MenuView));
     view->setObjectName(QStringLiteral("optView"));
-    c.addToMenu(view, {"optViewMainPanel", "optViewStatusBar"});
+    c.addToMenu(view, {"optViewMainPanel", "optViewStatusBar", nullptr, "optViewSetup"});
 
     QMenu* help = bar->addMenu(tx(texts::MenuHelp));
     help->setObjectName(QStringLiteral("optHelp"));
@@ -235,11 +276,20 @@ void TfrmFolianMain::buildToolBars()
     for (const char* n : {"optTreeView", "optContentsFont", "optPrevBranch", "optFindNode", "optFindNote",
                           "optPrintNote", "optSetup"})
         c.addButton(cbMainPanel_, n);
+    cbMainPanel_->addSeparator();
+    for (const char* n : {"optBack", "optForw", "optInsLink", "optInsCont", "optMakePhone"})
+        c.addButton(cbMainPanel_, n);
 
     // Branch commands sit above the tree.
-    for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optExpandNode",
-                          "optCollapseNode", "optSortNode", "optPswrd"})
+    for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optPswrd", "optRestPswrd",
+                          "optRestAllPswrd", "optCopyNode", "optPasteNode"})
         c.addButton(pnlContentsOp_, n);
+    pnlContentsOp_->addSeparator();
+    arrange_->addControls(pnlContentsOp_);
+    // The badge bars sit between the branch commands and the tree.
+    auto* catLayout = static_cast<QVBoxLayout*>(pnlCat_->layout());
+    catLayout->insertWidget(1, badgeCommands_->quickBar());
+    catLayout->insertWidget(2, badgeCommands_->allBadgesPanel());
 }
 
 void TfrmFolianMain::buildPanels()
@@ -287,8 +337,18 @@ void TfrmFolianMain::buildPanels()
     catLayout->addWidget(splCat_, 1);
     pnlSecondCat_->hide();
 
-    pnlOp_ = new QWidget(splitter1_);
+    // The description area: the description panel, or over it, centred,
+    // the unlock box of a closed branch.
+    auto* area = new QWidget(splitter1_);
+    area->setObjectName(QStringLiteral("pnlOpArea"));
+    auto* areaLayout = new QGridLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    pnlOp_ = new QWidget(area);
     pnlOp_->setObjectName(QStringLiteral("pnlOp"));
+    areaLayout->addWidget(pnlOp_, 0, 0);
+    gbPswrd_ = new UnlockBox(area);
+    areaLayout->addWidget(gbPswrd_, 0, 0, Qt::AlignCenter);
+    gbPswrd_->hide();
     auto* opLayout = new QVBoxLayout(pnlOp_);
     opLayout->setContentsMargins(0, 0, 0, 0);
     opLayout->setSpacing(0);
@@ -314,6 +374,12 @@ void TfrmFolianMain::buildPanels()
         connect(t, &QWidget::customContextMenuRequested, this,
                 [this, t](const QPoint& pos) { showTreeContextMenu(t->tag(), pos); });
     }
+    // The formatting bar and ruler command (Ctrl+Shift+D) shows or hides both
+    // panels; their settings follow, and with them the panel dialog.
+    tools_->view()->setBarVisibilityHook([this](bool show) {
+        settings_.setBoolean(K::ViewDOpPanel, show);
+        settings_.setBoolean(K::ViewFormattingPanel, show);
+    });
     trCat->setFocusFollowsMouse([this] { return settings_.boolean(K::MouseFocus); });
     DescriptionContext* ctx = tools_->context();
     ctx->setTree(1, trCat);
@@ -341,13 +407,24 @@ void TfrmFolianMain::buildStatusBar()
 
 void TfrmFolianMain::buildTray()
 {
-    tray_ = new QSystemTrayIcon(windowIcon(), this);
-    tray_->setObjectName(QStringLiteral("RxTrayIcon1"));
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("ppmTray"));
     commands_->addToMenu(trayMenu_, {"poptMainWindow", "optAbout", "optExit"});
-    tray_->setContextMenu(trayMenu_);
-    connect(tray_, &QSystemTrayIcon::activated, this, &TfrmFolianMain::trayActivated);
+    TrayMinimiser::Rules rules;
+    rules.intoTray = [this] { return settings_.boolean(K::MinimizeToTray); };
+    rules.oneClick = [this] { return settings_.boolean(K::TrayByOnceClick); };
+    rules.shortTitle = [this] {
+        QString title = QStringLiteral("Folian - ") + document(1).catalog().BaseName + document(1).catalog().Ext;
+        if (secondPanelOpen())
+            title += QStringLiteral("; ") + document(2).catalog().BaseName + document(2).catalog().Ext;
+        return title;
+    };
+    tray_ = new TrayMinimiser(this, rules, trayMenu_);
+    connect(tray_, &TrayMinimiser::minimisedChanged, this, [this](bool minimised) {
+        if (!minimised)
+            updateCaption();
+        updateCommandState();
+    });
 }
 
 // ---------------------------------------------------------------- start-up
@@ -417,11 +494,8 @@ void TfrmFolianMain::applyStoredLayout()
     const int w = settings_.integer(K::MainWindowWidth), h = settings_.integer(K::MainWindowHeight);
     if (w > 100 && h > 100)
         setGeometry(settings_.integer(K::MainWindowLeft), settings_.integer(K::MainWindowTop), w, h);
-    commands_->setChecked("optViewMainPanel", settings_.boolean(K::ViewMainPanel));
-    cbMainPanel_->setVisible(settings_.boolean(K::ViewMainPanel));
-    commands_->setChecked("optViewStatusBar", settings_.boolean(K::ViewStatusBar));
-    statusBar()->setVisible(settings_.boolean(K::ViewStatusBar));
-    commands_->setChecked("optTreeView", settings_.boolean(K::TreeView));
+    applyPanelLayout();
+    applyBackgrounds();
     splitter1_->setSizes({settings_.integer(K::SplitterLeft), std::max(200, width() - settings_.integer(K::SplitterLeft))});
     applySettings();
 }
@@ -441,9 +515,112 @@ void TfrmFolianMain::applySettings()
         pal.setColor(QPalette::Text, settings_.contentsFontColour());
         p->tree()->setPalette(pal);
     }
-    // The description editor keeps its own background (ColorOpWin is the
-    // setup dialog's).
+    for (auto& p : panels_)
+        p->description()->setOwnBackground(settings_.colour(K::ColorOpWin));
     setContentsFont(settings_.contentsFont());
+    for (auto& p : panels_)
+        p->tree()->viewport()->update();
+}
+
+void TfrmFolianMain::settingChanged(Settings::Key k)
+{
+    for (const PanelLayoutEntry& e : panelLayout())
+        if (e.setting == k) {
+            applyPanelLayout();
+            return;
+        }
+    for (int i = 0; i < TfrmSetup::BackgroundCount; ++i)
+        if (TfrmSetup::backgroundKey(i) == k) {
+            applyBackgrounds();
+            return;
+        }
+    switch (k) {
+    case K::ChkColorClosedNodes:
+    case K::ColorClosedNodes:
+    case K::ColorProtFromEdit:
+    case K::ColorProtFromDelete:
+    case K::ColorCatWin:
+    case K::ColorOpWin:
+    case K::ContFontColor:
+        applySettings();
+        break;
+    case K::TransparentPercent:
+        applyFindWindowTransparency(settings_.integer(K::TransparentPercent));
+        break;
+    default:
+        break; // read where it is used
+    }
+}
+
+void TfrmFolianMain::applyPanelLayout()
+{
+    for (const PanelLayoutEntry& e : panelLayout()) {
+        const bool on = settings_.boolean(e.setting);
+        const QString target = QString::fromLatin1(e.target);
+        if (e.setting == K::TreeView) {
+            commands_->setChecked("optTreeView", on);
+            updatePanelsVisibility();
+            continue;
+        }
+        if (e.setting == K::ViewMainPanel)
+            commands_->setChecked("optViewMainPanel", on);
+        if (e.setting == K::ViewStatusBar)
+            commands_->setChecked("optViewStatusBar", on);
+        QWidget* w = target == u"StatusBar" ? statusBar() : findChild<QWidget*>(target);
+        if (!w)
+            continue; // a panel the editor does not have yet keeps its setting only
+        // A bar of the description tools is shown only when it holds commands.
+        auto* bar = qobject_cast<QToolBar*>(w);
+        const bool empty = bar && bar->parentWidget() == tools_->bar() && bar->actions().isEmpty();
+        w->setVisible(on && !empty);
+    }
+    commands_->setChecked("optHideTBNote",
+                          settings_.boolean(K::ViewDOpPanel) && settings_.boolean(K::ViewFormattingPanel));
+}
+
+void TfrmFolianMain::applyBackgrounds()
+{
+    static const char* const targets[TfrmSetup::BackgroundCount] = {"cbMainPanel", "cbarDescr", "pnlRuler",
+                                                                     "pnlContentsOp", "pnlZnak", "sbAllZnak"};
+    for (int i = 0; i < TfrmSetup::BackgroundCount; ++i) {
+        QWidget* w = findChild<QWidget*>(QString::fromLatin1(targets[i]));
+        if (!w)
+            continue;
+        QPalette pal = QApplication::palette(w);
+        // A bar without a stored background keeps its own colour, which is
+        // then stored as its value (so the setup dialog shows it).
+        if (settings_.string(TfrmSetup::backgroundKey(i)).isEmpty()) {
+            const QSignalBlocker quiet(settings_);
+            settings_.setString(TfrmSetup::backgroundKey(i),
+                                QString::number(Settings::toBgr(pal.color(QPalette::Window))));
+        }
+        const QString stored = settings_.string(TfrmSetup::backgroundKey(i));
+        if (const auto colour = TfrmSetup::backgroundColour(stored)) {
+            pal.setColor(QPalette::Window, *colour);
+            pal.setColor(QPalette::Button, *colour);
+        } else if (!stored.isEmpty()) {
+            // A picture that does not load leaves the panel as it is.
+            const QPixmap picture(stored);
+            if (!picture.isNull())
+                pal.setBrush(QPalette::Window, QBrush(picture));
+        }
+        w->setAutoFillBackground(true);
+        w->setPalette(pal);
+        w->update();
+    }
+}
+
+void TfrmFolianMain::optSetupClick()
+{
+    TfrmSetup dialog(settings_, FileAssociation::Places::native(), this);
+    dialog.exec();
+}
+
+void TfrmFolianMain::optViewClick()
+{
+    settings_.setBoolean(K::TreeView, (*commands_)["optTreeView"]->isChecked());
+    TfrmViewSetup dialog(settings_, this);
+    dialog.exec();
 }
 
 void TfrmFolianMain::storeWindowSettings()
@@ -497,6 +674,8 @@ void TfrmFolianMain::setActivePanel(int n)
         return;
     activePanel_ = n;
     tools_->context()->setActivePanel(n);
+    if (protection_)
+        protection_->applyProtectionState(false);
     updateCommandState();
 }
 
@@ -525,8 +704,15 @@ Facts TfrmFolianMain::commandFacts() const
     f.set(Fact::TutorialExists, tutorialExists_);
     const int prev = open ? d.tree().findByItemId(d.previousBranch()) : -1;
     f.set(Fact::PreviousBranch, prev >= 0 && !d.tree().IsInsideClosedBranch(prev));
-    f.set(Fact::Minimised, minimised_);
+    f.set(Fact::Minimised, tray_->minimised());
+    const BranchLock lock = open && d.current() ? d.lockOf(d.current()) : BranchLock::Closed;
+    f.set(Fact::BranchUnlocked, lock != BranchLock::Closed);
+    f.set(Fact::BranchLifted, lock == BranchLock::Lifted);
+    f.set(Fact::PasswordsLifted, open && d.passwordsLifted());
+    f.set(Fact::BranchCopied, arrange_ && !arrange_->clipboard().isEmpty());
     tools_->addFacts(f);
+    if (links_)
+        links_->addFacts(f);
     return f;
 }
 
@@ -553,7 +739,16 @@ void TfrmFolianMain::updatePanelsVisibility()
 {
     const bool open = document(1).isOpen();
     pnlCat_->setVisible(open && (*commands_)["optTreeView"]->isChecked());
-    pnlOp_->setVisible(open);
+    pnlOp_->setVisible(open && !unlockShown_);
+    gbPswrd_->setVisible(open && unlockShown_);
+}
+
+void TfrmFolianMain::showUnlockBox(bool show)
+{
+    if (unlockShown_ == show)
+        return;
+    unlockShown_ = show;
+    updatePanelsVisibility();
 }
 
 void TfrmFolianMain::rebuildRecentMenu()
@@ -591,6 +786,7 @@ void TfrmFolianMain::optDelObsoleteClick()
 
 void TfrmFolianMain::spbTreeViewClick()
 {
+    settings_.setBoolean(K::TreeView, (*commands_)["optTreeView"]->isChecked());
     updatePanelsVisibility();
     for (auto& p : panels_)
         p->description()->viewport()->update();
@@ -642,77 +838,17 @@ void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)
 
 // ---------------------------------------------------------------- tray
 
-void TfrmFolianMain::minimiseToTray()
-{
-    minimised_ = true;
-    QString title = QStringLiteral("Folian - ") + document(1).catalog().BaseName + document(1).catalog().Ext;
-    if (secondPanelOpen())
-        title += QStringLiteral("; ") + document(2).catalog().BaseName + document(2).catalog().Ext;
-    // The minimised window (and the tray icon) show the short title.
-    setWindowTitle(title);
-    tray_->setToolTip(title);
-    // Hiding the window removes its task-bar entry; that is only safe when a
-    // tray exists to bring it back.
-    if (settings_.boolean(K::MinimizeToTray) && QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_->show();
-        hide();
-    } else {
-        tray_->hide();
-    }
-    updateCommandState();
-}
-
-void TfrmFolianMain::restoreFromTray()
-{
-    minimised_ = false;
-    updateCaption();
-    if (settings_.boolean(K::MinimizeToTray) && (width() <= 0 || height() <= 0))
-        showMaximized();
-    else
-        showNormal();
-    raise();
-    activateWindow();
-    updateCommandState();
-}
-
-void TfrmFolianMain::trayActivated(QSystemTrayIcon::ActivationReason reason)
-{
-    const bool once = settings_.boolean(K::TrayByOnceClick);
-    if (reason == QSystemTrayIcon::Trigger && once) {
-        if (minimised_)
-            restoreFromTray();
-        else {
-            showMinimized();
-            minimiseToTray();
-        }
-    } else if (reason == QSystemTrayIcon::DoubleClick && !once) {
-        restoreFromTray();
-    }
-}
-
-void TfrmFolianMain::changeEvent(QEvent* e)
-{
-    QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange)
-        return;
-    auto* ev = static_cast<QWindowStateChangeEvent*>(e);
-    const bool wasMin = ev->oldState() & Qt::WindowMinimized;
-    const bool isMin = windowState() & Qt::WindowMinimized;
-    if (isMin && !wasMin)
-        minimiseToTray();
-    else if (!isMin && wasMin && minimised_) {
-        minimised_ = false;
-        updateCaption();
-        updateCommandState();
-    }
-}
+void TfrmFolianMain::minimiseToTray() { tray_->minimise(); }
+void TfrmFolianMain::restoreFromTray() { tray_->restore(); }
+bool TfrmFolianMain::isMinimisedFlag() const { return tray_->minimised(); }
+void TfrmFolianMain::trayActivated(QSystemTrayIcon::ActivationReason reason) { tray_->activated(reason); }
 
 bool TfrmFolianMain::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && firstActivation_) {
         firstActivation_ = false;
         if (settings_.boolean(K::MinimizeAtStart) && QSystemTrayIcon::isSystemTrayAvailable())
-            tray_->show();
+            tray_->icon()->show();
     }
     return QMainWindow::event(e);
 }
@@ -734,8 +870,12 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
     fileCommands_->closeAtExit();
     if (!settings_.write(help::versionForWhatsNew(QCoreApplication::applicationVersion())))
         prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
-    tray_->hide();
+    tray_->icon()->hide();
     e->accept();
+    // "Exit" from the tray menu closes a hidden window, which does not end
+    // the program by itself.
+    if (!isVisible())
+        QCoreApplication::quit();
 }
 
 // ---------------------------------------------------------------- opening
@@ -851,6 +991,7 @@ void TfrmFolianMain::closeSecondPanel()
     settings_.setBoolean(K::MouseFocus, mouseFocusBeforeSecond_);
     activePanel_ = 1;
     tools_->context()->setActivePanel(1);
+    protection_->applyProtectionState(false);
     updateCaption();
     updateCommandState();
 }

@@ -9,12 +9,15 @@
 // Every command's enabled state comes from one function (commandFacts): what
 // holds for the active panel's catalogue and description now.
 #include "EditorHost.h"
+#include "common/Settings.h"
 #include "TfrmSplash.h"
 #include "common/CommandLine.h"
 #include "tree/BadgeImages.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include "common/widgets/TrayMinimiser.h"
+
 #include <QSystemTrayIcon>
 
 #include <array>
@@ -28,6 +31,8 @@ class QToolBar;
 
 namespace folian {
 
+class ArrangeCommands;
+class BadgeCommands;
 class BranchCommands;
 class CatalogTree;
 class CatalogueDocument;
@@ -37,6 +42,9 @@ class DescriptionTools;
 class Facts;
 class FileCommands;
 class HelpCommands;
+class ProtectionCommands;
+class UnlockBox;
+class LinkCommands;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow, public EditorHost {
@@ -61,6 +69,8 @@ public:
     void openNewCatalogue() override;
     void closeSecondPanel() override;
     void refresh() override;
+    void showUnlockBox(bool show) override;
+    bool unlockBoxShown() const override { return unlockShown_; }
     void showStatus(const QString& text) override;
 
     CatalogTree* tree(int panel) const;
@@ -71,11 +81,16 @@ public:
     QMenu* contextMenu() const { return ppmCat_; }
     QWidget* secondPanelWidget() const { return pnlSecondCat_; }
     QWidget* contentsPanelWidget() const { return pnlCat_; }
-    QSystemTrayIcon* trayIcon() const { return tray_; }
+    QSystemTrayIcon* trayIcon() const { return tray_->icon(); }
     DescriptionTools* descriptionTools() const { return tools_; }
     FileCommands& fileCommands() const { return *fileCommands_; }
     BranchCommands* branchCommands() const { return branches_; }
     HelpCommands* helpCommands() const { return help_; }
+    ProtectionCommands* protectionCommands() const { return protection_; }
+    ArrangeCommands* arrangeCommands() const { return arrange_; }
+    BadgeCommands* badgeCommands() const { return badgeCommands_; }
+    UnlockBox* unlockBox() const { return gbPswrd_; }
+    LinkCommands* linkCommands() const { return links_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -93,13 +108,20 @@ public:
     // The tray behaviour (minimise, restore, clicks).
     void minimiseToTray();
     void restoreFromTray();
-    bool isMinimisedFlag() const { return minimised_; }
+    bool isMinimisedFlag() const;
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
     // Writes the settings of the window into the settings store (exit).
     void storeWindowSettings();
     // The settings changed (setup dialog): apply them to the widgets.
     void applySettings();
+    void settingChanged(Settings::Key k);
+    // Shows or hides each panel of the layout table as its setting says.
+    void applyPanelLayout();
+    // Each pictured bar's background picture or colour.
+    void applyBackgrounds();
+    void optSetupClick();
+    void optViewClick();
 
     // Opening (the rules live in the catalogue's document).
     void OpenCatalog(const QString& folder, const QString& fileName, int panel);
@@ -120,7 +142,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override; // FormCloseQuery
-    void changeEvent(QEvent* e) override;     // minimise / restore
     bool event(QEvent* e) override;           // first activation
 
 private:
@@ -144,12 +165,15 @@ private:
     FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
     HelpCommands* help_ = nullptr;
+    ProtectionCommands* protection_ = nullptr;
+    ArrangeCommands* arrange_ = nullptr;
+    BadgeCommands* badgeCommands_ = nullptr;
+    LinkCommands* links_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
     std::unique_ptr<TfrmConvers> convers_;
     int activePanel_ = 1;
-    bool minimised_ = false;
     bool firstActivation_ = true;
     bool closing_ = false;
     bool mouseFocusBeforeSecond_ = false;
@@ -162,13 +186,15 @@ private:
     QWidget* pnlSecondCat_ = nullptr;
     QLabel* lblSecondCat_ = nullptr;
     QWidget* pnlOp_ = nullptr;
+    UnlockBox* gbPswrd_ = nullptr;       // over the description area
+    bool unlockShown_ = false;
     QToolBar* cbMainPanel_ = nullptr;
     QToolBar* pnlContentsOp_ = nullptr;
     QMenu* ppmCat_ = nullptr;
     QMenu* optReopen_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* statusText_ = nullptr;
-    QSystemTrayIcon* tray_ = nullptr;
+    TrayMinimiser* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
 };
 

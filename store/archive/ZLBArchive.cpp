@@ -1,5 +1,7 @@
 #include "store/archive/ZLBArchive.h"
 
+#include "store/archive/ParallelDeflate.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -256,59 +258,39 @@ std::optional<Written> writeFileData(QFile& src, QFileDevice& out, quint32& runn
     };
 
     if (tryCompress && srcSize > 0) {
-        z_stream zs;
-        std::memset(&zs, 0, sizeof zs);
-        if (deflateInit(&zs, zlevel) != Z_OK)
-            fail(QString::fromLatin1(kUnableToWrite).arg(out.fileName()));
-        struct End {
-            z_stream* s;
-            ~End() { deflateEnd(s); }
-        } end{&zs};
-        std::vector<char> outBuf(static_cast<size_t>(kChunk));
-        quint32 fileCrc = crcStart();
+        // One zlib stream, its blocks made on every processor.
         quint32 crc = runningCrc;
-        qint64 total = 0;
         qint64 compressed = 0;
-        bool giveUp = false;
-        for (;;) {
-            const qint64 n = src.read(inBuf.data(), qint64(inBuf.size()));
-            if (n < 0) {
-                rewind();
-                return std::nullopt;
-            }
-            total += n;
-            if (quint64(total) > kMaxOffset)
-                fail(QString::fromLatin1(kTooLarge).arg(src.fileName()));
-            fileCrc = crcUpdate(fileCrc, inBuf.data(), n);
-            zs.next_in = reinterpret_cast<Bytef*>(inBuf.data());
-            zs.avail_in = uInt(n);
-            const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
-            int rc = Z_OK;
-            do {
-                zs.next_out = reinterpret_cast<Bytef*>(outBuf.data());
-                zs.avail_out = uInt(outBuf.size());
-                rc = deflate(&zs, flush);
-                if (rc == Z_STREAM_ERROR)
-                    fail(QString::fromLatin1(kUnableToWrite).arg(out.fileName()));
-                const qint64 have = qint64(outBuf.size()) - zs.avail_out;
-                writeAll(out, outBuf.data(), have, crc);
-                compressed += have;
-            } while (zs.avail_out == 0);
-            if (progress)
-                progress(total, srcSize);
-            if (compressed >= std::max(srcSize, total)) {
-                giveUp = true; // can only grow from here
-                break;
-            }
-            if (flush == Z_FINISH) {
-                if (rc != Z_STREAM_END)
-                    fail(QString::fromLatin1(kUnableToWrite).arg(out.fileName()));
-                break;
-            }
+        qint64 taken = 0;
+        DeflateTotals totals;
+        const DeflateEnd end = deflateInBlocks(
+            zlevel,
+            [&](char* data, qint64 n) -> qint64 {
+                const qint64 got = src.read(data, n);
+                taken += std::max<qint64>(got, 0);
+                if (quint64(taken) > kMaxOffset)
+                    fail(QString::fromLatin1(kTooLarge).arg(src.fileName()));
+                return got;
+            },
+            [&](const char* data, qint64 n) {
+                writeAll(out, data, n, crc);
+                compressed += n;
+                return compressed < srcSize; // can only grow from there: store instead
+            },
+            [&](qint64 done) {
+                if (progress)
+                    progress(done, srcSize);
+            },
+            totals);
+        if (end == DeflateEnd::Failed)
+            fail(QString::fromLatin1(kUnableToWrite).arg(out.fileName()));
+        if (end == DeflateEnd::ReadFailed) {
+            rewind();
+            return std::nullopt;
         }
-        if (!giveUp && compressed < total) {
+        if (end == DeflateEnd::Finished && compressed < totals.in) {
             runningCrc = crc;
-            return Written{quint32(total), quint32(compressed), fileCrc, false};
+            return Written{quint32(totals.in), quint32(compressed), totals.crc32, false};
         }
         rewind();
         if (!src.seek(0))

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -640,7 +641,9 @@ void TestDescriptionEditor::rtfTxtSwitchKeepsEdits()
     // The source of the edited description is shown, not its text.
     QCOMPARE(edit_->toPlainText(), descr::sourceText(records_->records[0].opis));
     QVERIFY(edit_->toPlainText().contains(QStringLiteral("typed hello world")));
-    QVERIFY(QFontInfo(edit_->document()->defaultFont()).fixedPitch());
+    // Fixed width by measure: some monospaced fonts do not declare it.
+    const QFontMetricsF metrics(edit_->document()->defaultFont());
+    QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
     QVERIFY(!tools_->context()->canFormat());  // no formatting of the source
     // Edit the source: the word is replaced in place.
     QTextCursor found = edit_->document()->find(QStringLiteral("typed"));

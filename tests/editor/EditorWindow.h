@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -49,6 +51,13 @@ protected:
     QAction* act(const char* name) const { return win_->commands()[name]; }
     CatalogTree* trCat() const { return win_->findChild<CatalogTree*>("trCat"); }
     CatalogTree* trCat2() const { return win_->findChild<CatalogTree*>("trCat2"); }
+    // Ends the in-place editing a new branch starts with.
+    void endRename()
+    {
+        if (auto* editor = trCat()->findChild<QLineEdit*>())
+            if (editor->isVisible())
+                QTest::keyClick(editor, Qt::Key_Escape);
+    }
     void open(const QString& path, int panel = 1)
     {
         const QFileInfo fi(path);

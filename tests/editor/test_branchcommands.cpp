@@ -45,13 +45,6 @@ class TestBranchCommands : public QObject, public test::EditorWindow {
     void select(int i) { trCat()->setCurrentNode(node(i)); }
     BranchRecord record(const TreeNode* n) const { return *main().catalog().Table->findByItemId(n->itemId); }
     bool enabled(const char* name) const { return act(name)->isEnabled(); }
-    // Ends the in-place editing a new branch starts with.
-    void endRename()
-    {
-        if (auto* editor = trCat()->findChild<QLineEdit*>())
-            if (editor->isVisible())
-                QTest::keyClick(editor, Qt::Key_Escape);
-    }
 
 private Q_SLOTS:
     void initTestCase() { setUpCase(); }

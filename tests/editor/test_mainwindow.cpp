@@ -90,11 +90,14 @@ private Q_SLOTS:
                 QVERIFY2(c.hasHandler(a), qPrintable(a->objectName()));
         // Commands of later stages keep their captions and stay disabled.
         open(fresh());
-        for (const char* n : {"poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode",
-                              "poptSortAll", "poptSortNode"}) {
+        for (const char* n : {"poptFindNode", "poptContExport", "optProsr", "optScan"}) {
             QVERIFY2(!act(n)->isEnabled(), n);
             QVERIFY2(!act(n)->text().isEmpty(), n);
         }
+        // Those of this stage work on the open branch.
+        for (const char* n : {"poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode",
+                              "poptSortAll", "poptSortNode"})
+            QVERIFY2(act(n)->isEnabled(), n);
         QCOMPARE(act("poptExpandNode")->text(), QString("Expand branch"));
         QCOMPARE(act("optExpandNode")->shortcut(), QKeySequence("F4"));
     }
@@ -715,7 +718,7 @@ private Q_SLOTS:
             QVERIFY2(!b->defaultAction()->icon().isNull(), qPrintable(b->objectName()));
             QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
         }
-        QCOMPARE(buttons, 12);
+        QCOMPARE(buttons, 17);
     }
 
     // The splash says what the start-up does while it does it, and goes

@@ -142,6 +142,8 @@ void TestZLBArchive::roundTrip_data()
     for (int level = 0; level <= 3; ++level) {
         QTest::addRow("text-level%d", level) << level << textBytes(300000);
         QTest::addRow("random-level%d", level) << level << randomBytes(70000, 100 + level);
+        // Large entries are compressed in blocks on several processors.
+        QTest::addRow("text-3MiB-level%d", level) << level << textBytes(3 * 1048576 + 5) + randomBytes(5000, level);
     }
 }
 

@@ -20,11 +20,13 @@ public:
     QQueue<Answer> answers;                   // next answers to questions
     QQueue<std::optional<QString>> passwords; // next answers to password prompts
     QQueue<std::optional<QString>> texts;     // next answers to text prompts
+    QQueue<std::optional<ProtectionChoice>> protections; // next password dialogs; empty: cancelled
     QQueue<std::optional<FileChoice>> files;  // next file choices; empty: cancelled
     QQueue<std::optional<QFont>> fonts;       // next font choices; empty: cancelled
     QQueue<std::optional<QColor>> colours;    // next colour choices; empty: cancelled
     QStringList questions, messages, passwordPrompts, textPrompts;
     QList<FileRequest> fileRequests;
+    QList<ProtectionChoice> protectionPresets;
     QList<QFont> fontPresets;
     QList<QColor> colourPresets;
     // Runs whenever anything is shown or asked (tests look at the windows
@@ -36,7 +38,7 @@ public:
     int prompts() const
     {
         return int(questions.size() + messages.size() + passwordPrompts.size() + textPrompts.size()
-                   + fileRequests.size() + fontPresets.size() + colourPresets.size());
+                   + fileRequests.size() + protectionPresets.size() + fontPresets.size() + colourPresets.size());
     }
 
     Answer ask(const QString& text, Buttons, Answer defaultAnswer) override
@@ -61,6 +63,12 @@ public:
         shown();
         textPrompts << caption + QLatin1Char('\n') + prompt;
         return texts.isEmpty() ? std::optional<QString>(def) : texts.dequeue();
+    }
+    std::optional<ProtectionChoice> askProtection(const ProtectionChoice& preset) override
+    {
+        shown();
+        protectionPresets << preset;
+        return protections.isEmpty() ? std::nullopt : protections.dequeue();
     }
     std::optional<FileChoice> chooseFile(const FileRequest& request) override
     {

@@ -4,7 +4,9 @@
 #include "store/Catalog.h"
 #include "tree/BranchEditing.h"
 #include "tree/BranchPassword.h"
+#include "tree/BranchProtection.h"
 #include "tree/CatalogueSession.h"
+#include "store/StoreError.h"
 
 #include <QTest>
 
@@ -118,6 +120,59 @@ private Q_SLOTS:
         QVERIFY(!opensBranch(lifted, ""));
         QVERIFY(!opensBranch(*s.cat.Table->findByItemId(4), "same"));
         QVERIFY(opensBranch(*s.cat.Table->findByItemId(4), "other"));
+    }
+
+    void setRestoreAndLock()
+    {
+        Sample s(next());
+        SetBranchPassword(s.cat, s.at(1), "pw", {true, false, true});
+        SetBranchPassword(s.cat, s.at(3), "pw", {false, true, false});
+        BranchRecord b = *s.cat.Table->findByItemId(1);
+        QVERIFY(BranchPassword::verify("pw", b.p));
+        QVERIFY(b.V && !b.E && b.D);
+        QCOMPARE(s.at(1)->protection, ProtectedView | ProtectedDelete);
+        QCOMPARE(s.at(3)->protection, int(ProtectedEdit));
+        QCOMPARE(lockOf(b), BranchLock::Closed);
+        QVERIFY(!RestoreBranchPassword(s.cat, s.at(1))); // nothing lifted
+
+        QCOMPARE(LiftPasswords(s.cat, s.tree, "pw").size(), size_t(2));
+        QCOMPARE(lockOf(*s.cat.Table->findByItemId(1)), BranchLock::Lifted);
+        QVERIFY(RestoreBranchPassword(s.cat, s.at(1)));
+        QCOMPARE(s.at(1)->protection, ProtectedView | ProtectedDelete);
+        QCOMPARE(s.at(3)->protection, 0);
+        QCOMPARE(RestoreAllPasswords(s.cat, s.tree), std::vector<TreeNode*>{s.at(3)});
+        QCOMPARE(s.at(3)->protection, int(ProtectedEdit));
+        QCOMPARE(lockOf(*s.cat.Table->findByItemId(3)), BranchLock::Closed);
+
+        // An empty password on a lifted branch removes the protection for good.
+        LiftPasswords(s.cat, s.tree, "pw");
+        SetBranchPassword(s.cat, s.at(1), QString(), {true, true, true});
+        b = *s.cat.Table->findByItemId(1);
+        QVERIFY(b.p.isEmpty() && b.sp.isEmpty() && !b.V && !b.E && !b.D);
+        QCOMPARE(lockOf(b), BranchLock::Open);
+        QCOMPARE(s.at(1)->protection, 0);
+        // A password set with no flag guards nothing, yet the branch is closed.
+        SetBranchPassword(s.cat, s.at(4), "x", {});
+        QCOMPARE(s.at(4)->protection, 0);
+        QCOMPARE(lockOf(*s.cat.Table->findByItemId(4)), BranchLock::Closed);
+        QVERIFY_THROWS_EXCEPTION(StoreError, SetBranchPassword(s.cat, s.at(0), "0123456789a", {true, false, false}));
+        QVERIFY(s.cat.Table->findByItemId(0)->p.isEmpty());
+    }
+
+    void liftingManyDerivesOncePerSalt()
+    {
+        Sample s(next());
+        const QByteArray salt1(16, 'a'), salt2(16, 'b');
+        for (int i = 0; i < 5; ++i) {
+            BranchRecord r = *s.cat.Table->findByItemId(i);
+            r.p = BranchPassword::make("many", i < 3 ? salt1 : salt2);
+            r.V = true;
+            s.cat.Table->post(r);
+        }
+        BranchPassword::clearCache();
+        const quint64 before = BranchPassword::derivationCount();
+        QCOMPARE(LiftPasswords(s.cat, s.tree, "many").size(), size_t(5));
+        QCOMPARE(BranchPassword::derivationCount() - before, quint64(2));
     }
 
     void namesFromLines_data()

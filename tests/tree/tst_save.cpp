@@ -98,6 +98,7 @@ class TstSave : public QObject {
     QTemporaryDir dir;
     int counter = 0;
     QString file_ = QStringLiteral("cat.fln"); // the catalogue saveWithHook edits
+    bool treeOnly_ = false; // saveWithHook saves once unchanged, then edits only the tree
 
     QString makeCatalogue(const std::vector<TreeLine>& lines, bool encrypted = false, const QString& folder = {})
     {
@@ -123,6 +124,14 @@ class TstSave : public QObject {
         cat.setChanged(ChangeFlag::ChangedTree);
     }
 
+    // A rename and a reorder: the blob file stays as it was.
+    static void editTree(TCatalog& cat, CatalogueTree& tree)
+    {
+        tree.nodeAt(0)->text = QStringLiteral("Renamed");
+        tree.move(tree.nodeAt(4), tree.root(), 0);
+        cat.setChanged(ChangeFlag::ChangedTree);
+    }
+
     static std::vector<TreeLine> sampleLines()
     {
         return {{0, "A"}, {1, "B"}, {2, "C"}, {1, "D"}, {0, "E"}, {1, "F"}};
@@ -139,7 +148,12 @@ class TstSave : public QObject {
         OpenCatalogueFiles(cat, path, QStringLiteral("pw"));
         CatalogueTree tree;
         LoadCatalogueTree(cat, tree);
-        edit(cat, tree);
+        if (treeOnly_) {
+            SaveCatalogue(cat, tree, SaveSettings{});
+            editTree(cat, tree);
+        } else {
+            edit(cat, tree);
+        }
         if (workBefore)
             *workBefore = workingCopyDigest(cat);
         bool threw = false;
@@ -350,6 +364,9 @@ private Q_SLOTS:
         QTest::newRow("encrypted") << true << "cat.fln";
         QTest::newRow("compressed") << false << "cat.flz";
         QTest::newRow("compressed, encrypted") << true << "cat.flz";
+        // The blob file is kept in place, neither staged nor renamed.
+        QTest::newRow("plain, tree only") << false << "cat.fln";
+        QTest::newRow("encrypted, tree only") << true << "cat.fln";
     }
 
     void interruptedAtEveryStep()
@@ -372,10 +389,17 @@ private Q_SLOTS:
             path0 = QDir(pristine).filePath(file);
         }
         file_ = file;
+        treeOnly_ = QString(QTest::currentDataTag()).endsWith(QLatin1String("tree only"));
         const Snapshot before = readBack(path0, "pw");
         int total = 0;
         const QString full = dir.filePath(QStringLiteral("full%1").arg(counter));
         QVERIFY(!saveWithHook(pristine, full, 1 << 30, false, &total));
+        if (treeOnly_) {
+            // The new version and the previous one share the one blob file.
+            const auto blob = fileops::fileIdentity(QDir(full).filePath("cat.blb"));
+            QVERIFY(blob);
+            QCOMPARE(fileops::fileIdentity(QDir(full).filePath("cat.~blb")), blob);
+        }
         const Snapshot after = readBack(QDir(full).filePath(file), "pw");
         QVERIFY(after != before);
         QVERIFY(total > 20);
@@ -404,6 +428,64 @@ private Q_SLOTS:
         QVERIFY(sawBefore > 0);
         QVERIFY(sawAfter > 0);
         file_ = QStringLiteral("cat.fln");
+        treeOnly_ = false;
+    }
+
+    // A save copies the blob file only when its contents changed since the
+    // last save; otherwise the catalogue's own file stays in place.
+    void blobFileCopiedOnlyWhenChanged_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("plain") << false;
+        QTest::newRow("encrypted") << true;
+    }
+
+    void blobFileCopiedOnlyWhenChanged()
+    {
+        QFETCH(bool, encrypted);
+        const QString path = makeCatalogue(sampleLines(), encrypted);
+        const QString blob = path.chopped(4) + ".blb", previous = path.chopped(4) + ".~blb";
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QStringLiteral("pw"));
+        CatalogueTree tree;
+        LoadCatalogueTree(cat, tree);
+        editTree(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{}); // the first save after opening copies
+        const auto first = fileops::fileIdentity(blob);
+        QVERIFY(first && fileops::fileIdentity(previous) != first);
+
+        tree.move(tree.nodeAt(1), tree.root(), 0);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        QCOMPARE(fileops::fileIdentity(blob), first);
+        QCOMPARE(fileops::fileIdentity(previous), first);
+
+        const auto r = cat.Table->findByItemId(tree.nodeAt(2)->itemId);
+        cat.Table->setOpis(r->cID, plainTextToRtf(QStringLiteral("changed once more")));
+        SaveCatalogue(cat, tree, SaveSettings{});
+        QVERIFY(fileops::fileIdentity(blob) != first);
+        QCOMPARE(fileops::fileIdentity(previous), first);
+        DiscardWorkingCopy(cat);
+
+        const Snapshot saved = readBack(path, "pw");
+        QCOMPARE(saved.texts.at(2), QStringLiteral("changed once more"));
+        QVERIFY(saved.lines.contains(QStringLiteral("0Renamed")));
+        QVERIFY(CheckCatalogue(path, "pw").ok());
+        // A file put there by someone else is never taken for the saved one.
+        TCatalog again;
+        OpenCatalogueFiles(again, path, QStringLiteral("pw"));
+        CatalogueTree t2;
+        LoadCatalogueTree(again, t2);
+        SaveCatalogue(again, t2, SaveSettings{});
+        const QString other = makeCatalogue({{0, "X"}}, encrypted);
+        QFile::remove(blob);
+        QVERIFY(QFile::copy(other.chopped(4) + ".blb", blob)); // another catalogue's blob file under the name
+        const auto foreign = fileops::fileIdentity(blob);
+        t2.move(t2.nodeAt(1), t2.root(), 0);
+        SaveCatalogue(again, t2, SaveSettings{});
+        QVERIFY(fileops::fileIdentity(blob) != foreign);
+        DiscardWorkingCopy(again);
+        QVERIFY(readBack(path, "pw").texts.contains(QStringLiteral("changed once more")));
+        QVERIFY(CheckCatalogue(path, "pw").ok());
     }
 
     void failedWriteKeepsEverything()

@@ -202,6 +202,61 @@ private Q_SLOTS:
         DiscardWorkingCopy(cat);
     }
 
+    // Renumbering writes only the records whose number or NN changes: a
+    // save after a small edit costs what changed, not the catalogue's size.
+    void renumberingWritesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("rowsWritten");
+        QTest::newRow("nothing") << 0 << "A B C D E F G H I J" << 0;
+        QTest::newRow("one renamed") << 1 << "A B C X D E F G H I J" << 1; // D's NN only (see below)
+        QTest::newRow("two swapped") << 2 << "A C B D E F G H I J" << 4;
+        QTest::newRow("last made first") << 3 << "J A B C D E F G H I" << 20;
+        QTest::newRow("one deleted near the end") << 4 << "A B C D E F G I J" << 4;
+    }
+
+    void renumberingWritesOnlyWhatChanged()
+    {
+        QFETCH(int, edit);
+        QFETCH(QString, order);
+        QFETCH(int, rowsWritten);
+        std::vector<TreeLine> lines;
+        for (const QString& name : QStringLiteral("A B C D E F G H I J").split(QLatin1Char(' ')))
+            lines.push_back({0, name});
+        const QString path = makeCatalogue(lines);
+        TCatalog cat;
+        OpenCatalogueFiles(cat, path, QString());
+        CatalogueTree tree;
+        LoadCatalogueTree(cat, tree);
+        switch (edit) {
+        case 1: tree.nodeAt(3)->text = QStringLiteral("X D"); break;
+        case 2: QVERIFY(tree.move(tree.nodeAt(1), nullptr, 3)); break;
+        case 3: QVERIFY(tree.move(tree.nodeAt(9), nullptr, 0)); break;
+        case 4: {
+            TreeNode* h = tree.nodeAt(7);
+            cat.Table->removeByItemId(h->itemId);
+            tree.remove(h);
+            break;
+        }
+        }
+        auto changes = [&] {
+            sql::Statement s(cat.Table->database(), "SELECT total_changes()");
+            s.step();
+            return int(s.int64(0));
+        };
+        const int before = changes();
+        RenumberBranches(cat, tree);
+        QCOMPARE(changes() - before, rowsWritten);
+        QStringList got;
+        for (const BranchRecord& r : cat.Table->recordsInOrder()) {
+            QCOMPARE(r.ItemID, qint32(got.size()));
+            got << r.NN;
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), order);
+        DiscardWorkingCopy(cat);
+    }
+
     void mismatchedCounts()
     {
         const QString path = makeCatalogue({{0, "A"}, {0, "B"}, {0, "C"}});

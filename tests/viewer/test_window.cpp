@@ -9,6 +9,8 @@
 #include "tree/widgets/CatalogTree.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/widgets/TfrmMain.h"
+#include "common/widgets/TrayMinimiser.h"
+#include "links/widgets/TfrmPopupLink.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 
 using namespace folian;
 using namespace folian::test;
@@ -211,6 +214,69 @@ private Q_SLOTS:
         command(*w, "optForw")->trigger();
         QCOMPARE(w->session().document().current()->text, QStringLiteral("Notes"));
         QCOMPARE(prompts_->prompts(), 0);
+    }
+
+    void popupLinksOpenThePopupWindow_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("popup form") << "gopher:[4]" << int(Qt::NoModifier);
+        QTest::newRow("shift click") << "gopher:(4;mark)" << int(Qt::ShiftModifier);
+    }
+    void popupLinksOpenThePopupWindow()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, modifiers);
+        auto w = start({path_});
+        w->followLink(target, Qt::KeyboardModifiers(modifiers));
+        TfrmPopupLink* popup = w->popupLink();
+        QVERIFY(popup);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->windowTitle(), QStringLiteral("Notes"));
+        QCOMPARE(popup->editor()->toPlainText(), QStringLiteral("Some notes #mark here"));
+        // The window shows it; the tree and the history stay where they were.
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Start"));
+        QVERIFY(!command(*w, "optBack")->isEnabled());
+        // A closed branch is refused there as anywhere.
+        popup->hide();
+        w->followLink(QStringLiteral("gopher:[2]"), {});
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(prompts_->messages,
+                 QStringList{QStringLiteral("The destination branch or its parent are protected from viewing")});
+        QCOMPARE(prompts_->prompts(), 1);
+    }
+
+    void minimisingShowsTheShortTitleAndTheTrayRules()
+    {
+        auto w = start({path_});
+        TrayMinimiser* tray = w->tray();
+        QCOMPARE(tray->icon()->toolTip(), QStringLiteral("Folian viewer"));
+        QVERIFY(!command(*w, "poptMainWindow")->isEnabled());
+        const QString caption = w->windowTitle();
+        tray->minimise();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Folian viewer - books.fln"));
+        QCOMPARE(tray->icon()->toolTip(), w->windowTitle());
+        QVERIFY(command(*w, "poptMainWindow")->isEnabled());
+        command(*w, "poptMainWindow")->trigger();
+        QVERIFY(!tray->minimised());
+        QCOMPARE(w->windowTitle(), caption);
+        QVERIFY(!command(*w, "poptMainWindow")->isEnabled());
+        // One click restores or minimizes; without that rule a double click
+        // restores and one click does nothing.
+        settings_->setBoolean(Settings::Key::TrayByOnceClick, true);
+        tray->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!tray->minimised());
+        tray->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(tray->minimised());
+        tray->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(!tray->minimised());
+        settings_->setBoolean(Settings::Key::TrayByOnceClick, false);
+        tray->minimise();
+        tray->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(tray->minimised());
+        tray->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!tray->minimised());
+        QVERIFY(w->isVisible());
     }
 
     void linksToClosedOrMissingBranchesAreRefused()

@@ -3,6 +3,8 @@
 #include "tree/CatalogueDocument.h"
 #include "tree/CatalogueTreeModel.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
@@ -53,6 +55,10 @@ CatalogTree::CatalogTree(int tag, QWidget* parent) : QTreeView(parent), tag_(tag
     setEditTriggers(QAbstractItemView::EditKeyPressed);
     setItemDelegate(new CatalogTreeDelegate(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
     connect(this, &QTreeView::expanded, this, &CatalogTree::onExpanded);
 }
 
@@ -97,24 +103,62 @@ void CatalogTree::startRename(TreeNode* node)
         edit(i);
 }
 
-void CatalogTree::expandAllOpen()
+void CatalogTree::expandBranch(TreeNode* node)
 {
     if (!model_)
         return;
     const bool wasBatch = batch;
     batch = true;
-    std::vector<QModelIndex> stack{QModelIndex()};
+    const QModelIndex start = node ? model_->indexOf(node) : QModelIndex();
+    const auto closed = [](const QModelIndex& i) {
+        return i.data(CatalogueTreeModel::ProtectionRole).toInt() & ProtectedView;
+    };
+    std::vector<QModelIndex> stack;
+    if (!node)
+        stack.push_back(start);
+    else if (!closed(start) && model_->hasChildren(start)) {
+        expand(start);
+        stack.push_back(start);
+    }
     while (!stack.empty()) {
         const QModelIndex parent = stack.back();
         stack.pop_back();
         for (int r = 0, n = model_->rowCount(parent); r < n; ++r) {
             const QModelIndex i = model_->index(r, 0, parent);
-            if (!model_->hasChildren(i) || (i.data(CatalogueTreeModel::ProtectionRole).toInt() & ProtectedView))
+            if (!model_->hasChildren(i) || closed(i))
                 continue;
             expand(i);
             stack.push_back(i);
         }
     }
+    batch = wasBatch;
+}
+
+void CatalogTree::collapseBranch(TreeNode* node)
+{
+    if (!model_)
+        return;
+    if (!node) {
+        collapseAll();
+        return;
+    }
+    std::vector<QModelIndex> stack{model_->indexOf(node)};
+    while (!stack.empty()) {
+        const QModelIndex i = stack.back();
+        stack.pop_back();
+        collapse(i);
+        for (int r = 0, n = model_->rowCount(i); r < n; ++r)
+            stack.push_back(model_->index(r, 0, i));
+    }
+}
+
+void CatalogTree::expandNode(TreeNode* node)
+{
+    if (!model_ || !node)
+        return;
+    const bool wasBatch = batch;
+    batch = true;
+    expand(model_->indexOf(node));
     batch = wasBatch;
 }
 
@@ -134,6 +178,37 @@ void CatalogTree::currentChanged(const QModelIndex& current, const QModelIndex& 
 {
     QTreeView::currentChanged(current, previous);
     Q_EMIT currentNodeChanged(model_ ? model_->node(current) : nullptr);
+}
+
+void CatalogTree::dragEnterEvent(QDragEnterEvent* e)
+{
+    // Branches move only within their own tree, never between catalogues.
+    if (e->source() == this)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void CatalogTree::dragMoveEvent(QDragMoveEvent* e)
+{
+    QTreeView::dragMoveEvent(e);
+    if (e->source() == this && indexAt(e->position().toPoint()).isValid())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void CatalogTree::dropEvent(QDropEvent* e)
+{
+    const QModelIndex target = indexAt(e->position().toPoint());
+    TreeNode* dragged = currentNode();
+    // The view moves nothing itself: the placement is the editor's choice.
+    e->setDropAction(Qt::IgnoreAction);
+    e->accept();
+    setState(NoState);
+    if (e->source() != this || !target.isValid() || !dragged)
+        return;
+    Q_EMIT nodeDropped(dragged, model_->node(target), viewport()->mapToGlobal(e->position().toPoint()));
 }
 
 void CatalogTree::focusInEvent(QFocusEvent* e)

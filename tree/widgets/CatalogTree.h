@@ -37,7 +37,14 @@ public:
     const Colours& colours() const { return colours_; }
     // Expands every node that is not closed (closed ones keep their children
     // hidden); the expansions select nothing.
-    void expandAllOpen();
+    void expandAllOpen() { expandBranch(nullptr); }
+    // Expands node with all its descendants except closed ones and what lies
+    // inside them (nullptr: every node).
+    void expandBranch(TreeNode* node);
+    // Collapses node with all its descendants (nullptr: the whole tree).
+    void collapseBranch(TreeNode* node);
+    // Expands node one level (a closed node stays collapsed).
+    void expandNode(TreeNode* node);
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Starts in-place editing of the node's caption (when the model allows).
     void startRename(TreeNode* node);
@@ -50,6 +57,9 @@ public:
 
 Q_SIGNALS:
     void currentNodeChanged(folian::TreeNode* now);
+    // A branch of this tree was dragged onto target (the drop's place in
+    // global coordinates); nothing has moved yet.
+    void nodeDropped(folian::TreeNode* dragged, folian::TreeNode* target, const QPoint& globalPos);
     void gotFocus(int tag);
 
 protected:
@@ -58,6 +68,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void onExpanded(const QModelIndex& index);

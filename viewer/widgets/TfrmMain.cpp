@@ -9,12 +9,15 @@
 #include "common/widgets/BusyCursor.h"
 #include "common/widgets/CommandRegistry.h"
 #include "common/widgets/RecentFileCommands.h"
+#include "common/widgets/TrayMinimiser.h"
 #include "common/widgets/DesktopOpener.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "desktop/ProgramIcons.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
 #include "links/LinkTokens.h"
+#include "links/widgets/LinkView.h"
+#include "links/widgets/TfrmPopupLink.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
@@ -64,6 +67,7 @@ TfrmMain::TfrmMain(Settings& settings, CommandLine cmd)
     buildCommands();
     buildMenus();
     buildToolBar();
+    buildTray();
     commands_->setStateSource([this] { return commandFacts(); });
 
     CatalogueDocument& doc = session_->document();
@@ -161,6 +165,7 @@ void TfrmMain::buildCommands()
     CommandRegistry& c = *commands_;
     c.setHandler("optOpen", [this] { spbOpenClick(); });
     c.setHandler("optExit", [this] { close(); });
+    c.setHandler("poptMainWindow", [this] { tray_->restore(); });
     c.setHandler("optExpandAll", [this] { expand(true); });
     c.setHandler("optExpandNode", [this] { expand(cbColExp_->currentIndex() == 1); });
     c.setHandler("optCollapseAll", [this] { collapse(true); });
@@ -393,6 +398,28 @@ void TfrmMain::resizeEvent(QResizeEvent* e)
         });
 }
 
+void TfrmMain::buildTray()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ppmTray"));
+    commands_->addToMenu(menu, {"poptMainWindow", "optExit"});
+    TrayMinimiser::Rules rules;
+    // "/tray" hides into the tray whatever the setting says.
+    rules.intoTray = [this] { return cmd_.tray || settings_.boolean(Settings::Key::MinimizeToTray); };
+    rules.oneClick = [this] { return settings_.boolean(Settings::Key::TrayByOnceClick); };
+    rules.shortTitle = [this] {
+        const CatalogueDocument& d = session_->document();
+        return QStringLiteral("Folian viewer - ") + (d.isOpen() ? QFileInfo(d.path()).fileName() : QString());
+    };
+    tray_ = new TrayMinimiser(this, rules, menu);
+    tray_->icon()->setToolTip(QStringLiteral("Folian viewer"));
+    connect(tray_, &TrayMinimiser::minimisedChanged, this, [this](bool minimised) {
+        if (!minimised)
+            updateCaption();
+        updateCommandState();
+    });
+}
+
 // ---------------------------------------------------------------- state
 
 Facts TfrmMain::commandFacts() const
@@ -407,10 +434,11 @@ Facts TfrmMain::commandFacts() const
     f.set(Fact::PreviousBranch, open && d.previousBranch() >= 0);
     f.set(Fact::HasRecentFiles, settings_.hasRecentFiles());
     f.set(Fact::RecordShown, open && d.current() && !d.currentClosed());
-    f.set(Fact::HistoryBack, session_->canGoBack());
-    f.set(Fact::HistoryForward, session_->canGoForward());
-    f.set(Fact::PasswordRestorable, open && session_->passwords().isOpened(d.current()));
-    f.set(Fact::PasswordsRestorable, open && session_->passwords().anyOpened());
+    f.set(Fact::LinkBack, session_->canGoBack());
+    f.set(Fact::LinkForward, session_->canGoForward());
+    f.set(Fact::BranchLifted, open && session_->passwords().isOpened(d.current()));
+    f.set(Fact::PasswordsLifted, open && session_->passwords().anyOpened());
+    f.set(Fact::Minimised, tray_ && tray_->minimised());
     return f;
 }
 
@@ -615,10 +643,18 @@ void TfrmMain::followLink(const QString& target, Qt::KeyboardModifiers modifiers
     case links::LinkAction::BranchClosed:
         prompter().message(tx(texts::LinkProtected), Severity::Warning);
         return;
-    case links::LinkAction::JumpToBranch:
-    case links::LinkAction::ShowPopup: {
-        // The popup form is shown in place, as a jump, until the viewer has
-        // its popup window.
+    case links::LinkAction::ShowPopup:
+        // Over the window, with a history of its own; the tree stays.
+        if (!popup_) {
+            popup_ = new TfrmPopupLink(this);
+            popup_->setWindowModality(Qt::ApplicationModal);
+        }
+        popup_->setLinkColours(links::linkColours(settings_));
+        popup_->showBranch(session_->document(), a.cID);
+        popup_->show();
+        popup_->raise();
+        return;
+    case links::LinkAction::JumpToBranch: {
         const BusyCursor busy;
         if (session_->jump(a.cID, target, a.anchor))
             stepShown(true, a.cID, a.anchor);

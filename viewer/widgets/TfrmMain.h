@@ -9,9 +9,11 @@
 // ViewerSession; the window shows them and turns commands into its calls.
 // Every command's enabled state comes from one function (commandFacts).
 #include "common/CommandLine.h"
+#include "links/widgets/TfrmPopupLink.h"
 #include "tree/BadgeImages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -33,6 +35,7 @@ class Facts;
 class HelpCommands;
 class PasswordBox;
 class Settings;
+class TrayMinimiser;
 class TreeNode;
 class ViewerSession;
 
@@ -52,6 +55,9 @@ public:
     PasswordBox* passwordBox() const { return gbPswrd_; }
     QLabel* statusText() const { return statusText_; }
     HelpCommands* helpCommands() const { return help_; }
+    TrayMinimiser* tray() const { return tray_; }
+    // The popup link window, once a popup link was followed.
+    TfrmPopupLink* popupLink() const { return popup_; }
 
     // The state function: the facts the commands need, now.
     Facts commandFacts() const;
@@ -85,6 +91,7 @@ private:
     void buildCommands();
     void buildMenus();
     void buildToolBar();
+    void buildTray();
     void applyStoredSettings();
     void storeSettings();
     void rebuildRecentMenu();
@@ -103,6 +110,7 @@ private:
     std::unique_ptr<CataloguePanel> panel_;
     CommandRegistry* commands_ = nullptr;
     HelpCommands* help_ = nullptr;
+    TrayMinimiser* tray_ = nullptr;
     bool closing_ = false;
 
     QSplitter* splitter1_ = nullptr;
@@ -117,6 +125,7 @@ private:
     QMenu* ppmCat_ = nullptr;
     QMenu* popEdit_ = nullptr;
     QList<QMenu*> topMenus_;
+    QPointer<TfrmPopupLink> popup_;
 };
 
 } // namespace folian
