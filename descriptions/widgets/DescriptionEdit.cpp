@@ -281,9 +281,15 @@ bool DescriptionEdit::setZoom(int numerator)
     return true;
 }
 
+void DescriptionEdit::setAlwaysReadOnly(bool on)
+{
+    alwaysReadOnly_ = on;
+    applyAccess();
+}
+
 void DescriptionEdit::applyAccess()
 {
-    const bool ro = !hasRecord() || record_->reviewOnly() || record_->editProtected();
+    const bool ro = alwaysReadOnly_ || !hasRecord() || record_->reviewOnly() || record_->editProtected();
     setReadOnly(ro);
     // Read-only hides the caret; keep it so that bookmarks and clicks show.
     setTextInteractionFlags(ro ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
