@@ -122,4 +122,8 @@
     X(Open2Cat, Bool, IfPresent, true)                                                             \
     X(CatalogPassword, String, IfPresent, "")                                                      \
     X(SpellAsYouType, Bool, IfPresent, true)                                                       \
-    X(SpellLanguage, String, IfPresent, "")
+    X(SpellLanguage, String, IfPresent, "")                                                        \
+    /* The viewer's own views: the tabs, the main menu, the description's scroll bars. */        \
+    X(ViewSelected, Bool, IfPresent, true)                                                         \
+    X(ViewMainMenu, Bool, IfPresent, true)                                                         \
+    X(ViewScrollBar, Bool, IfPresent, true)

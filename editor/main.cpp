@@ -1,6 +1,6 @@
 // Program entry of the editor: command line, splash, settings, main window,
 // message loop.
-#include "editor/CommandLine.h"
+#include "common/CommandLine.h"
 #include "common/Settings.h"
 #include "common/widgets/DialogPrompter.h"
 #include "desktop/ProgramIcons.h"
@@ -16,18 +16,9 @@
 int main(int argc, char** argv)
 {
     // --help and --version need no window system.
-    QStringList rawArgs;
-    for (int i = 1; i < argc; ++i)
-        rawArgs << QString::fromLocal8Bit(argv[i]);
-    const folian::CommandLine early = folian::CommandLine::parse(rawArgs);
-    if (early.help) {
-        std::fputs(qPrintable(folian::CommandLine::helpText()), stdout);
-        return 0;
-    }
-    if (early.version) {
-        std::printf("Folian %s\n", FOLIAN_VERSION);
-        return 0;
-    }
+    using Program = folian::CommandLine::Program;
+    if (const auto rc = folian::CommandLine::answerInfoRequest(argc, argv, Program::Editor, FOLIAN_VERSION))
+        return *rc;
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Haldor"));

@@ -911,6 +911,17 @@ void CatalogueDocument::protectionChanged(const std::vector<TreeNode*>& nodes, b
     Q_EMIT stateChanged();
 }
 
+void CatalogueDocument::setViewClosed(TreeNode* node, bool closed)
+{
+    if (!node || tree_.absoluteIndex(node) < 0 || bool(node->protection & ProtectedView) == closed)
+        return;
+    const bool wasClosed = currentClosed();
+    node->protection = closed ? node->protection | ProtectedView : node->protection & ~ProtectedView;
+    protectionChanged({node}, wasClosed);
+    if (node == current_)
+        Q_EMIT currentChanged(node);
+}
+
 void CatalogueDocument::liftPasswords(const QString& typed)
 {
     if (!cat_.isOpen())

@@ -206,6 +206,10 @@ public:
     // Lifts the protection of every branch closed with this password (the
     // catalogue is not marked modified: saving or closing closes them again).
     void liftPasswords(const QString& typed);
+    // For reading only: shows (closed = false) or hides again the branch of
+    // node for this opening.  Only the node's mark in memory changes; the
+    // record and its passwords are left as they are.
+    void setViewClosed(TreeNode* node, bool closed);
     // The lock of node's record (Open without a record).
     BranchLock lockOf(const TreeNode* node) const;
     // Closes the current branch with typed guarding flags; an empty typed

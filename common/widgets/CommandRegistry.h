@@ -52,8 +52,8 @@ enum class Fact {
     HasBackground,      // the description has an individual background colour
     AttachmentAtCaret,  // an embedded file is next to the caret
     BranchUnlocked,     // a branch is current and has no active password
-    BranchLifted,       // the current branch's password is lifted
-    PasswordsLifted,    // a password of the active catalogue was lifted
+    BranchLifted,       // the current branch's password is lifted (viewer: opened for this reading)
+    PasswordsLifted,    // a password of the active catalogue was lifted (viewer: ... opened)
     BranchCopied,       // the local branch clipboard holds a branch
     LinkBack,           // the active panel's link history can go back
     LinkForward,        // ... and forward

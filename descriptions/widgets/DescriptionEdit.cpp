@@ -296,9 +296,16 @@ bool DescriptionEdit::setZoom(int numerator)
     return true;
 }
 
+void DescriptionEdit::setAlwaysReadOnly(bool on)
+{
+    alwaysReadOnly_ = on;
+    applyAccess();
+}
+
 void DescriptionEdit::applyAccess()
 {
-    const bool ro = !hasRecord() || record_->reviewOnly() || record_->editProtected() || rowsNotShown_ > 0;
+    const bool ro = alwaysReadOnly_ || !hasRecord() || record_->reviewOnly() || record_->editProtected() ||
+                    rowsNotShown_ > 0;
     setReadOnly(ro);
     // Read-only hides the caret; keep it so that bookmarks and clicks show.
     setTextInteractionFlags(ro ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard

@@ -64,6 +64,8 @@ public:
     // Editing is allowed: a record is shown, the catalogue is not review
     // only and the editor is not read-only (edit protection).
     bool editingAllowed() const;
+    // A reader's description: never editable, whatever the record allows.
+    void setAlwaysReadOnly(bool on);
     bool reviewOnly() const;
 
     // Background shown: the individual colour of the description or the
@@ -136,6 +138,7 @@ protected:
 private:
     void installDocument(QTextDocument* doc);
     void applyAccess();
+    bool alwaysReadOnly_ = false;
     void applyBackground(const QByteArray& stored);
     void markOwnListLabels(QTextDocument& doc);
     void onContentsChange(int pos, int removed, int added);

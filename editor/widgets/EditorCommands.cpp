@@ -1,7 +1,5 @@
 #include "EditorCommands.h"
 
-#include <array>
-
 namespace folian {
 namespace {
 
@@ -95,16 +93,6 @@ const CommandSpec kCommands[] = {
     {"optAbout", "poptAbout", nullptr, "&About...", "About Folian", nullptr, "help-about", {}},
     {"poptMainWindow", nullptr, nullptr, "Show FoliAn", "Show the main window", nullptr, "view-restore", F::Minimised},
 
-    // Recent files: captions are the catalogues' paths.
-    {"optPO0", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO1", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO2", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO3", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO4", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO5", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO6", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO7", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
-    {"optPO8", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}},
 };
 // clang-format on
 
@@ -112,11 +100,5 @@ const CommandSpec kCommands[] = {
 
 std::span<const CommandSpec> editorCommands() { return kCommands; }
 
-const char* recentItemName(int index)
-{
-    static const std::array<const char*, kRecentCount> names = {"optPO0", "optPO1", "optPO2", "optPO3", "optPO4",
-                                                                 "optPO5", "optPO6", "optPO7", "optPO8"};
-    return names.at(size_t(index));
-}
 
 } // namespace folian

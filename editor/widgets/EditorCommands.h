@@ -11,8 +11,4 @@ namespace folian {
 
 std::span<const CommandSpec> editorCommands();
 
-// The recent-files items optPO0 .. optPO8.
-inline constexpr int kRecentCount = 9;
-const char* recentItemName(int index);
-
 } // namespace folian

@@ -18,6 +18,7 @@
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/RecentFileCommands.h"
 #include "common/widgets/WindowTransparency.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
@@ -54,7 +55,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindowStateChangeEvent>
 
 namespace folian {
 namespace {
@@ -113,6 +113,7 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
     useDesktopIcons();
     commands_ = new CommandRegistry(this);
     commands_->add(editorCommands());
+    commands_->add(recentFileCommands());
     buildPanels();
     buildCommands();
     buildMenus();
@@ -421,13 +422,24 @@ void TfrmFolianMain::buildStatusBar()
 
 void TfrmFolianMain::buildTray()
 {
-    tray_ = new QSystemTrayIcon(windowIcon(), this);
-    tray_->setObjectName(QStringLiteral("RxTrayIcon1"));
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("ppmTray"));
     commands_->addToMenu(trayMenu_, {"poptMainWindow", "optAbout", "optExit"});
-    tray_->setContextMenu(trayMenu_);
-    connect(tray_, &QSystemTrayIcon::activated, this, &TfrmFolianMain::trayActivated);
+    TrayMinimiser::Rules rules;
+    rules.intoTray = [this] { return settings_.boolean(K::MinimizeToTray); };
+    rules.oneClick = [this] { return settings_.boolean(K::TrayByOnceClick); };
+    rules.shortTitle = [this] {
+        QString title = QStringLiteral("Folian - ") + document(1).catalog().BaseName + document(1).catalog().Ext;
+        if (secondPanelOpen())
+            title += QStringLiteral("; ") + document(2).catalog().BaseName + document(2).catalog().Ext;
+        return title;
+    };
+    tray_ = new TrayMinimiser(this, rules, trayMenu_);
+    connect(tray_, &TrayMinimiser::minimisedChanged, this, [this](bool minimised) {
+        if (!minimised)
+            updateCaption();
+        updateCommandState();
+    });
 }
 
 // ---------------------------------------------------------------- start-up
@@ -707,7 +719,7 @@ Facts TfrmFolianMain::commandFacts() const
     f.set(Fact::TutorialExists, tutorialExists_);
     const int prev = open ? d.tree().findByItemId(d.previousBranch()) : -1;
     f.set(Fact::PreviousBranch, prev >= 0 && !d.tree().IsInsideClosedBranch(prev));
-    f.set(Fact::Minimised, minimised_);
+    f.set(Fact::Minimised, tray_->minimised());
     const BranchLock lock = open && d.current() ? d.lockOf(d.current()) : BranchLock::Closed;
     f.set(Fact::BranchUnlocked, lock != BranchLock::Closed);
     f.set(Fact::BranchLifted, lock == BranchLock::Lifted);
@@ -756,13 +768,7 @@ void TfrmFolianMain::showUnlockBox(bool show)
 
 void TfrmFolianMain::rebuildRecentMenu()
 {
-    const QStringList files = settings_.recentFiles();
-    for (int i = 0; i < kRecentCount; ++i) {
-        QAction* a = (*commands_)[recentItemName(i)];
-        const QString path = files.value(i);
-        a->setText(path.isEmpty() ? QString() : QStringLiteral("&%1 %2").arg(i).arg(path));
-        a->setVisible(!path.isEmpty());
-    }
+    showRecentFiles(*commands_, settings_.recentFiles());
     updateCommandState();
 }
 
@@ -770,10 +776,9 @@ void TfrmFolianMain::rebuildRecentMenu()
 
 void TfrmFolianMain::optPO0Click(int index)
 {
-    QAction* a = (*commands_)[recentItemName(index)];
-    if (a->text().isEmpty() || !a->isEnabled())
+    const QString path = recentItemPath(*commands_, index);
+    if (path.isEmpty())
         return;
-    const QString path = a->text().mid(3);
     if (document(1).isOpen() && !secondPanelOpen() && settings_.boolean(K::Open2Cat))
         OpenSecondCatalog(path);
     else
@@ -848,77 +853,17 @@ void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)
 
 // ---------------------------------------------------------------- tray
 
-void TfrmFolianMain::minimiseToTray()
-{
-    minimised_ = true;
-    QString title = QStringLiteral("Folian - ") + document(1).catalog().BaseName + document(1).catalog().Ext;
-    if (secondPanelOpen())
-        title += QStringLiteral("; ") + document(2).catalog().BaseName + document(2).catalog().Ext;
-    // The minimised window (and the tray icon) show the short title.
-    setWindowTitle(title);
-    tray_->setToolTip(title);
-    // Hiding the window removes its task-bar entry; that is only safe when a
-    // tray exists to bring it back.
-    if (settings_.boolean(K::MinimizeToTray) && QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_->show();
-        hide();
-    } else {
-        tray_->hide();
-    }
-    updateCommandState();
-}
-
-void TfrmFolianMain::restoreFromTray()
-{
-    minimised_ = false;
-    updateCaption();
-    if (settings_.boolean(K::MinimizeToTray) && (width() <= 0 || height() <= 0))
-        showMaximized();
-    else
-        showNormal();
-    raise();
-    activateWindow();
-    updateCommandState();
-}
-
-void TfrmFolianMain::trayActivated(QSystemTrayIcon::ActivationReason reason)
-{
-    const bool once = settings_.boolean(K::TrayByOnceClick);
-    if (reason == QSystemTrayIcon::Trigger && once) {
-        if (minimised_)
-            restoreFromTray();
-        else {
-            showMinimized();
-            minimiseToTray();
-        }
-    } else if (reason == QSystemTrayIcon::DoubleClick && !once) {
-        restoreFromTray();
-    }
-}
-
-void TfrmFolianMain::changeEvent(QEvent* e)
-{
-    QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange)
-        return;
-    auto* ev = static_cast<QWindowStateChangeEvent*>(e);
-    const bool wasMin = ev->oldState() & Qt::WindowMinimized;
-    const bool isMin = windowState() & Qt::WindowMinimized;
-    if (isMin && !wasMin)
-        minimiseToTray();
-    else if (!isMin && wasMin && minimised_) {
-        minimised_ = false;
-        updateCaption();
-        updateCommandState();
-    }
-}
+void TfrmFolianMain::minimiseToTray() { tray_->minimise(); }
+void TfrmFolianMain::restoreFromTray() { tray_->restore(); }
+bool TfrmFolianMain::isMinimisedFlag() const { return tray_->minimised(); }
+void TfrmFolianMain::trayActivated(QSystemTrayIcon::ActivationReason reason) { tray_->activated(reason); }
 
 bool TfrmFolianMain::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && firstActivation_) {
         firstActivation_ = false;
         if (settings_.boolean(K::MinimizeAtStart) && QSystemTrayIcon::isSystemTrayAvailable())
-            tray_->show();
+            tray_->icon()->show();
     }
     return QMainWindow::event(e);
 }
@@ -940,7 +885,7 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
     fileCommands_->closeAtExit();
     if (!settings_.write(help::versionForWhatsNew(QCoreApplication::applicationVersion())))
         prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
-    tray_->hide();
+    tray_->icon()->hide();
     e->accept();
     // "Exit" from the tray menu closes a hidden window, which does not end
     // the program by itself.

@@ -11,11 +11,13 @@
 #include "EditorHost.h"
 #include "common/Settings.h"
 #include "TfrmSplash.h"
-#include "editor/CommandLine.h"
+#include "common/CommandLine.h"
 #include "tree/BadgeImages.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include "common/widgets/TrayMinimiser.h"
+
 #include <QSystemTrayIcon>
 
 #include <array>
@@ -80,7 +82,7 @@ public:
     QMenu* contextMenu() const { return ppmCat_; }
     QWidget* secondPanelWidget() const { return pnlSecondCat_; }
     QWidget* contentsPanelWidget() const { return pnlCat_; }
-    QSystemTrayIcon* trayIcon() const { return tray_; }
+    QSystemTrayIcon* trayIcon() const { return tray_->icon(); }
     DescriptionTools* descriptionTools() const { return tools_; }
     FileCommands& fileCommands() const { return *fileCommands_; }
     BranchCommands* branchCommands() const { return branches_; }
@@ -108,7 +110,7 @@ public:
     // The tray behaviour (minimise, restore, clicks).
     void minimiseToTray();
     void restoreFromTray();
-    bool isMinimisedFlag() const { return minimised_; }
+    bool isMinimisedFlag() const;
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
 
     // Writes the settings of the window into the settings store (exit).
@@ -142,7 +144,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override; // FormCloseQuery
-    void changeEvent(QEvent* e) override;     // minimise / restore
     bool event(QEvent* e) override;           // first activation
 
 private:
@@ -176,7 +177,6 @@ private:
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
     std::unique_ptr<TfrmConvers> convers_;
     int activePanel_ = 1;
-    bool minimised_ = false;
     bool firstActivation_ = true;
     bool closing_ = false;
     bool mouseFocusBeforeSecond_ = false;
@@ -197,7 +197,7 @@ private:
     QMenu* optReopen_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* statusText_ = nullptr;
-    QSystemTrayIcon* tray_ = nullptr;
+    TrayMinimiser* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "editor/CommandLine.h"
+#include "common/CommandLine.h"
 
 #include <QTest>
 

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <span>
+
 namespace folian {
 namespace {
 
@@ -17,24 +20,33 @@ bool namesFile(const QString& p)
         || QFileInfo::exists(p);
 }
 
-const char* const kSwitches[] = {"/nosplash", "/min", "/nocat", "/lng:", "/tray"};
+const char* const kEditorSwitches[] = {"/nosplash", "/min", "/nocat", "/lng:", "/tray"};
+const char* const kViewerSwitches[] = {"/lng:", "/max", "/min", "/tray", "/nocat", "/nosl"};
+
+std::span<const char* const> switchesOf(CommandLine::Program program)
+{
+    if (program == CommandLine::Program::Viewer)
+        return kViewerSwitches;
+    return kEditorSwitches;
+}
 
 } // namespace
 
-bool CommandLine::isSwitch(const QString& p)
+bool CommandLine::isSwitch(const QString& p, Program program)
 {
     if (isFlag(p, "--help") || isFlag(p, "-h") || isFlag(p, "--version"))
         return true;
     if (namesFile(p))
         return false;
-    for (const char* sw : kSwitches)
+    for (const char* sw : switchesOf(program))
         if (holds(p, sw))
             return true;
     return false;
 }
 
-CommandLine CommandLine::parse(const QStringList& args)
+CommandLine CommandLine::parse(const QStringList& args, Program program)
 {
+    const bool viewer = program == Program::Viewer;
     CommandLine c;
     c.parameters = args;
     for (const QString& p : args) {
@@ -42,9 +54,11 @@ CommandLine CommandLine::parse(const QStringList& args)
             c.help = true;
         else if (isFlag(p, "--version"))
             c.version = true;
-        if (!isSwitch(p))
+        if (!isSwitch(p, program))
             continue;
-        c.noSplash = c.noSplash || holds(p, "/nosplash");
+        c.noSplash = c.noSplash || (!viewer && holds(p, "/nosplash"));
+        c.maximised = c.maximised || (viewer && holds(p, "/max"));
+        c.noLinkHints = c.noLinkHints || (viewer && holds(p, "/nosl"));
         c.minimised = c.minimised || holds(p, "/min");
         c.noCatalogue = c.noCatalogue || holds(p, "/nocat");
         c.tray = c.tray || holds(p, "/tray");
@@ -53,13 +67,44 @@ CommandLine CommandLine::parse(const QStringList& args)
             c.languageCode = p.mid(lng + 5, 3);
     }
     // Only the first parameter can name a catalogue.
-    if (!args.isEmpty() && !isSwitch(args.first()) && !args.first().isEmpty())
+    if (!args.isEmpty() && !isSwitch(args.first(), program) && !args.first().isEmpty())
         c.catalogue = args.first();
     return c;
 }
 
-QString CommandLine::helpText()
+std::optional<int> CommandLine::answerInfoRequest(int argc, char** argv, Program program, const char* version)
 {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine c = parse(args, program);
+    if (c.help) {
+        std::fputs(qPrintable(helpText(program)), stdout);
+        return 0;
+    }
+    if (c.version) {
+        std::printf("%s %s\n", program == Program::Viewer ? "flviewer" : "Folian", version);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+QString CommandLine::helpText(Program program)
+{
+    if (program == Program::Viewer)
+        return QStringLiteral(
+            "Usage: flviewer [CATALOGUE] [SWITCHES]\n"
+            "Read tree-structured catalogues (.fln, .flz) without changing them.\n"
+            "\n"
+            "  CATALOGUE      catalogue to open (only as the first parameter)\n"
+            "  /max           start maximised\n"
+            "  /min           start minimised\n"
+            "  /tray          minimising always hides the window into the tray\n"
+            "  /nocat         open no catalogue at start\n"
+            "  /nosl          show no link targets in the status bar\n"
+            "  /lng:XXX       use the language file FolianXXX.lng of the program folder\n"
+            "  -h, --help     show this help and exit\n"
+            "  --version      show the version and exit\n");
     return QStringLiteral(
         "Usage: Folian [CATALOGUE] [SWITCHES]\n"
         "Edit tree-structured catalogues (.fln, .flz).\n"

@@ -1,0 +1,334 @@
+// The viewer's main window driven through its widgets and commands by
+// objectName: start-up, closed branches, links and the history.
+#include "ViewerFixture.h"
+#include "common/Settings.h"
+#include "common/widgets/CommandRegistry.h"
+#include "descriptions/widgets/DescriptionEdit.h"
+#include "support/ScriptedPrompter.h"
+#include "tree/CatalogueDocument.h"
+#include "tree/widgets/CatalogTree.h"
+#include "viewer/ViewerSession.h"
+#include "viewer/widgets/TfrmMain.h"
+#include "common/widgets/TrayMinimiser.h"
+#include "links/widgets/TfrmPopupLink.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+using namespace folian;
+using namespace folian::test;
+
+class TestViewerWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<ScriptedPrompter> prompts_;
+
+    std::unique_ptr<TfrmMain> start(const QStringList& args)
+    {
+        auto w = std::make_unique<TfrmMain>(*settings_, CommandLine::parse(args, CommandLine::Program::Viewer));
+        w->show();
+        w->formCreate();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qWarning("the window was not shown");
+        return w;
+    }
+    template <class T> static T* find(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QLatin1String(name));
+    }
+    static QAction* command(TfrmMain& w, const char* name)
+    {
+        w.updateCommandState();
+        return w.commands().action(name);
+    }
+    // Clicks the description's text `shown` (a link's visible text).
+    static void clickText(DescriptionEdit* e, const QString& shown)
+    {
+        const QTextCursor found = e->document()->find(shown);
+        QVERIFY(!found.isNull());
+        QTextCursor c(e->document());
+        c.setPosition(found.selectionStart() + 1);
+        const QPoint at = e->cursorRect(c).center();
+        QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, at);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { useTestCatalogues(dir_); }
+
+    void init()
+    {
+        path_ = makeViewerCatalogue(dir_);
+        settings_ = freshSettings(dir_);
+        prompts_ = std::make_unique<ScriptedPrompter>();
+    }
+    void cleanup() { prompts_.reset(); }
+
+    void commandLineSwitches_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("max");
+        QTest::addColumn<bool>("min");
+        QTest::addColumn<bool>("nocat");
+        QTest::addColumn<bool>("nosl");
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("catalogue") << QStringList{"books.fln"} << false << false << false << false << "books.fln";
+        QTest::newRow("switches") << QStringList{"/MAX", "/nosl"} << true << false << false << true << "";
+        QTest::newRow("two in one") << QStringList{"/min/nocat"} << false << true << true << false << "";
+        QTest::newRow("editor switch is no switch here")
+            << QStringList{"/nosplash"} << false << false << false << false << "/nosplash";
+        QTest::newRow("path holding switch words")
+            << QStringList{"/home/max/nosl.flz"} << false << false << false << false << "/home/max/nosl.flz";
+    }
+    void commandLineSwitches()
+    {
+        QFETCH(QStringList, args);
+        const CommandLine c = CommandLine::parse(args, CommandLine::Program::Viewer);
+        QTEST(c.maximised, "max");
+        QTEST(c.minimised, "min");
+        QTEST(c.noCatalogue, "nocat");
+        QTEST(c.noLinkHints, "nosl");
+        QTEST(c.catalogue, "catalogue");
+    }
+
+    void startsWithTheNamedCatalogue()
+    {
+        auto w = start({path_});
+        QCOMPARE(w->objectName(), QStringLiteral("frmMain"));
+        auto* trCat = find<CatalogTree>(w.get(), "trCat");
+        QVERIFY(trCat && trCat->isVisible());
+        QCOMPARE(trCat->nodeCount(), 6);
+        auto* dbrOp = find<DescriptionEdit>(w.get(), "dbrOp");
+        QVERIFY(dbrOp->isVisible());
+        QVERIFY(dbrOp->isReadOnly());
+        QVERIFY(dbrOp->toPlainText().startsWith(QStringLiteral("See the notes")));
+        QVERIFY(w->windowTitle().endsWith(QDir::toNativeSeparators(path_)));
+        QVERIFY(find<QWidget>(w.get(), "pcCont")->isVisible());
+        QVERIFY(command(*w, "optExpandNode")->isEnabled());
+        QVERIFY(!command(*w, "optBack")->isEnabled());
+        QVERIFY(!command(*w, "optRestPswrd")->isEnabled());
+        QCOMPARE(w->commands().shortcutConflicts(), QStringList());
+        QCOMPARE(prompts_->prompts(), 0);
+    }
+
+    void nocatOpensNothing()
+    {
+        settings_->setString(Settings::Key::LastOpenPath, dir_.filePath(QStringLiteral("cat")) + u'/');
+        settings_->setString(Settings::Key::LastOpenName, QStringLiteral("books.fln"));
+        auto w = start({QStringLiteral("/nocat")});
+        QVERIFY(!w->session().isOpen());
+        QVERIFY(!find<QWidget>(w.get(), "pnlCat")->isVisible());
+        QVERIFY(!command(*w, "optExpandNode")->isEnabled());
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral(" - None")));
+    }
+
+    void theLastCatalogueOpensAndClosingKeepsIt()
+    {
+        settings_->setString(Settings::Key::LastOpenPath, dir_.filePath(QStringLiteral("cat")) + u'/');
+        settings_->setString(Settings::Key::LastOpenName, QStringLiteral("books.fln"));
+        auto w = start({});
+        QVERIFY(w->session().isOpen());
+        w->close();
+        QCOMPARE(settings_->string(Settings::Key::LastOpenName), QStringLiteral("books.fln"));
+        QCOMPARE(settings_->recentFiles().value(0), path_);
+        QVERIFY(!w->session().isOpen());
+    }
+
+    void aClosedBranchAsksForItsPassword()
+    {
+        auto w = start({path_});
+        auto* trCat = find<CatalogTree>(w.get(), "trCat");
+        auto* gbPswrd = find<QWidget>(w.get(), "gbPswrd");
+        auto* dbrOp = find<DescriptionEdit>(w.get(), "dbrOp");
+        auto* field = find<QLineEdit>(w.get(), "medParol");
+        QVERIFY(!gbPswrd->isVisible());
+        trCat->setCurrentNode(w->session().document().tree().nodeAt(1)); // Diary
+        QVERIFY(gbPswrd->isVisible());
+        QVERIFY(!dbrOp->isVisible());
+        QCOMPARE(field->maxLength(), 10);
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+
+        // A wrong password: no message, the field empty and focused.
+        QTest::keyClicks(field, QStringLiteral("PW"));
+        QTest::mouseClick(find<QPushButton>(w.get(), "bbOK1"), Qt::LeftButton);
+        QVERIFY(gbPswrd->isVisible());
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(prompts_->prompts(), 0);
+
+        QTest::keyClicks(field, QStringLiteral("pw"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!gbPswrd->isVisible());
+        QVERIFY(dbrOp->isVisible());
+        QCOMPARE(dbrOp->toPlainText().trimmed(), QStringLiteral("Secret diary"));
+        QVERIFY(trCat->isExpanded(trCat->currentIndex()));
+        QVERIFY(command(*w, "optRestPswrd")->isEnabled());
+        QVERIFY(command(*w, "optRestAllPswrd")->isEnabled());
+
+        // Restore closes this one only; restore all the rest.
+        command(*w, "optRestPswrd")->trigger();
+        QVERIFY(gbPswrd->isVisible());
+        QVERIFY(!command(*w, "optRestPswrd")->isEnabled());
+        QVERIFY(command(*w, "optRestAllPswrd")->isEnabled()); // "Letters" is still open
+        QVERIFY(!(w->session().document().tree().nodeAt(4)->protection & ProtectedView));
+        command(*w, "optRestAllPswrd")->trigger();
+        QVERIFY(w->session().document().tree().nodeAt(4)->protection & ProtectedView);
+        QVERIFY(!command(*w, "optRestAllPswrd")->isEnabled());
+    }
+
+    void expandingAClosedBranchSelectsItAndKeepsItShut()
+    {
+        auto w = start({path_});
+        auto* trCat = find<CatalogTree>(w.get(), "trCat");
+        const QModelIndex diary = trCat->model()->index(1, 0);
+        trCat->expand(diary);
+        QVERIFY(!trCat->isExpanded(diary));
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Diary"));
+        QVERIFY(find<QWidget>(w.get(), "gbPswrd")->isVisible());
+        // Expand all leaves closed branches shut.
+        command(*w, "optExpandAll")->trigger();
+        QVERIFY(!trCat->isExpanded(diary));
+        QVERIFY(!trCat->isExpanded(trCat->model()->index(4, 0)));
+    }
+
+    void linksJumpAndTheHistoryReturns()
+    {
+        auto w = start({path_});
+        auto* dbrOp = find<DescriptionEdit>(w.get(), "dbrOp");
+        clickText(dbrOp, QStringLiteral("the notes"));
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Notes"));
+        QCOMPARE(find<CatalogTree>(w.get(), "trCat")->currentNode()->text, QStringLiteral("Notes"));
+        // The caret is on the label.
+        QCOMPARE(dbrOp->textCursor().position(), dbrOp->toPlainText().indexOf(QStringLiteral("#mark")));
+        QVERIFY(command(*w, "optBack")->isEnabled());
+        QVERIFY(!command(*w, "optForw")->isEnabled());
+        command(*w, "optBack")->trigger();
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Start"));
+        QVERIFY(command(*w, "optForw")->isEnabled());
+        QVERIFY(!command(*w, "optBack")->isEnabled());
+        command(*w, "optForw")->trigger();
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Notes"));
+        QCOMPARE(prompts_->prompts(), 0);
+    }
+
+    void popupLinksOpenThePopupWindow_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("popup form") << "gopher:[4]" << int(Qt::NoModifier);
+        QTest::newRow("shift click") << "gopher:(4;mark)" << int(Qt::ShiftModifier);
+    }
+    void popupLinksOpenThePopupWindow()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, modifiers);
+        auto w = start({path_});
+        w->followLink(target, Qt::KeyboardModifiers(modifiers));
+        TfrmPopupLink* popup = w->popupLink();
+        QVERIFY(popup);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->windowTitle(), QStringLiteral("Notes"));
+        QCOMPARE(popup->editor()->toPlainText(), QStringLiteral("Some notes #mark here"));
+        // The window shows it; the tree and the history stay where they were.
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Start"));
+        QVERIFY(!command(*w, "optBack")->isEnabled());
+        // A closed branch is refused there as anywhere.
+        popup->hide();
+        w->followLink(QStringLiteral("gopher:[2]"), {});
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(prompts_->messages,
+                 QStringList{QStringLiteral("The destination branch or its parent are protected from viewing")});
+        QCOMPARE(prompts_->prompts(), 1);
+    }
+
+    void minimisingShowsTheShortTitleAndTheTrayRules()
+    {
+        auto w = start({path_});
+        TrayMinimiser* tray = w->tray();
+        QCOMPARE(tray->icon()->toolTip(), QStringLiteral("Folian viewer"));
+        QVERIFY(!command(*w, "poptMainWindow")->isEnabled());
+        const QString caption = w->windowTitle();
+        tray->minimise();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Folian viewer - books.fln"));
+        QCOMPARE(tray->icon()->toolTip(), w->windowTitle());
+        QVERIFY(command(*w, "poptMainWindow")->isEnabled());
+        command(*w, "poptMainWindow")->trigger();
+        QVERIFY(!tray->minimised());
+        QCOMPARE(w->windowTitle(), caption);
+        QVERIFY(!command(*w, "poptMainWindow")->isEnabled());
+        // One click restores or minimizes; without that rule a double click
+        // restores and one click does nothing.
+        settings_->setBoolean(Settings::Key::TrayByOnceClick, true);
+        tray->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!tray->minimised());
+        tray->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(tray->minimised());
+        tray->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(!tray->minimised());
+        settings_->setBoolean(Settings::Key::TrayByOnceClick, false);
+        tray->minimise();
+        tray->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(tray->minimised());
+        tray->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!tray->minimised());
+        QVERIFY(w->isVisible());
+    }
+
+    void linksToClosedOrMissingBranchesAreRefused()
+    {
+        auto w = start({path_});
+        auto* dbrOp = find<DescriptionEdit>(w.get(), "dbrOp");
+        clickText(dbrOp, QStringLiteral("the diary"));
+        QCOMPARE(prompts_->messages,
+                 QStringList{QStringLiteral("The destination branch or its parent are protected from viewing")});
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Start"));
+        clickText(dbrOp, QStringLiteral("nowhere"));
+        QCOMPARE(prompts_->messages.value(1), QStringLiteral("Link does not exist: 99"));
+        // Once the diary is opened by its password, the same link jumps.
+        w->session().passwords().open(QStringLiteral("pw"));
+        clickText(dbrOp, QStringLiteral("the diary"));
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Diary"));
+    }
+
+    void linkHintsInTheStatusBar_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("shown") << QStringList{} << " http://example.org";
+        QTest::newRow("nosl") << QStringList{"/nosl"} << "";
+    }
+    void linkHintsInTheStatusBar()
+    {
+        QFETCH(QStringList, extra);
+        auto w = start(QStringList{path_} + extra);
+        w->showLinkHint(QStringLiteral("http://example.org"));
+        QTEST(find<QLabel>(w.get(), "lblStatus")->text(), "hint");
+        // A branch link shows nothing.
+        w->showLinkHint(QStringLiteral("gopher:(4;mark)"));
+        QCOMPARE(find<QLabel>(w.get(), "lblStatus")->text(), QString());
+    }
+
+    void theOpenCommandOpensAndTheRecentListReopens()
+    {
+        const QString other = makeCatalogue(dir_.filePath(QStringLiteral("cat")), QStringLiteral("other"),
+                                            {{0, QStringLiteral("Only"), 1, 0, QStringLiteral("one")}});
+        auto w = start({path_});
+        prompts_->queueFile(other);
+        command(*w, "optOpen")->trigger();
+        QCOMPARE(w->session().document().path(), other);
+        QAction* first = command(*w, "optPO0");
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->text(), QStringLiteral("&0 ") + path_);
+        first->trigger();
+        QCOMPARE(w->session().document().path(), path_);
+        QCOMPARE(command(*w, "optPO0")->text(), QStringLiteral("&0 ") + other);
+    }
+};
+
+QTEST_MAIN(TestViewerWindow)
+#include "test_window.moc"

@@ -1,0 +1,58 @@
+// Program entry of the viewer: command line, settings, main window, message
+// loop.
+#include "common/CommandLine.h"
+#include "common/Settings.h"
+#include "common/widgets/DialogPrompter.h"
+#include "desktop/ProgramIcons.h"
+#include "viewer/widgets/TfrmMain.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    using folian::CommandLine;
+    // --help and --version need no window system.
+    using Program = folian::CommandLine::Program;
+    if (const auto rc = folian::CommandLine::answerInfoRequest(argc, argv, Program::Viewer, FOLIAN_VERSION))
+        return *rc;
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Haldor"));
+    QApplication::setApplicationName(QStringLiteral("FoliAn"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Folian viewer"));
+    QApplication::setApplicationVersion(QStringLiteral(FOLIAN_VERSION));
+    // The desktop entry (desktop/) the shell groups the windows under.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.haldor.FLViewer"));
+    QApplication::setWindowIcon(folian::programIcon(folian::Program::Viewer));
+    // Qt may have taken its own options (-platform, ...) out of argv.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    const CommandLine cmd = CommandLine::parse(args, CommandLine::Program::Viewer);
+
+    folian::DialogPrompter prompts;
+    folian::setPrompter(&prompts);
+    int rc = 1;
+    try {
+        folian::Settings settings;
+        settings.read();
+        folian::TfrmMain window(settings, cmd);
+        prompts.setParent(&window);
+        if (cmd.minimised || settings.boolean(folian::Settings::Key::MinimizeAtStart))
+            window.showMinimized();
+        else if (cmd.maximised)
+            window.showMaximized();
+        else
+            window.show();
+        window.formCreate();
+        rc = app.exec();
+    } catch (const std::exception& e) {
+        prompts.setParent(nullptr);
+        prompts.message(QString::fromLocal8Bit(e.what()), folian::Severity::Error);
+        rc = 1;
+    }
+    folian::setPrompter(nullptr);
+    return rc;
+}
