@@ -25,6 +25,8 @@
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
 #include "links/widgets/LinkCommands.h"
+#include "speech/QSettingsSpeechStore.h"
+#include "speech/ReadingController.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
@@ -138,6 +140,9 @@ void TfrmFolianMain::watchDocument(CatalogueDocument& doc)
     });
     connect(&doc, &CatalogueDocument::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
     connect(&doc, &CatalogueDocument::currentChanged, this, [this, &doc] {
+        // Another branch in the panel being read: reading with tracing stops.
+        if (speech_ && speech_->editBeingRead() == panel(doc.tag()).description())
+            speech_->branchChanged();
         if (doc.current())
             setActivePanel(doc.tag());
         if (doc.tag() == activePanel_ && protection_)
@@ -190,7 +195,9 @@ void TfrmFolianMain::buildCommands()
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
     branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
     links_ = new LinkCommands(*this, this);
+    speech_ = new speech::SpeechCommands(*this, this);
     for (auto& p : panels_) {
+        speech_->watchEditor(p->description());
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
         arrange_->watchDrops(*p);
@@ -240,6 +247,7 @@ void TfrmFolianMain::buildMenus()
     linksMenu->setObjectName(QStringLiteral("optLinks"));
     links_->fillMenu(linksMenu);
     c.addToMenu(descr, {nullptr, "optFindNote", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    c.addToMenu(descr, {nullptr, "optRead", "optPause", "optStop"});
     // The editors' context menu offers the link commands too.
     tools_->contextMenu()->addSeparator();
     links_->fillMenu(tools_->contextMenu());
@@ -278,6 +286,7 @@ void TfrmFolianMain::buildToolBars()
     cbMainPanel_->addSeparator();
     for (const char* n : {"optBack", "optForw", "optInsLink", "optInsCont", "optMakePhone"})
         c.addButton(cbMainPanel_, n);
+    addToolBar(speech_->toolBar());
 
     // Branch commands sit above the tree.
     for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optPswrd", "optRestPswrd",
@@ -454,6 +463,10 @@ void TfrmFolianMain::formCreate()
 
     applyStoredLayout();
     rebuildRecentMenu();
+    // Speech: the engine list when speech is enabled (the toggle takes
+    // effect at the next start).
+    const auto speechStore = speech::QSettingsSpeechStore::atPath(settings_.locations().registryFile);
+    speech_->startUp(settings_.boolean(K::EnableTTS), speechStore, speechDictionaryFile());
     updateCommandState();
 
     // Once after an upgrade, what is new; it opens over the shown window.
@@ -598,10 +611,30 @@ void TfrmFolianMain::applyBackgrounds()
     }
 }
 
-void TfrmFolianMain::optSetupClick()
+void TfrmFolianMain::optSetupClick() { openSetup(); }
+
+void TfrmFolianMain::openSetup(const char* page)
 {
-    TfrmSetup dialog(settings_, FileAssociation::Places::native(), this);
+    TfrmSetup dialog(settings_, FileAssociation::Places::native(), this, speech_);
+    if (page)
+        dialog.showPage(QString::fromLatin1(page));
     dialog.exec();
+}
+
+void TfrmFolianMain::openSpeechSetup() { openSetup("tsReader"); }
+
+QTextEdit* TfrmFolianMain::descriptionToRead()
+{
+    if (!panelCheck())
+        return nullptr;
+    if (!document(activePanel_).isOpen() || unlockShown_)
+        return nullptr;
+    return description(activePanel_);
+}
+
+QString TfrmFolianMain::speechDictionaryFile() const
+{
+    return QDir(settings_.configFolder()).filePath(QStringLiteral("Folian.dic"));
 }
 
 void TfrmFolianMain::optViewClick()
@@ -701,6 +734,8 @@ Facts TfrmFolianMain::commandFacts() const
     tools_->addFacts(f);
     if (links_)
         links_->addFacts(f);
+    if (speech_)
+        speech_->addFacts(f);
     return f;
 }
 
@@ -917,6 +952,8 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
         return;
     }
     closing_ = true;
+    if (speech_->reader())
+        speech_->reader()->stop();
     // The window's own values first (the last catalogue is the one open now).
     storeWindowSettings();
     // Each open catalogue is closed (saved when the user says so).  One that
@@ -925,6 +962,9 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
     fileCommands_->closeAtExit();
     if (!settings_.write(help::versionForWhatsNew(QCoreApplication::applicationVersion())))
         prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
+    // The speech settings after the others; a failure there stays silent.
+    auto speechStore = speech::QSettingsSpeechStore::atPath(settings_.locations().registryFile);
+    speech_->save(speechStore);
     tray_->hide();
     e->accept();
     // "Exit" from the tray menu closes a hidden window, which does not end
