@@ -158,6 +158,9 @@ bool SpeechCommands::save(SpeechSettingsStore& store) const
     return settings_.save(store, chosen ? chosen->ModeID : QString());
 }
 
+TfrmCorrTTS* SpeechCommands::corrections() const { return corrTTS_; }
+SpeechLevelMeter* SpeechCommands::levelMeter() const { return meter_; }
+
 void SpeechCommands::addFacts(Facts& facts) const { facts.set(Fact::SpeechReady, ready_); }
 
 QTextEdit* SpeechCommands::editBeingRead() const

@@ -70,8 +70,8 @@ public:
     Lexicon* lexicon() const { return lexicon_; }
     QString lexiconFile() const { return lexiconFile_; }
     ReadingController* reader() const { return reader_; }
-    TfrmCorrTTS* corrections() const { return corrTTS_; }
-    SpeechLevelMeter* levelMeter() const { return meter_; }
+    TfrmCorrTTS* corrections() const;
+    SpeechLevelMeter* levelMeter() const;
     // The editor being read, while reading.
     QTextEdit* editBeingRead() const;
 

@@ -8,6 +8,7 @@
 
 #include "editor/widgets/TfrmSetup.h"
 #include "speech/NoSpeechEngine.h"
+#include "tree/CatalogueDocument.h"
 #include "speech/QSettingsSpeechStore.h"
 #include "speech/ReadingController.h"
 #include "speech/widgets/ReaderSettingsPage.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSlider>
 #include <QTabWidget>
