@@ -5,6 +5,7 @@
 // settings written at exit.  The real espeak-ng engine plays on a clock the
 // test moves: no sound device is needed.
 #include "EditorWindow.h"
+#include "speech/SpeechTestSupport.h"
 
 #include "editor/widgets/TfrmSetup.h"
 #include "speech/NoSpeechEngine.h"
@@ -28,55 +29,19 @@
 using namespace folian;
 using namespace folian::speech;
 
-namespace {
-
-// The espeak engine, and a record of every text it was asked to speak.
-class RecordingEspeak final : public SpeechEngine {
-public:
-    explicit RecordingEspeak(std::unique_ptr<EspeakEngine> inner) : inner_(std::move(inner))
-    {
-        connect(inner_.get(), &SpeechEngine::audioStarted, this, &SpeechEngine::audioStarted);
-        connect(inner_.get(), &SpeechEngine::audioStopped, this, &SpeechEngine::audioStopped);
-        connect(inner_.get(), &SpeechEngine::textDataStarted, this, &SpeechEngine::textDataStarted);
-        connect(inner_.get(), &SpeechEngine::textDataDone, this, &SpeechEngine::textDataDone);
-    }
-    QStringList spoken;
-    int engineCount() const override { return inner_->engineCount(); }
-    EngineInfo engine(int k) const override { return inner_->engine(k); }
-    bool select(int k) override { return inner_->select(k); }
-    int selected() const override { return inner_->selected(); }
-    int speak(const QString& text) override
-    {
-        spoken << text;
-        return inner_->speak(text);
-    }
-    void resetAudio() override { inner_->resetAudio(); }
-    void pauseAudio() override { inner_->pauseAudio(); }
-    void resumeAudio() override { inner_->resumeAudio(); }
-    bool isPaused() const override { return inner_->isPaused(); }
-    bool isBusy() const override { return inner_->isBusy(); }
-    int value(Param p) const override { return inner_->value(p); }
-    void setValue(Param p, int v) override { inner_->setValue(p, v); }
-    ParamRange range(Param p) const override { return inner_->range(p); }
-
-private:
-    std::unique_ptr<EspeakEngine> inner_;
-};
-
-} // namespace
 
 class TestSpeech : public QObject, public test::EditorWindow {
     Q_OBJECT
 
     ManualOutput* clock_ = nullptr;
-    RecordingEspeak* engine_ = nullptr;
+    test::RecordingEngine* engine_ = nullptr;
 
     void useClockedEngine()
     {
         SpeechCommands::setEngineFactory([this] {
             auto out = std::make_unique<ManualOutput>();
             clock_ = out.get();
-            auto e = std::make_unique<RecordingEspeak>(std::make_unique<EspeakEngine>(std::move(out)));
+            auto e = std::make_unique<test::RecordingEngine>(std::make_unique<EspeakEngine>(std::move(out)));
             engine_ = e.get();
             return e;
         });
