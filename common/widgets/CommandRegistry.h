@@ -58,6 +58,7 @@ enum class Fact {
     LinkBack,           // the active panel's link history can go back
     LinkForward,        // ... and forward
     BranchHasChildren,  // the current branch has children and is not closed
+    SpeechReady,        // speech is enabled and an engine is installed
     Later,              // never holds: the command arrives with a later stage
     Count_
 };

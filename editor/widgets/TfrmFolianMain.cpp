@@ -30,6 +30,8 @@
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
 #include "links/widgets/LinkCommands.h"
+#include "speech/QSettingsSpeechStore.h"
+#include "speech/ReadingController.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
@@ -143,6 +145,9 @@ void TfrmFolianMain::watchDocument(CatalogueDocument& doc)
     });
     connect(&doc, &CatalogueDocument::modifiedChanged, this, &TfrmFolianMain::updateCommandState);
     connect(&doc, &CatalogueDocument::currentChanged, this, [this, &doc] {
+        // Another branch in the panel being read: reading with tracing stops.
+        if (speech_ && speech_->editBeingRead() == panel(doc.tag()).description())
+            speech_->branchChanged();
         if (doc.current())
             setActivePanel(doc.tag());
         if (doc.tag() == activePanel_ && protection_)
@@ -200,7 +205,9 @@ void TfrmFolianMain::buildCommands()
     // The lending fields sit under the trees.
     static_cast<QVBoxLayout*>(pnlCat_->layout())->addWidget((new LendingCommands(*this, this))->panel());
     new TreeImportCommands(*this, this);
+    speech_ = new speech::SpeechCommands(*this, this);
     for (auto& p : panels_) {
+        speech_->watchEditor(p->description());
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
         arrange_->watchDrops(*p);
@@ -251,6 +258,7 @@ void TfrmFolianMain::buildMenus()
     linksMenu->setObjectName(QStringLiteral("optLinks"));
     links_->fillMenu(linksMenu);
     c.addToMenu(descr, {nullptr, "optFindNote", "optFindRepl", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    c.addToMenu(descr, {nullptr, "optRead", "optPause", "optStop"});
     // The editors' context menu offers the link commands too.
     tools_->contextMenu()->addSeparator();
     links_->fillMenu(tools_->contextMenu());
@@ -289,6 +297,7 @@ void TfrmFolianMain::buildToolBars()
     cbMainPanel_->addSeparator();
     for (const char* n : {"optBack", "optForw", "optInsLink", "optInsCont", "optMakePhone"})
         c.addButton(cbMainPanel_, n);
+    addToolBar(speech_->toolBar());
 
     // Branch commands sit above the tree.
     for (const char* n : {"optInsBefore", "optInsAfter", "optAddChild", "optDelCat", "optPswrd", "optRestPswrd",
@@ -481,6 +490,10 @@ void TfrmFolianMain::formCreate()
 
     applyStoredLayout();
     rebuildRecentMenu();
+    // Speech: the engine list when speech is enabled (the toggle takes
+    // effect at the next start).
+    const auto speechStore = speech::QSettingsSpeechStore::atPath(settings_.locations().registryFile);
+    speech_->startUp(settings_.boolean(K::EnableTTS), speechStore, speechDictionaryFile());
     updateCommandState();
 
     // Once after an upgrade, what is new; it opens over the shown window.
@@ -625,10 +638,30 @@ void TfrmFolianMain::applyBackgrounds()
     }
 }
 
-void TfrmFolianMain::optSetupClick()
+void TfrmFolianMain::optSetupClick() { openSetup(); }
+
+void TfrmFolianMain::openSetup(const char* page)
 {
-    TfrmSetup dialog(settings_, FileAssociation::Places::native(), this);
+    TfrmSetup dialog(settings_, FileAssociation::Places::native(), this, speech_);
+    if (page)
+        dialog.showPage(QString::fromLatin1(page));
     dialog.exec();
+}
+
+void TfrmFolianMain::openSpeechSetup() { openSetup("tsReader"); }
+
+QTextEdit* TfrmFolianMain::descriptionToRead()
+{
+    if (!panelCheck())
+        return nullptr;
+    if (!document(activePanel_).isOpen() || unlockShown_)
+        return nullptr;
+    return description(activePanel_);
+}
+
+QString TfrmFolianMain::speechDictionaryFile() const
+{
+    return QDir(settings_.configFolder()).filePath(QStringLiteral("Folian.dic"));
 }
 
 void TfrmFolianMain::optViewClick()
@@ -728,6 +761,8 @@ Facts TfrmFolianMain::commandFacts() const
     tools_->addFacts(f);
     if (links_)
         links_->addFacts(f);
+    if (speech_)
+        speech_->addFacts(f);
     return f;
 }
 
@@ -877,6 +912,8 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
         return;
     }
     closing_ = true;
+    if (speech_->reader())
+        speech_->reader()->stop();
     // The window's own values first (the last catalogue is the one open now).
     storeWindowSettings();
     // Each open catalogue is closed (saved when the user says so).  One that
@@ -885,6 +922,9 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
     fileCommands_->closeAtExit();
     if (!settings_.write(help::versionForWhatsNew(QCoreApplication::applicationVersion())))
         prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
+    // The speech settings after the others; a failure there stays silent.
+    auto speechStore = speech::QSettingsSpeechStore::atPath(settings_.locations().registryFile);
+    speech_->save(speechStore);
     tray_->icon()->hide();
     e->accept();
     // "Exit" from the tray menu closes a hidden window, which does not end

@@ -12,6 +12,7 @@
 #include "common/Settings.h"
 #include "TfrmSplash.h"
 #include "common/CommandLine.h"
+#include "speech/widgets/SpeechCommands.h"
 #include "tree/BadgeImages.h"
 
 #include <QMainWindow>
@@ -48,7 +49,7 @@ class UnlockBox;
 class LinkCommands;
 class Settings;
 
-class TfrmFolianMain : public QMainWindow, public EditorHost {
+class TfrmFolianMain : public QMainWindow, public EditorHost, public speech::SpeechHost {
     Q_OBJECT
 public:
     TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* splash = nullptr);
@@ -74,6 +75,10 @@ public:
     bool unlockBoxShown() const override { return unlockShown_; }
     void showStatus(const QString& text) override;
 
+    // SpeechHost
+    QTextEdit* descriptionToRead() override;
+    void openSpeechSetup() override;
+
     CatalogTree* tree(int panel) const;
     DescriptionEdit* description(int panel) const;
     CatalogueDocument& document(int panel) const;
@@ -93,6 +98,9 @@ public:
     FindCommands* findCommands() const { return find_; }
     UnlockBox* unlockBox() const { return gbPswrd_; }
     LinkCommands* linkCommands() const { return links_; }
+    speech::SpeechCommands* speechCommands() const { return speech_; }
+    // The file of the engine dictionary, beside Folian.cfg.
+    QString speechDictionaryFile() const;
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -123,6 +131,8 @@ public:
     // Each pictured bar's background picture or colour.
     void applyBackgrounds();
     void optSetupClick();
+    // The setup dialog, opened on `page` (an objectName) when it is given.
+    void openSetup(const char* page = nullptr);
     void optViewClick();
 
     // Opening (the rules live in the catalogue's document).
@@ -172,6 +182,7 @@ private:
     BadgeCommands* badgeCommands_ = nullptr;
     FindCommands* find_ = nullptr;
     LinkCommands* links_ = nullptr;
+    speech::SpeechCommands* speech_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;

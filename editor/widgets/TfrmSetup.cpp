@@ -2,6 +2,9 @@
 
 #include "common/InterfaceTexts.h"
 #include "common/Prompter.h"
+#include "speech/NoSpeechEngine.h"
+#include "speech/widgets/ReaderSettingsPage.h"
+#include "speech/widgets/SpeechCommands.h"
 
 #include <algorithm>
 
@@ -93,8 +96,9 @@ std::optional<QColor> TfrmSetup::backgroundColour(const QString& stored)
     return Settings::fromBgr(v);
 }
 
-TfrmSetup::TfrmSetup(Settings& settings, FileAssociation::Places places, QWidget* parent)
-    : QDialog(parent), settings_(settings), places_(std::move(places))
+TfrmSetup::TfrmSetup(Settings& settings, FileAssociation::Places places, QWidget* parent,
+                     speech::SpeechCommands* speech)
+    : QDialog(parent), settings_(settings), places_(std::move(places)), speech_(speech)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(t("Caption", "Setup"));
@@ -112,6 +116,12 @@ TfrmSetup::TfrmSetup(Settings& settings, FileAssociation::Places places, QWidget
     pages_->addTab(buildReader(), t("PageReader", "Reader"));
     pages_->addTab(buildInterface(), t("PageInterface", "Interface"));
     layout->addWidget(pages_);
+    // PageControl1Change: the page "Reader" shows the chosen engine's values
+    // each time it is switched to.
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pages_->widget(index) == tsReader_)
+            tsReader_->refresh();
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -321,18 +331,21 @@ QWidget* TfrmSetup::buildBranches()
 
 QWidget* TfrmSetup::buildReader()
 {
-    // The speech settings are shown here once the editor reads aloud; until
-    // then the page says so and offers nothing.
-    auto* page = named(new QWidget, "tsReader");
-    auto* l = new QVBoxLayout(page);
-    auto* note = named(new QLabel(t("ReaderNotYet", "Reading aloud is not available in this version of the editor."),
-                                  page),
-                       "lblReaderNotYet");
-    note->setWordWrap(true);
-    l->addWidget(note);
-    l->addStretch(1);
-    page->setEnabled(false);
-    return page;
+    // The speech settings page over the main window's engines and speech
+    // settings; with speech off only "Enable Text to speech" can be used.
+    speech::SpeechEngine* engine = speech_ ? &speech_->engine() : nullptr;
+    speech::SpeechSettings* values = speech_ ? &speech_->settings() : &noSpeech_;
+    if (!engine) {
+        noEngine_ = std::make_unique<speech::NoSpeechEngine>();
+        engine = noEngine_.get();
+    }
+    speechBefore_ = *values;
+    tsReader_ = new speech::ReaderSettingsPage(*engine, *values, speech_ ? speech_->lexicon() : nullptr,
+                                               speech_ ? speech_->lexiconFile() : QString(), true);
+    tsReader_->setEnableTts(settings_.boolean(K::EnableTTS));
+    connect(tsReader_, &speech::ReaderSettingsPage::enableTtsChanged, this,
+            [this](bool on) { settings_.setBoolean(K::EnableTTS, on); });
+    return tsReader_;
 }
 
 QWidget* TfrmSetup::buildInterface()
@@ -566,6 +579,15 @@ void TfrmSetup::bOKClick()
     accept();
 }
 
+TfrmSetup::~TfrmSetup() = default;
+
+void TfrmSetup::showPage(const QString& name)
+{
+    for (int i = 0; i < pages_->count(); ++i)
+        if (pages_->widget(i)->objectName() == name)
+            pages_->setCurrentIndex(i);
+}
+
 void TfrmSetup::bCancelClick() { reject(); }
 
 void TfrmSetup::reject()
@@ -574,6 +596,8 @@ void TfrmSetup::reject()
     // the dialog found it.
     for (int k = 0; k < Settings::count(); ++k)
         settings_.setValue(K(k), before_[size_t(k)]);
+    if (speech_ && speechBefore_)
+        speech_->settings() = *speechBefore_;
     QDialog::reject();
 }
 

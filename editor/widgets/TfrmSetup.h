@@ -9,10 +9,12 @@
 // when the dialog opened.
 #include "common/FileAssociation.h"
 #include "common/Settings.h"
+#include "speech/SpeechSettings.h"
 
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,14 +33,27 @@ class QTabWidget;
 
 namespace folian {
 
+namespace speech {
+class ReaderSettingsPage;
+class SpeechCommands;
+class SpeechEngine;
+} // namespace speech
+
 class TfrmSetup final : public QDialog {
     Q_OBJECT
 public:
     static constexpr int ColourCount = 12;
     static constexpr int BackgroundCount = 6;
 
+    // speech (may be null: speech off) gives the page "Reader" its engines
+    // and settings.
     TfrmSetup(Settings& settings, FileAssociation::Places places = FileAssociation::Places::native(),
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, speech::SpeechCommands* speech = nullptr);
+    ~TfrmSetup() override;
+
+    // Switches to the page with this objectName ("tsReader").
+    void showPage(const QString& name);
+    speech::ReaderSettingsPage* readerPage() const { return tsReader_; }
 
     // The colour keys in the order of lbColor, and the background keys in the
     // order of lbBackPictures.
@@ -91,6 +106,11 @@ private:
 
     Settings& settings_;
     FileAssociation::Places places_;
+    speech::SpeechCommands* speech_;
+    std::unique_ptr<speech::SpeechEngine> noEngine_; // the page's engine while speech is off
+    speech::SpeechSettings noSpeech_;
+    std::optional<speech::SpeechSettings> speechBefore_;
+    speech::ReaderSettingsPage* tsReader_ = nullptr;
     std::vector<QVariant> before_; // every value as the dialog found it
     std::array<QColor, ColourCount> colours_;
     bool applied_ = true;

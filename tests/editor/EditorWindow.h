@@ -7,6 +7,8 @@
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "tree/widgets/CatalogTree.h"
 #include "editor/widgets/TfrmFolianMain.h"
+#include "speech/AudioOutput.h"
+#include "speech/EspeakEngine.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -77,6 +79,9 @@ protected:
     {
         useTestCatalogues(dir_);
         Settings::setBuiltInCatalogPassword("builtin1");
+        // Speech starts as in the program, on the null output: no sound device.
+        speech::SpeechCommands::setEngineFactory(
+            [] { return std::make_unique<speech::EspeakEngine>(std::make_unique<speech::NullOutput>()); });
     }
     // init: fresh settings (not a first run) and a window without catalogue
     void setUp()

@@ -1,4 +1,5 @@
-// Saves pictures of the setup dialog (each page) and the panel dialog over
+// Saves pictures of the main window with its speech bar, the setup dialog
+// (each page, "Reader" over the window's engines) and the panel dialog over
 // the running editor, to look at them under a real window system:
 //   xvfb-run -a -s "-screen 0 1280x800x24" setup_gallery OUTDIR
 #include "EditorFixture.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
     FileAssociation::Places places;
     places.dataFolder = dir.filePath(QStringLiteral("data"));
     places.runTools = false;
-    TfrmSetup setup(settings, places, &win);
+    shoot(out, QStringLiteral("main-speech-bar"));
+    TfrmSetup setup(settings, places, &win, win.speechCommands());
     setup.show();
     auto* pages = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     for (int i = 0; i < pages->count(); ++i) {

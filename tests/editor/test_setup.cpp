@@ -382,12 +382,20 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir_.filePath("data")) || QDir(dir_.filePath("data")).isEmpty());
     }
 
-    void readerPageWaitsForSpeech()
+    void readerPageWithoutSpeechOffersOnlyTheSwitch()
     {
+        // A dialog without the window's speech: no engine, controls disabled,
+        // "Enable Text to speech" still the setting.
         openSetup();
         QWidget* reader = dialog_->findChild<QWidget*>("tsReader");
         QVERIFY(reader);
-        QVERIFY(!reader->isEnabled());
+        QVERIFY(!reader->findChild<QComboBox*>("cbEngines")->isEnabled());
+        QVERIFY(!reader->findChild<QPushButton*>("bbSpeechApply")->isEnabled());
+        auto* enable = reader->findChild<QCheckBox*>("cbEnableTTS");
+        QVERIFY(enable->isEnabled());
+        QVERIFY(enable->isChecked());
+        enable->click();
+        QVERIFY(!settings_->boolean(Settings::Key::EnableTTS));
     }
 
     void panelDialogShowsAndHidesAtOnce()

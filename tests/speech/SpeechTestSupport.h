@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <memory>
+
 namespace folian::test {
 
 using namespace folian::speech;
@@ -52,6 +54,11 @@ private:
 // Forwards to another engine and records every text it was asked to speak.
 class RecordingEngine final : public SpeechEngine {
 public:
+    // Forwards to an engine it owns.
+    explicit RecordingEngine(std::unique_ptr<SpeechEngine> owned) : RecordingEngine(*owned)
+    {
+        owned_ = std::move(owned);
+    }
     explicit RecordingEngine(SpeechEngine& inner) : inner_(inner)
     {
         connect(&inner_, &SpeechEngine::audioStarted, this, &SpeechEngine::audioStarted);
@@ -80,6 +87,7 @@ public:
 
 private:
     SpeechEngine& inner_;
+    std::unique_ptr<SpeechEngine> owned_;
 };
 
 class FakeTextSource final : public TextSource {
