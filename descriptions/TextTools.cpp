@@ -47,8 +47,10 @@ QString sortLinesText(QStringView text, const QLocale& locale, QStringView lineB
 {
     const QStringList lines = splitLines(text);
     QString out;
-    for (int i : sortedLineOrder(lines, locale))
-        out += lines[i] + lineBreak;
+    for (int i : sortedLineOrder(lines, locale)) {
+        out += lines[i];
+        out += lineBreak;
+    }
     return out;
 }
 

@@ -34,7 +34,7 @@ const CommandSpec kCommands[] = {
     {"optInsDateTime", "poptInsDateTime", nullptr, "Date and time", "Insert the current date and time", "Ctrl+Alt+D", "view-calendar-day", F::CanEditText},
     {"optInsDate", "poptInsDate", nullptr, "Date", "Insert the current date", "Shift+Alt+D", "view-calendar", F::CanEditText},
     {"optInsTime", "poptInsTime", nullptr, "Time", "Insert the current time", "Shift+Alt+T", "clock", F::CanEditText},
-    {"spbInsCurrDT", nullptr, nullptr, "Insert current date/time", "Insert the current date/time into the main description", nullptr, "view-calendar-day", F::MainOpen},
+    {"spbInsCurrDT", nullptr, nullptr, "Insert current date/time", "Insert the current date/time into the main description", nullptr, "view-calendar-day", F::Editable},
     {"optInsRR", "N50", nullptr, "\u00AE", "Insert the registered sign", "Ctrl+Alt+R", nullptr, F::CanEditText},
     {"optInsCR", "N51", nullptr, "\u00A9", "Insert the copyright sign", "Ctrl+Alt+C", nullptr, F::CanEditText},
     {"optInsTM", "N52", nullptr, "\u2122", "Insert the trade mark sign", "Ctrl+Alt+T", nullptr, F::CanEditText},

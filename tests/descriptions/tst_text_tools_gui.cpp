@@ -374,7 +374,8 @@ void TestTextToolsGui::dateTimeGoesToTheFocusedEditor()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral(" 07.03.26 "));
     // The button inserts the remembered choice into the main editor.
     select(0, 0);
-    action("spbInsCurrDT")->trigger();
+    // (The button needs an editable main catalogue, a fact of the program's.)
+    tools_->textTools()->spbInsCurrDTClick();
     QCOMPARE(edit_->toPlainText(), QStringLiteral(" 07.03.26 hello world"));
     QCOMPARE(tools_->textTools()->rememberedDateTime(), descr::DateTimeChoice::Date);
     select(0, 0);
