@@ -1,7 +1,7 @@
 #include "descriptions/widgets/ClipboardCommands.h"
 
 #include "common/widgets/CommandRegistry.h"
-#include "descriptions/widgets/ClipboardTexts.h"
+#include "descriptions/widgets/TextToolTexts.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/TfrmShowClipb.h"

@@ -2,7 +2,7 @@
 
 #include "common/widgets/CommandRegistry.h"
 #include "descriptions/AdditionalClipboards.h"
-#include "descriptions/widgets/ClipboardTexts.h"
+#include "descriptions/widgets/TextToolTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
