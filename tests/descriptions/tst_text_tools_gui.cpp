@@ -7,6 +7,7 @@
 #include "descriptions/AdditionalClipboards.h"
 #include "descriptions/DescriptionRecord.h"
 #include "descriptions/widgets/ClipboardCommands.h"
+#include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/DescriptionTools.h"
 #include "descriptions/widgets/TextToolCommands.h"
