@@ -1,7 +1,8 @@
 #pragma once
 // Catalogues generated for the benchmarks: `count` branches up to six levels
 // deep under a few hundred top-level branches, each with a description of
-// about 1 KB, written as a .fln set.
+// about 1 KB (the first one `firstDescription` when given), written as a
+// .fln set.
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
 #include "tree/CatalogueSession.h"
@@ -36,7 +37,7 @@ inline std::vector<int> countsFromArguments(int argc, char** argv, std::vector<i
     return counts.empty() ? defaults : counts;
 }
 
-inline void generateCatalogue(const QString& path, int count)
+inline void generateCatalogue(const QString& path, int count, const QByteArray& firstDescription = {})
 {
     QRandomGenerator rng(static_cast<quint32>(count));
     TCatalog cat;
@@ -50,7 +51,8 @@ inline void generateCatalogue(const QString& path, int count)
             const int level = stack.empty() ? 0 : static_cast<int>(rng.bounded(deepest));
             stack.resize(static_cast<size_t>(level));
             TreeNode* node = tree.insertChild(level ? stack.back() : nullptr, -1, QStringLiteral("Branch %1").arg(i));
-            AddBranchRecord(cat, node, plainTextToRtf(benchDescription(rng)));
+            const QByteArray rtf = plainTextToRtf(benchDescription(rng));
+            AddBranchRecord(cat, node, i == 0 && !firstDescription.isEmpty() ? firstDescription : rtf);
             stack.push_back(node);
         }
         tx.commit();

@@ -1,8 +1,10 @@
 // Speed of the RTF codec on the shared corpus and on a generated 10 MB
 // description.  Targets: text extraction >= 100 MB/s, document building
-// >= 10 MB/s, writing >= 20 MB/s (written bytes per second).
+// >= 10 MB/s, writing >= 20 MB/s (written bytes per second).  Tables of
+// 2,500 / 5,000 / 10,000 rows show whether building them stays linear.
 //
-// Usage: bench_rtf [corpus-dir]   (runs offscreen unless a display is set)
+// Usage: bench_rtf [corpus-dir | --tables]   (runs offscreen unless a display is set)
+#include "GeneratedTable.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReader.h"
 #include "descriptions/RtfWriter.h"
@@ -155,6 +157,22 @@ void measure(const char* name, const QList<QByteArray>& inputs)
     report("writing", write, 20);
 }
 
+// Reading and writing one table of `rows` rows: the time per row should
+// not grow with the row count.
+void measureTable(int rows)
+{
+    const QByteArray rtf = bench::tableDescription(rows);
+    QTextDocument doc;
+    std::clock_t start = std::clock();
+    readRtf(rtf, &doc);
+    const double read = double(std::clock() - start) / CLOCKS_PER_SEC;
+    start = std::clock();
+    const QByteArray written = writeRtf(doc);
+    const double write = double(std::clock() - start) / CLOCKS_PER_SEC;
+    std::printf("  table of %6d rows: built in %7.3f s CPU (%5.1f us/row), written in %7.3f s (%zd bytes)\n", rows,
+                read, read * 1e6 / rows, write, size_t(written.size()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +180,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--tables") == 0) {
+        std::printf("tables:\n");
+        for (int rows : {2500, 5000, 10000})
+            measureTable(rows);
+        return 0;
+    }
     QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (dir.isEmpty()) {
         for (const char* d : {FOLIAN_SOURCE_DIR "/../shared/rtf-corpus", FOLIAN_SOURCE_DIR "/../../shared/rtf-corpus"}) {
@@ -177,5 +201,8 @@ int main(int argc, char** argv)
     else
         measure(qPrintable(QStringLiteral("corpus (%1 files)").arg(corpus.size())), corpus);
     measure("generated description", {generatedDescription(10 * 1000 * 1000)});
+    std::printf("tables:\n");
+    for (int rows : {2500, 5000, 10000})
+        measureTable(rows);
     return 0;
 }

@@ -13,10 +13,11 @@ function(folian_add_test name)
     "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
-# folian_add_fuzzer(NAME SOURCES ... LIBS ... CORPUS dir [SECONDS n])
-# Built only with FOLIAN_FUZZ; CTest runs each target for a short bounded time.
+# folian_add_fuzzer(NAME SOURCES ... LIBS ... CORPUS dir... [SECONDS n] [FLAGS ...])
+# Built only with FOLIAN_FUZZ; CTest runs each target for a short bounded time
+# with FLAGS (a dictionary, -max_len=...) before the corpus folders.
 function(folian_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS;FLAGS;CORPUS" ${ARGN})
   if(NOT FOLIAN_FUZZ)
     return()
   endif()
@@ -27,7 +28,7 @@ function(folian_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_test(NAME ${name}
-    COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 -timeout=10 ${ARG_CORPUS})
+    COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 -timeout=10 ${ARG_FLAGS} ${ARG_CORPUS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     LABELS fuzz)

@@ -118,6 +118,8 @@ QString documentText(const QTextDocument& doc)
     out.reserve(doc.characterCount());
     bool first = true;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.length() <= 1 && b.blockFormat().boolProperty(RtfProperty::BlockBeforeTable))
+            continue;
         if (!first)
             out.append(u'\n');
         first = false;

@@ -22,6 +22,12 @@
 //  - character and paragraph properties Qt has no place for (outline,
 //    shadow, emboss, engrave, character spacing and scaling; keep with next)
 //    are kept as their control words in CharExtraWords / BlockExtraWords;
+//  - an embedded object ({\object ...}) is the picture of its result; the
+//    whole group is a document resource (ImageObject names it) written back
+//    unchanged in the picture's place;
+//  - a table row keeps its own grid, indent and gap in its cells' formats
+//    (CellBoundaries, CellRowLeft, CellRowGap); cells merged with \clmgf and
+//    \clmrg or \clvmgf and \clvmrg are spanning cells;
 //  - fields other than hyperlinks keep their instruction in
 //    CharFieldInstruction on the result text; hyperlinks are anchors with
 //    anchorHref = the field's target.
@@ -53,6 +59,7 @@ enum : int {
     ImageMetafileMapMode,  // int: the N of \wmetafileN
     ImagePicWidth,         // int: \picw as read (units depend on the picture type)
     ImagePicHeight,        // int: \pich
+    ImageObject,           // QString: resource holding the embedded object group this picture shows
     // QTextBlockFormat of list items: the paragraph's own indents in twips
     // (Qt indents list items by their level instead)
     BlockListLeftTwips,    // int
@@ -65,6 +72,14 @@ enum : int {
     // (e.g. "\outl\expndtw20" on a character format, "\keepn" on a block)
     CharExtraWords,        // QString
     BlockExtraWords,       // QString
+    // QTextTableCellFormat: the row's own grid as read, so rows keep their
+    // cells when they differ from the table's columns
+    CellBoundaries,        // QList<int>: right boundary (\cellx, twips) of each cell the cell holds
+    CellRowLeft,           // int: the row's \trleft in twips
+    CellRowGap,            // int: the row's \trgaph in twips
+    // QTextBlockFormat: the empty block Qt keeps in front of a table that
+    // starts the text or a cell; no paragraph of the text
+    BlockBeforeTable,      // bool
 };
 } // namespace RtfProperty
 

@@ -39,37 +39,68 @@ constexpr char16_t kCp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// Pseudo code pages for the two symbol fonts whose bullets matter: glyph
-// positions without a Unicode meaning go to the private use area (U+F000 +
-// byte) the way word processors map them.
+// Pseudo code pages for the two symbol fonts.
 constexpr int kSymbolCodepage = 42;
 constexpr int kWingdingsCodepage = 43;
 
+// The Symbol font's glyphs as Unicode characters (bytes it draws as they
+// are, digits and most punctuation, are absent). One rule for every byte in
+// that font, whether written as \\'hh or as plain text.
+struct SymbolEntry { unsigned char byte; char16_t unicode; };
+constexpr SymbolEntry kSymbolFont[] = {
+    {0x22, 0x2200}, {0x24, 0x2203}, {0x27, 0x220B}, {0x2A, 0x2217}, {0x2D, 0x2212}, {0x40, 0x2245},
+    {0x41, 0x0391}, {0x42, 0x0392}, {0x43, 0x03A7}, {0x44, 0x0394}, {0x45, 0x0395}, {0x46, 0x03A6},
+    {0x47, 0x0393}, {0x48, 0x0397}, {0x49, 0x0399}, {0x4A, 0x03D1}, {0x4B, 0x039A}, {0x4C, 0x039B},
+    {0x4D, 0x039C}, {0x4E, 0x039D}, {0x4F, 0x039F}, {0x50, 0x03A0}, {0x51, 0x0398}, {0x52, 0x03A1},
+    {0x53, 0x03A3}, {0x54, 0x03A4}, {0x55, 0x03A5}, {0x56, 0x03C2}, {0x57, 0x03A9}, {0x58, 0x039E},
+    {0x59, 0x03A8}, {0x5A, 0x0396}, {0x5C, 0x2234}, {0x5E, 0x22A5}, {0x61, 0x03B1}, {0x62, 0x03B2},
+    {0x63, 0x03C7}, {0x64, 0x03B4}, {0x65, 0x03B5}, {0x66, 0x03C6}, {0x67, 0x03B3}, {0x68, 0x03B7},
+    {0x69, 0x03B9}, {0x6A, 0x03D5}, {0x6B, 0x03BA}, {0x6C, 0x03BB}, {0x6D, 0x03BC}, {0x6E, 0x03BD},
+    {0x6F, 0x03BF}, {0x70, 0x03C0}, {0x71, 0x03B8}, {0x72, 0x03C1}, {0x73, 0x03C3}, {0x74, 0x03C4},
+    {0x75, 0x03C5}, {0x76, 0x03D6}, {0x77, 0x03C9}, {0x78, 0x03BE}, {0x79, 0x03C8}, {0x7A, 0x03B6},
+    {0x7E, 0x223C}, {0xA0, 0x20AC}, {0xA1, 0x03D2}, {0xA2, 0x2032}, {0xA3, 0x2264}, {0xA4, 0x2044},
+    {0xA5, 0x221E}, {0xA6, 0x0192}, {0xA7, 0x2663}, {0xA8, 0x2666}, {0xA9, 0x2665}, {0xAA, 0x2660},
+    {0xAB, 0x2194}, {0xAC, 0x2190}, {0xAD, 0x2191}, {0xAE, 0x2192}, {0xAF, 0x2193}, {0xB0, 0x00B0},
+    {0xB1, 0x00B1}, {0xB2, 0x2033}, {0xB3, 0x2265}, {0xB4, 0x00D7}, {0xB5, 0x221D}, {0xB6, 0x2202},
+    {0xB7, 0x2022}, {0xB8, 0x00F7}, {0xB9, 0x2260}, {0xBA, 0x2261}, {0xBB, 0x2248}, {0xBC, 0x2026},
+    {0xBD, 0x23D0}, {0xBE, 0x23AF}, {0xBF, 0x21B5}, {0xC0, 0x2135}, {0xC1, 0x2111}, {0xC2, 0x211C},
+    {0xC3, 0x2118}, {0xC4, 0x2297}, {0xC5, 0x2295}, {0xC6, 0x2205}, {0xC7, 0x2229}, {0xC8, 0x222A},
+    {0xC9, 0x2283}, {0xCA, 0x2287}, {0xCB, 0x2284}, {0xCC, 0x2282}, {0xCD, 0x2286}, {0xCE, 0x2208},
+    {0xCF, 0x2209}, {0xD0, 0x2220}, {0xD1, 0x2207}, {0xD2, 0x00AE}, {0xD3, 0x00A9}, {0xD4, 0x2122},
+    {0xD5, 0x220F}, {0xD6, 0x221A}, {0xD7, 0x22C5}, {0xD8, 0x00AC}, {0xD9, 0x2227}, {0xDA, 0x2228},
+    {0xDB, 0x21D4}, {0xDC, 0x21D0}, {0xDD, 0x21D1}, {0xDE, 0x21D2}, {0xDF, 0x21D3}, {0xE0, 0x25CA},
+    {0xE1, 0x2329}, {0xE2, 0x00AE}, {0xE3, 0x00A9}, {0xE4, 0x2122}, {0xE5, 0x2211}, {0xE6, 0x239B},
+    {0xE7, 0x239C}, {0xE8, 0x239D}, {0xE9, 0x23A1}, {0xEA, 0x23A2}, {0xEB, 0x23A3}, {0xEC, 0x23A7},
+    {0xED, 0x23A8}, {0xEE, 0x23A9}, {0xEF, 0x23AA}, {0xF1, 0x232A}, {0xF2, 0x222B}, {0xF3, 0x2320},
+    {0xF4, 0x23AE}, {0xF5, 0x2321}, {0xF6, 0x239E}, {0xF7, 0x239F}, {0xF8, 0x23A0}, {0xF9, 0x23A4},
+    {0xFA, 0x23A5}, {0xFB, 0x23A6}, {0xFC, 0x23AB}, {0xFD, 0x23AC}, {0xFE, 0x23AD},
+};
+
+// The pseudo code pages for the two symbol fonts: Symbol by the table
+// above; Wingdings keeps its glyph positions in the private use area
+// (U+F000 + byte) as word processors map them, but for the bullets.
 char16_t symbolChar(int cp, unsigned char b)
 {
     if (b < 0x20)
         return b;
     if (cp == kSymbolCodepage) {
-        switch (b) {
-        case 0xB7: return 0x2022;
-        case 0xA8: return 0x2666;
-        case 0xAE: return 0x2192;
-        case 0xD7: return 0x22C5;
-        default: break;
-        }
-    } else {
-        switch (b) {
-        case 0x6C: return 0x25CF;
-        case 0x6E: return 0x25A0;
-        case 0x71: return 0x2751;
-        case 0x76: return 0x2756;
-        case 0xA7: return 0x25AA;
-        case 0xD8: return 0x27A2;
-        case 0xFC: return 0x2713;
-        default: break;
-        }
+        const auto* end = std::end(kSymbolFont);
+        const auto* it = std::lower_bound(std::begin(kSymbolFont), end, b,
+                                          [](const SymbolEntry& e, unsigned char v) { return e.byte < v; });
+        if (it != end && it->byte == b)
+            return it->unicode;
+        return b < 0x7F ? char16_t(b) : char16_t(0xF000 + b);
     }
-    return char16_t(0xF000 + b);
+    switch (b) {
+    case 0x6C: return 0x25CF;
+    case 0x6E: return 0x25A0;
+    case 0x71: return 0x2751;
+    case 0x76: return 0x2756;
+    case 0xA7: return 0x25AA;
+    case 0xD8: return 0x27A2;
+    case 0xFC: return 0x2713;
+    default: return char16_t(0xF000 + b);
+    }
 }
 
 // Character classes for the tokenizer's text-run scanner.
@@ -219,6 +250,8 @@ void Parser::groupStart()
     flushText();
     GroupState s = stack_.back();
     s.isShapeProp = false;
+    s.isObject = false;
+    s.begin = pos_ - 1;
     stack_.push_back(s);
     onGroupStart();
 }
@@ -238,6 +271,8 @@ void Parser::groupEnd()
     const int closedDepth = int(stack_.size()) - 1;
     stack_.pop_back();
     onGroupEnd(closed);
+    if (closed.isObject && closed.begin)
+        onObjectEnd(QByteArray(closed.begin, pos_ - closed.begin));
     if (closed.isShapeProp)
         onShapeProperty(spName_.trimmed(), spValue_.trimmed(), closed.inBackground);
     while (!fields_.empty() && fields_.back().depth >= closedDepth) {
@@ -248,6 +283,21 @@ void Parser::groupEnd()
     }
     if (stack_.size() == 1)
         stack_.back().dest = Dest::Skip;   // anything after the document group is not text
+}
+
+// Groups nested deeper than kMaxDepth are read flattened into the deepest
+// group kept: their text and the words that stand for text or paragraph
+// ends count, every other word is ignored.
+bool Parser::keptPastDepthCap(Kw kw)
+{
+    switch (kw) {
+    case Kw::u: case Kw::par: case Kw::line: case Kw::tab: case Kw::emdash: case Kw::endash:
+    case Kw::emspace: case Kw::enspace: case Kw::qmspace: case Kw::bullet: case Kw::lquote:
+    case Kw::rquote: case Kw::ldblquote: case Kw::rdblquote:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool Parser::consumeFallback()
@@ -276,8 +326,10 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         star_ = false;
         return;
     }
-    if (overflow_ > 0)
+    if (overflow_ > 0 && !keptPastDepthCap(kw)) {
+        star_ = false;
         return;
+    }
     if (consumeFallback())
         return;
     bool star = star_;
@@ -411,6 +463,11 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::shppict: case Kw::object: case Kw::result: case Kw::shp:
         if (star && kw != Kw::shppict)
             break;
+        if (kw == Kw::object && st.dest == Dest::Body && !st.isObject) {
+            flushText();
+            st.isObject = true;
+            onObjectStart();
+        }
         return;   // containers: their content decides
     case Kw::pict:
         setDest(st.dest == Dest::Body && !st.inBackground ? Dest::Picture : Dest::Skip);
@@ -503,22 +560,25 @@ void Parser::controlSymbol(char c)
 {
     if (c == '\'') {
         // \'hh: one byte in the current code page; counts as one fallback character.
+        // Line ends inside the two digits are no text (word processors
+        // read "\\'e" CR LF "2" as the byte e2).
         int v = -1;
-        if (end_ - pos_ >= 2) {
-            const int h = hexValue(pos_[0]), l = hexValue(pos_[1]);
+        if (pos_ < end_) {
+            const char* second = pos_ + 1;
+            while (second < end_ && (*second == '\r' || *second == '\n'))
+                ++second;
+            const int h = hexValue(pos_[0]), l = second < end_ ? hexValue(*second) : -1;
             if (h >= 0 && l >= 0) {
                 v = h * 16 + l;
-                pos_ += 2;
+                pos_ = second + 1;
             }
         }
-        if (overflow_ > 0 || consumeFallback() || v < 0)
+        if (consumeFallback() || v < 0)
             return;
         star_ = false;
         hexByte(static_cast<unsigned char>(v));
         return;
     }
-    if (overflow_ > 0)
-        return;
     if (c == '*') {
         star_ = true;
         return;
@@ -547,8 +607,6 @@ void Parser::controlSymbol(char c)
 
 void Parser::rawText(const char* p, qsizetype n)
 {
-    if (overflow_ > 0)
-        return;
     if (skipCount_ > 0) {
         const qsizetype k = std::min<qsizetype>(n, skipCount_);
         skipCount_ -= int(k);
@@ -578,8 +636,8 @@ void Parser::rawText(const char* p, qsizetype n)
 void Parser::hexByte(unsigned char b)
 {
     const Dest d = stack_.back().dest;
-    if (d == Dest::Skip || d == Dest::Picture)
-        return;
+    if (d == Dest::Skip || d == Dest::Picture || (b == 0 && d != Dest::ListLevelText))
+        return;   // a zero byte is no text (in a list level's text it stands for the number)
     const int cp = currentCodepage();
     if (!bytes_.isEmpty() && cp != bytesCp_)
         flushBytes();
@@ -592,8 +650,8 @@ void Parser::hexByte(unsigned char b)
 void Parser::appendChar(char16_t c)
 {
     const Dest d = stack_.back().dest;
-    if (d == Dest::Skip || d == Dest::Picture)
-        return;
+    if (d == Dest::Skip || d == Dest::Picture || (c == 0 && d != Dest::ListLevelText))
+        return;   // U+0000 is no text (in a list level's text it stands for the number)
     flushBytes();
     if (text_.isEmpty())
         textDest_ = d;
@@ -662,11 +720,11 @@ void Parser::flushBytes()
             break;
         }
     }
-    if (ascii) {
-        text_.append(QLatin1StringView(bytes_.constData(), n));
-    } else if (bytesCp_ == kSymbolCodepage || bytesCp_ == kWingdingsCodepage) {
+    if (bytesCp_ == kSymbolCodepage || bytesCp_ == kWingdingsCodepage) {
         for (qsizetype i = 0; i < n; ++i)
             text_.append(QChar(symbolChar(bytesCp_, b[i])));
+    } else if (ascii) {
+        text_.append(QLatin1StringView(bytes_.constData(), n));
     } else if (dec) {
         dec->resetState();
         const qsizetype old = text_.size();

@@ -62,7 +62,7 @@ enum class Dest : std::uint8_t {
     X(uld) X(uldash) X(uldashd) X(uldashdd) X(uldb) X(ulhwave) X(ulldash) X(ulnone) X(ulth) \
     X(ulthd) X(ulthdash) X(ulthdashd) X(ulthdashdd) X(ulthldash) X(ululdbwave) X(ulw) X(ulwave) \
     X(ulc) X(super) X(sub) X(nosupersub) X(up) X(dn) X(cf) X(cb) X(highlight) X(chcbpat) X(v) \
-    X(caps) X(scaps) X(outl) X(shad) X(embo) X(impr) X(expnd) X(expndtw) X(kerning) \
+    X(caps) X(scaps) X(protect) X(lang) X(outl) X(shad) X(embo) X(impr) X(expnd) X(expndtw) X(kerning) \
     X(charscalex) X(cs) X(pard) X(ql) X(qr) X(qc) X(qj) X(qd) X(li) X(ri) X(fi) X(lin) X(rin) \
     X(sb) X(sa) X(sl) X(slmult) X(s) X(intbl) X(itap) X(keep) X(keepn) X(pagebb) X(widctlpar) \
     X(nowidctlpar) X(ls) X(ilvl) X(pnlvl) X(pnlvlblt) X(pnlvlbody) X(pnlvlcont) X(pndec) \
@@ -71,7 +71,7 @@ enum class Dest : std::uint8_t {
     X(listtemplateid) X(listsimple) X(listhybrid) X(listname) X(levelnfc) X(levelnfcn) \
     X(levelstartat) X(listoverride) X(listoverridecount) X(levelfollow) X(levelindent) \
     X(leveljc) X(trowd) X(cellx) X(cell) X(row) X(nestcell) X(nestrow) X(trgaph) X(trleft) \
-    X(trqc) X(trqr) X(clbrdrt) X(clbrdrb) X(clbrdrl) X(clbrdrr) X(brdrs) X(brdrw) X(brdrnone) \
+    X(trqc) X(trqr) X(clbrdrt) X(clbrdrb) X(clbrdrl) X(clbrdrr) X(brdrs) X(brdrw) X(brdrcf) X(brsp) X(brdrnone) \
     X(brdrdb) X(brdrth) X(brdrdot) X(brdrdash) X(trbrdrt) X(trbrdrb) X(trbrdrl) X(trbrdrr) \
     X(trbrdrh) X(trbrdrv) X(clmgf) X(clmrg) X(clvmgf) X(clvmrg) X(clcbpat) X(clvertalt) \
     X(clvertalc) X(clvertalb) X(trhdr) X(trautofit) X(clwWidth) X(clftsWidth) X(trwWidth) \
@@ -113,7 +113,8 @@ public:
     // (unbalanced braces, truncated control words) and keeps going.
     void parse(const QByteArray& data);
 
-    // Maximum nesting of groups; anything deeper is skipped whole.
+    // Maximum nesting of groups; deeper groups are read flattened into the
+    // deepest one kept (their text only).
     static constexpr int kMaxDepth = 512;
 
     const QHash<int, FontInfo>& fonts() const { return fonts_; }
@@ -131,6 +132,8 @@ protected:
         int font = -1;                // current \f (body) or font entry (font table)
         int codepage = -1;            // cached code page of `font`, -1 = unknown
         int instField = -1;           // field whose instruction receives FieldInst text
+        const char* begin = nullptr;  // the group's opening brace in the input
+        bool isObject = false;        // this group is {\object ...}
     };
 
     // Decoded text of one destination (flushed before every control word and
@@ -149,6 +152,10 @@ protected:
     // Picture data inside \pict: hex digits as they appear, or raw \bin bytes.
     virtual void onPictureHex(const char* data, qsizetype size) { (void)data; (void)size; }
     virtual void onPictureBinary(const char* data, qsizetype size) { (void)data; (void)size; }
+    // An embedded object group {\object ...} in the text starts, and ends
+    // with `raw`, its bytes as they stand in the input (braces included).
+    virtual void onObjectStart() {}
+    virtual void onObjectEnd(const QByteArray& raw) { (void)raw; }
     // A shape property {\sp{\sn name}{\sv value}} finished.
     virtual void onShapeProperty(const QString& name, const QString& value, bool inBackground)
     { (void)name; (void)value; (void)inBackground; }
@@ -171,6 +178,7 @@ private:
     QStringDecoder* decoderFor(int cp);
     void fontTableText(QStringView text);
     bool consumeFallback();   // true when the token is eaten by \uc skipping
+    static bool keptPastDepthCap(Kw kw);
 
     std::vector<GroupState> stack_;
     int footnotes_ = 0;         // automatic footnote marks seen

@@ -5,6 +5,7 @@
 #include "descriptions/RtfParser.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReaderParts.h"
+#include "descriptions/RtfTableDef.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -18,6 +19,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -48,6 +51,7 @@ struct ParaState {
     int itap = -1;       // -1: not given (then \intbl means 1)
     int ls = 0;          // \ls override number, 0 = none
     int ilvl = 0;
+    bool border = false; // border words now describe a paragraph side
     PnState pn;          // old-style \pn numbering
     std::vector<std::pair<int, QTextOption::TabType>> tabs;
 
@@ -56,6 +60,7 @@ struct ParaState {
 
 struct CharState {
     QTextCharFormat fmt;
+    bool fontGiven = false;   // \f or \plain came: the default font no longer applies
     QString href;        // hyperlink target of the field result we are in
     QString fieldInst;   // instruction of another field's result
 };
@@ -74,26 +79,21 @@ struct TableCtx {
     QTextTable* table = nullptr;
     int row = 0;
     int col = 0;
+    int rowsUsed = 1;   // the table holds spare rows beyond these while it is read
+    std::vector<int> rowCells;       // cells each ended row has (its definition's or more)
+    std::vector<int> vmergeStart;    // by column: first row of an open vertical merge, -1 none
+    struct Merge { int row, col, rows, cols; };
+    std::vector<Merge> merges;       // cells to merge when the table ends
     bool cellHasContent = false;
     bool widthsSet = false;
 };
 
-struct RowDef {
-    std::vector<int> cellx;   // twips, absolute
-    std::vector<int> fts;     // \clftsWidth of each cell (0 none, 1 auto, 2 percent, 3 twips)
-    std::vector<int> widths;  // \clwWidth of each cell
-    std::vector<int> backgrounds;   // \clcbpat of each cell (0 none)
-    int pendingFts = 0, pendingWidth = 0, pendingBackground = 0;   // for the cell whose \cellx comes next
-    int left = 0;             // \trleft
-    int gaph = 0;
-    bool borders = false;
-    bool borderTarget = false;   // the last border word named a cell or row side
-};
 
 class DocumentBuilder final : public rtf::Parser {
 public:
-    explicit DocumentBuilder(QTextDocument* doc)
-        : doc_(doc), cur_(doc)
+    // `rowWords`: how many \row and \nestrow words the input holds at most.
+    DocumentBuilder(QTextDocument* doc, qsizetype rowWords)
+        : doc_(doc), cur_(doc), rowWords_(rowWords)
     {
         State s;
         s.chr.fmt = plainFormat();
@@ -122,6 +122,8 @@ protected:
         if (states_.size() > 1)
             states_.pop_back();
         dirty_ = true;
+        if (closed.dest == Dest::FontTable && state().dest != Dest::FontTable)
+            applyDefaultFont();
         if (closed.dest == Dest::Picture && state().dest != Dest::Picture)
             finishPicture();
         if (closed.dest == Dest::ListLevelText && state().dest != Dest::ListLevelText)
@@ -275,9 +277,45 @@ private:
         runs_.push_back({QString(QChar::ObjectReplacementCharacter), img});
     }
 
+    // Text before the first \f or \plain is in the default font (\deff),
+    // known once the font table is read.
+    void applyDefaultFont()
+    {
+        const QTextCharFormat plain = plainFormat();
+        if (!plain.hasProperty(QTextFormat::FontFamilies))
+            return;
+        for (State& s : states_) {
+            if (!s.chr.fontGiven)
+                s.chr.fmt.setFontFamilies(plain.fontFamilies().toStringList());
+        }
+    }
+
+    // --- embedded objects ----------------------------------------------------
+    void onObjectStart() override { picturesAtObject_ = pictures_; }
+
+    // The first picture of the object's result stands for the object: it
+    // names the resource holding the whole group. An object whose result
+    // shows no picture keeps only its result.
+    void onObjectEnd(const QByteArray& raw) override
+    {
+        if (pictures_ == picturesAtObject_)
+            return;
+        const QString first = QStringLiteral("rtfpict:%1").arg(picturesAtObject_ + 1);
+        for (Run& r : runs_) {
+            if (r.fmt.isImageFormat() && r.fmt.toImageFormat().name() == first) {
+                const QString name = QStringLiteral("rtfobj:%1").arg(picturesAtObject_ + 1);
+                doc_->addResource(QTextDocument::ImageResource, QUrl(name), raw);
+                r.fmt.setProperty(RtfProperty::ImageObject, name);
+                return;
+            }
+        }
+    }
+
     // --- body control words -------------------------------------------------
     void body(Kw kw, bool hasParam, int param)
     {
+        if (kw == Kw::f || kw == Kw::plain)
+            top().chr.fontGiven = true;
         if (applyCharControl(top().chr.fmt, kw, hasParam, param, charContext())) {
             dirty_ = true;
             return;
@@ -346,6 +384,18 @@ private:
             else
                 p.block.clearBackground();
             return;
+        // Paragraph borders: Qt draws none; their words are kept in order
+        // (a side, then its style, width and spacing) for the writer. The
+        // colour is left out: its index would name another colour.
+        case Kw::brdrt: case Kw::brdrb: case Kw::brdrl: case Kw::brdrr: case Kw::box:
+            p.border = true;
+            appendBlockWord(p.block, kw, hasParam, param);
+            return;
+        case Kw::brdrs: case Kw::brdrth: case Kw::brdrdb: case Kw::brdrdot: case Kw::brdrdash:
+        case Kw::brdrnone: case Kw::brdrw: case Kw::brsp:
+            if (p.border)
+                appendBlockWord(p.block, kw, hasParam, param);
+            return;
         case Kw::tqr: tabType_ = QTextOption::RightTab; return;
         case Kw::tqc: tabType_ = QTextOption::CenterTab; return;
         case Kw::tqdec: tabType_ = QTextOption::DelimiterTab; return;
@@ -357,6 +407,17 @@ private:
         default:
             return;
         }
+    }
+
+    static void appendBlockWord(QTextBlockFormat& f, Kw kw, bool hasParam, int param)
+    {
+        QString words = f.stringProperty(RtfProperty::BlockExtraWords);
+        if (words.size() > 1000)
+            return;   // enough for every side of any real paragraph
+        words += QLatin1Char('\\') + QLatin1StringView(keywordName(kw));
+        if (hasParam)
+            words += QString::number(param);
+        f.setProperty(RtfProperty::BlockExtraWords, words);
     }
 
     const CharContext& charContext()
@@ -416,7 +477,9 @@ private:
     {
         TableCtx& t = tables_.back();
         if (t.row >= t.table->rows())
-            t.table->appendRows(t.row - t.table->rows() + 1);
+            addRows(t);
+        t.rowsUsed = std::max(t.rowsUsed, t.row + 1);
+        t.col = std::min(t.col, kMaxColumns - 1);   // further cells' text goes to the last one
         if (t.col >= t.table->columns())
             appendColumns(t.table, t.col - t.table->columns() + 1);
         QTextTableCell cell = t.table->cellAt(t.row, t.col);
@@ -425,6 +488,30 @@ private:
         cur_ = cell.lastCursorPosition();
         needBlock_ = t.cellHasContent;
         t.cellHasContent = true;
+    }
+
+    // Each change of a table's rows makes Qt rebuild its whole cell grid,
+    // so adding rows one at a time takes time quadratic in the rows. They
+    // are added in batches as large as the table so far, but no more than
+    // the \row words left in the input allow; the spare ones go when the
+    // table ends.
+    void addRows(TableCtx& t)
+    {
+        const int rows = t.table->rows();
+        const qsizetype rowWordsLeft = std::max<qsizetype>(0, rowWords_ - rowsEnded_);
+        const qsizetype most = std::max<qsizetype>(t.row + 1 + rowWordsLeft - rows, t.row + 1 - rows);
+        t.table->appendRows(int(std::min<qsizetype>(std::max(t.row + 1 - rows, rows), most)));
+    }
+
+    // Removes the spare rows. Qt's removal takes time quadratic in the cells
+    // removed at once, so they go in small batches.
+    static void removeSpareRows(const TableCtx& t)
+    {
+        const int batch = std::max(1, 256 / std::max(1, t.table->columns()));
+        while (t.table->rows() > t.rowsUsed) {
+            const int n = std::min(batch, t.table->rows() - t.rowsUsed);
+            t.table->removeRows(t.table->rows() - n, n);
+        }
     }
 
     // Qt copies a width constraint for each column it appends and must find
@@ -456,15 +543,17 @@ private:
         // A nested table's row definition comes at the end of its row
         // (\nesttableprops), so what is known now is the outer one.
         const bool nested = !tables_.empty();
-        const int cols = nested ? 1 : std::max<int>(1, int(rowDef_.cellx.size()));
+        const int cols = nested ? 1 : std::max<int>(1, int(rowDef_.cells.size()));
         QTextTableFormat tf;
         tf.setBorderCollapse(true);
         tf.setCellSpacing(0);
-        tf.setCellPadding(rowDef_.gaph > 0 ? twipsToPx(rowDef_.gaph) : 2);
+        tf.setCellPadding(rowDef_.gaphGiven ? twipsToPx(rowDef_.gaph) : 2);
         tf.setBorder(rowDef_.borders ? 1 : 0);
         tf.setBorderStyle(rowDef_.borders ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+        if (!nested && rowDef_.left > 0)
+            tf.setLeftMargin(twipsToPx(rowDef_.left));
         if (!nested)
-            applyWidths(tf);
+            applyWidths(tf, rowDef_);
         TableCtx t;
         const bool onFreshBlock = !needBlock_;
         t.table = cur_.insertTable(1, cols, tf);
@@ -473,30 +562,45 @@ private:
             // of the text: it gets no paragraph format either.
             QTextCursor before(t.table->firstCursorPosition());
             before.movePosition(QTextCursor::PreviousBlock);
-            if (before.block().length() <= 1 && before.block() != t.table->firstCursorPosition().block())
-                before.setBlockFormat(QTextBlockFormat());
+            if (before.block().length() <= 1 && before.block() != t.table->firstCursorPosition().block()) {
+                // In front of a table that starts the text or a cell it is
+                // marked, so that neither the text nor the writer take it
+                // for a blank line.
+                QTextBlockFormat bf;
+                if (startsItsFrame(before.block()))
+                    bf.setProperty(RtfProperty::BlockBeforeTable, true);
+                before.setBlockFormat(bf);
+            }
         }
-        t.widthsSet = !nested && !rowDef_.cellx.empty();
+        t.widthsSet = !nested && !rowDef_.cells.empty();
         tables_.push_back(t);
         needBlock_ = false;
     }
 
+    // True when `block` is the first of the document or of the cell it is in.
+    bool startsItsFrame(const QTextBlock& block) const
+    {
+        if (tables_.empty())
+            return block == doc_->begin();
+        const QTextTableCell cell = tables_.back().table->cellAt(block.position());
+        return cell.isValid() && cell.firstPosition() == block.position();
+    }
+
     // Column widths: fixed from the cell boundaries unless the cells say
     // they size automatically (\clftsWidth1) or by percentage (2, in 50ths).
-    void applyWidths(QTextTableFormat& tf) const
+    static void applyWidths(QTextTableFormat& tf, const RowDef& r)
     {
-        const RowDef& r = rowDef_;
-        if (r.cellx.empty())
+        if (r.cells.empty())
             return;
         QList<QTextLength> widths;
         bool anySized = false;
         int prev = r.left;
-        for (std::size_t k = 0; k < r.cellx.size(); ++k) {
-            const int x = r.cellx[k];
-            if (r.fts[k] == 1) {
+        for (const CellDef& cell : r.cells) {
+            const int x = cell.right;
+            if (cell.fts == 1) {
                 widths.append(QTextLength());
-            } else if (r.fts[k] == 2 && r.widths[k] > 0) {
-                widths.append(QTextLength(QTextLength::PercentageLength, std::min(r.widths[k], 5000) / 50.0));
+            } else if (cell.fts == 2 && cell.width > 0) {
+                widths.append(QTextLength(QTextLength::PercentageLength, std::min(cell.width, 5000) / 50.0));
                 anySized = true;
             } else {
                 widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(std::clamp(x - prev, 15, 31680))));
@@ -519,6 +623,8 @@ private:
         while (int(tables_.size()) > level) {
             closed = true;
             QTextTable* t = tables_.back().table;
+            removeSpareRows(tables_.back());
+            applyMerges(tables_.back());
             tables_.pop_back();
             cur_.setPosition(t->lastPosition() + 1);
             // After the outermost table the cursor sits in the empty block Qt
@@ -572,20 +678,22 @@ private:
 
     void endRow(int level)
     {
+        ++rowsEnded_;
         if (!runs_.empty())
             endCell(level);
         if (int(tables_.size()) < level)
             return;
         closeTablesTo(level);
         TableCtx& t = tables_.back();
-        if (!t.widthsSet && !rowDef_.cellx.empty()) {
+        // Nested rows are defined in \nesttableprops, just before \nestrow.
+        const RowDef& def = level > 1 ? nestedRowDef_ : rowDef_;
+        if (!t.widthsSet && !def.cells.empty()) {
             QTextTableFormat tf = t.table->format();
-            applyWidths(tf);
+            applyWidths(tf, def);
             t.table->setFormat(tf);
             t.widthsSet = true;
         }
-        applyCellBackgrounds(t);
-        padCellsAtSidesOnly(t);
+        applyRowFormats(t, def);
         ++t.row;
         t.col = 0;
         t.cellHasContent = false;
@@ -596,38 +704,101 @@ private:
         }
     }
 
-    // The cell gap (\trgaph) pads a cell's text at the left and right only;
-    // the table's padding holds it for all four sides, so the row's cells
-    // take the top and bottom back to nothing.
-    void padCellsAtSidesOnly(TableCtx& t)
+    // The row definition in force at \row (for nested rows the one that
+    // just came in \nesttableprops) formats the row's cells and says which
+    // of them are merged.
+    void applyRowFormats(TableCtx& t, const RowDef& def)
     {
         if (t.row >= t.table->rows())
             return;
+        const int cells = std::min<int>(int(def.cells.size()), t.table->columns());
+        t.rowCells.resize(std::size_t(t.row) + 1, 0);
+        t.rowCells[std::size_t(t.row)] = std::max(cells, std::min(t.col, t.table->columns()));
+        const auto colourOf = [this](int index) { return colour(index); };
+        t.vmergeStart.resize(std::size_t(t.table->columns()), -1);
         for (int c = 0; c < t.table->columns(); ++c) {
             QTextTableCell cell = t.table->cellAt(t.row, c);
-            if (cell.row() != t.row || cell.column() != c)
+            if (c >= cells) {
+                // Qt adds the cells a row lacks; without a definition they
+                // keep the gap only.
+                QTextTableCellFormat cf;
+                cf.setTopPadding(0);
+                cf.setBottomPadding(0);
+                cell.setFormat(cf);
+                closeVerticalMerge(t, c);
                 continue;
-            QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            cf.setTopPadding(0);
-            cf.setBottomPadding(0);
-            cell.setFormat(cf);
+            }
+            const CellDef& d = def.cells[std::size_t(c)];
+            cell.setFormat(cellFormat(def, d, colourOf));
+            if (d.mergeFirst) {
+                int last = c;
+                while (last + 1 < cells && def.cells[std::size_t(last) + 1].mergeRest)
+                    ++last;
+                if (last > c)
+                    addMerge(t, {t.row, c, 1, last - c + 1});
+            }
+            int& start = t.vmergeStart[std::size_t(c)];
+            if (d.vmergeRest && start >= 0)
+                continue;
+            closeVerticalMerge(t, c);
+            if (d.vmergeFirst)
+                start = t.row;
         }
     }
 
-    // The row definition in force at \row (for nested rows the one that
-    // just came in \nesttableprops) colours the row's cells.
-    void applyCellBackgrounds(TableCtx& t)
+    void closeVerticalMerge(TableCtx& t, int col)
     {
-        const std::vector<int>& bgs = rowDef_.backgrounds;
-        for (int c = 0; c < int(bgs.size()) && c < t.table->columns() && t.row < t.table->rows(); ++c) {
-            const std::optional<QColor> colour = bgs[std::size_t(c)] > 0 ? this->colour(bgs[std::size_t(c)]) : std::nullopt;
-            if (!colour)
-                continue;
-            QTextTableCell cell = t.table->cellAt(t.row, c);
-            QTextCharFormat cf = cell.format();
-            cf.setBackground(*colour);
-            cell.setFormat(cf);
+        if (std::size_t(col) >= t.vmergeStart.size())
+            return;
+        int& start = t.vmergeStart[std::size_t(col)];
+        if (start >= 0 && t.row - start > 1)
+            addMerge(t, {start, col, t.row - start, 1});
+        start = -1;
+    }
+
+    // Merging cells makes Qt rebuild the table's cell grid, so a table
+    // merges at most kMaxMerges times; further merged cells stay separate
+    // cells (their text kept).
+    void addMerge(TableCtx& t, TableCtx::Merge m)
+    {
+        if (int(t.merges.size()) < kMaxMerges)
+            t.merges.push_back(m);
+    }
+
+    // When a table ends: the merges it asked for and the spans that give
+    // short rows their own width. The merged cell holds the boundaries of
+    // all cells it took, so the writer can give them back.
+    void applyMerges(TableCtx& t)
+    {
+        const int cols = t.table->columns();
+        for (std::size_t r = 0; r < t.rowCells.size() && int(t.merges.size()) < kMaxMerges; ++r) {
+            const int n = t.rowCells[r];
+            if (n > 0 && n < cols && int(r) < t.table->rows())
+                t.merges.push_back({int(r), n - 1, 1, cols - n + 1});
         }
+        for (std::size_t c = 0; c < t.vmergeStart.size(); ++c)
+            closeVerticalMerge(t, int(c));
+        for (const TableCtx::Merge& m : t.merges) {
+            if (m.row + m.rows > t.table->rows() || m.col + m.cols > cols)
+                continue;
+            QTextTableCell first = t.table->cellAt(m.row, m.col);
+            if (first.row() != m.row || first.column() != m.col)
+                continue;
+            QList<int> bounds = first.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+            for (int c = m.col + 1; c < m.col + m.cols; ++c) {
+                const QTextTableCell other = t.table->cellAt(m.row, c);
+                if (other.column() == c)
+                    bounds += other.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+            }
+            t.table->mergeCells(m.row, m.col, m.rows, m.cols);
+            first = t.table->cellAt(m.row, m.col);
+            if (!bounds.isEmpty()) {
+                QTextCharFormat cf = first.format();
+                cf.setProperty(RtfProperty::CellBoundaries, QVariant::fromValue(bounds));
+                first.setFormat(cf);
+            }
+        }
+        t.merges.clear();
     }
 
     // --- lists ---------------------------------------------------------------
@@ -718,44 +889,12 @@ private:
     // --- tables: row definitions ---------------------------------------------
     // Collects the definition of the next rows (\trowd ... \cellx). True
     // when `kw` belongs to it.
-    bool rowDefinition(Kw kw, int param)
-    {
-        switch (kw) {
-        case Kw::trowd: rowDef_ = RowDef{}; return true;
-        case Kw::trgaph: rowDef_.gaph = param; return true;
-        case Kw::trleft: rowDef_.left = param; return true;
-        case Kw::clftsWidth: rowDef_.pendingFts = param; return true;
-        case Kw::clwWidth: rowDef_.pendingWidth = param; return true;
-        case Kw::clcbpat: rowDef_.pendingBackground = param; return true;
-        case Kw::cellx:
-            if (rowDef_.cellx.size() < 64) {
-                rowDef_.cellx.push_back(param);
-                rowDef_.fts.push_back(rowDef_.pendingFts);
-                rowDef_.widths.push_back(rowDef_.pendingWidth);
-                rowDef_.backgrounds.push_back(rowDef_.pendingBackground);
-            }
-            rowDef_.pendingFts = rowDef_.pendingWidth = rowDef_.pendingBackground = 0;
-            return true;
-        case Kw::clbrdrt: case Kw::clbrdrb: case Kw::clbrdrl: case Kw::clbrdrr:
-        case Kw::trbrdrt: case Kw::trbrdrb: case Kw::trbrdrl: case Kw::trbrdrr: case Kw::trbrdrh: case Kw::trbrdrv:
-            rowDef_.borderTarget = true;
-            return true;
-        case Kw::brdrt: case Kw::brdrb: case Kw::brdrl: case Kw::brdrr: case Kw::box:
-            rowDef_.borderTarget = false;   // paragraph borders
-            return false;
-        case Kw::brdrs: case Kw::brdrth: case Kw::brdrdb: case Kw::brdrdot: case Kw::brdrdash:
-            if (rowDef_.borderTarget)
-                rowDef_.borders = true;
-            return rowDef_.borderTarget;
-        default:
-            return false;
-        }
-    }
+    bool rowDefinition(Kw kw, int param) { return rowDef_.control(kw, param, kMaxColumns); }
 
     // \nesttableprops: the definition of the nested row that just ended.
     void tableProps(Kw kw, int param)
     {
-        if (!rowDefinition(kw, param) && kw == Kw::nestrow)
+        if (!nestedRowDef_.control(kw, param, kMaxColumns) && kw == Kw::nestrow)
             endRow(std::max(2, top().para.level()));
     }
 
@@ -846,8 +985,17 @@ private:
             h = pich_ * 96.0 / 2540.0;
         }
         if (w > 0 && h > 0) {
-            img.setWidth(w * scalex_ / 100.0);
-            img.setHeight(h * scaley_ / 100.0);
+            w = w * scalex_ / 100.0;
+            h = h * scaley_ / 100.0;
+            // A picture is shown at most kMaxPictureSide pixels wide and
+            // high (its shape kept): Qt draws it scaled, at that size.
+            const qreal side = std::max(w, h);
+            if (side > kMaxPictureSide) {
+                w = w * kMaxPictureSide / side;
+                h = h * kMaxPictureSide / side;
+            }
+            img.setWidth(w);
+            img.setHeight(h);
         }
         addImage(img);
     }
@@ -879,7 +1027,8 @@ private:
     QTextOption::TabType tabType_ = QTextOption::LeftTab;
 
     std::vector<TableCtx> tables_;
-    RowDef rowDef_;
+    RowDef rowDef_;          // rows of the outermost tables
+    RowDef nestedRowDef_;    // the nested row that \nesttableprops defined last
 
     bool inPicture_ = false;
     QString picType_;
@@ -887,15 +1036,36 @@ private:
     bool picBinary_ = false;
     int picw_ = 0, pich_ = 0, goalw_ = 0, goalh_ = 0, scalex_ = 100, scaley_ = 100, mapMode_ = 0;
     int pictures_ = 0;
+    int picturesAtObject_ = 0;   // pictures read before the current object
 
     // Limits that keep hostile input from building documents of millions of
     // tables; real descriptions stay far below them.
     static constexpr int kMaxTableNesting = 16;
     static constexpr int kMaxTables = 10000;
+    static constexpr int kMaxColumns = 64;
+    static constexpr int kMaxMerges = 1000;
+    static constexpr qreal kMaxPictureSide = 16384;
     int tablesOpened_ = 0;
+    qsizetype rowWords_ = 0;    // \row and \nestrow words in the input
+    qsizetype rowsEnded_ = 0;   // of those, the ones read so far
 
     std::optional<int> background_;
 };
+
+// Counts "\\row" and "\\nestrow" not followed by a letter: an upper bound
+// of the rows the input can end.
+qsizetype countRowWords(const QByteArray& rtf)
+{
+    qsizetype n = 0;
+    for (const char* word : {"\\row", "\\nestrow"}) {
+        const qsizetype len = qsizetype(std::strlen(word));
+        for (qsizetype at = rtf.indexOf(word); at >= 0; at = rtf.indexOf(word, at + len)) {
+            const char next = at + len < rtf.size() ? rtf[at + len] : ' ';
+            n += std::isalpha(static_cast<unsigned char>(next)) ? 0 : 1;
+        }
+    }
+    return n;
+}
 
 } // namespace
 
@@ -916,7 +1086,7 @@ void readRtf(const QByteArray& rtf, QTextDocument* doc)
         // place the cursor) nor signal each change; views lay out once.
         QTextCursor whole(doc);
         whole.beginEditBlock();
-        DocumentBuilder b(doc);
+        DocumentBuilder b(doc, countRowWords(rtf));
         b.parse(rtf);
         b.finish();
         whole.endEditBlock();

@@ -239,11 +239,14 @@ bool applyCharControl(QTextCharFormat& f, Kw kw, bool hasParam, int param, const
         return true;
     case Kw::caps: f.setFontCapitalization(on ? QFont::AllUppercase : QFont::MixedCase); return true;
     case Kw::scaps: f.setFontCapitalization(on ? QFont::SmallCaps : QFont::MixedCase); return true;
-    case Kw::outl: case Kw::shad: case Kw::embo: case Kw::impr:
+    case Kw::outl: case Kw::shad: case Kw::embo: case Kw::impr: case Kw::protect:
         setExtraWord(f, RtfProperty::CharExtraWords, kw, on, false, 0);
         return true;
     case Kw::expnd: case Kw::expndtw: case Kw::up: case Kw::dn:
         setExtraWord(f, RtfProperty::CharExtraWords, kw, hasParam && param != 0, true, param);
+        return true;
+    case Kw::lang:
+        setExtraWord(f, RtfProperty::CharExtraWords, kw, hasParam && param > 0, true, param);
         return true;
     case Kw::charscalex:
         setExtraWord(f, RtfProperty::CharExtraWords, kw, hasParam && param > 0 && param != 100, true, param);

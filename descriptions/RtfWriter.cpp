@@ -206,7 +206,7 @@ private:
                 && std::holds_alternative<QTextFrame*>(items[k + 1])
                 && qobject_cast<QTextTable*>(std::get<QTextFrame*>(items[k + 1]));
             if (beforeTable && k == 0 && b.length() <= 1 && !b.textList()
-                && b.blockFormat().properties().isEmpty())
+                && (b.blockFormat().properties().isEmpty() || b.blockFormat().boolProperty(RtfProperty::BlockBeforeTable)))
                 continue;
             const bool last = k + 1 == items.size();
             const char* end = "\\par";
@@ -221,52 +221,141 @@ private:
         writeItems(itemsOf(frame->begin()), level, false);
     }
 
+    // The right boundaries (twips) of the cells a read cell stands for:
+    // one, or several when it was merged from them. Empty for cells made in
+    // the editor.
+    static QList<int> boundaries(const QTextTableCell& cell)
+    {
+        return cell.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+    }
+
+    // How many cells of the file `cell` writes at (row, column): none when
+    // the cell it belongs to wrote them already.
+    static int cellsWrittenAt(const QTextTableCell& cell, int column)
+    {
+        const qsizetype n = boundaries(cell).size();
+        if (cell.column() != column)
+            return n > 0 ? 0 : 1;
+        return n > 0 ? int(n) : 1;
+    }
+
+    static const char* borderWord(QTextFrameFormat::BorderStyle style)
+    {
+        switch (style) {
+        case QTextFrameFormat::BorderStyle_Double: return "\\brdrdb";
+        case QTextFrameFormat::BorderStyle_Dotted: return "\\brdrdot";
+        case QTextFrameFormat::BorderStyle_Dashed: return "\\brdrdash";
+        default: return "\\brdrs";
+        }
+    }
+
+    // A cell's own borders, side by side, when it has them.
+    bool cellBorders(QByteArray& out, const QTextTableCellFormat& cf)
+    {
+        if (!cf.hasProperty(QTextFormat::TableCellTopBorderStyle))
+            return false;
+        const struct { const char* word; qreal width; QTextFrameFormat::BorderStyle style; QBrush brush; } sides[] = {
+            {"\\clbrdrt", cf.topBorder(), cf.topBorderStyle(), cf.topBorderBrush()},
+            {"\\clbrdrl", cf.leftBorder(), cf.leftBorderStyle(), cf.leftBorderBrush()},
+            {"\\clbrdrb", cf.bottomBorder(), cf.bottomBorderStyle(), cf.bottomBorderBrush()},
+            {"\\clbrdrr", cf.rightBorder(), cf.rightBorderStyle(), cf.rightBorderBrush()},
+        };
+        for (const auto& side : sides) {
+            if (side.style == QTextFrameFormat::BorderStyle_None || side.width <= 0)
+                continue;
+            out.append(side.word);
+            out.append(borderWord(side.style));
+            appendNum(out, "\\brdrw", std::max(1, pxToTwips(side.width)));
+            if (side.brush.style() != Qt::NoBrush && side.brush.color() != QColor(Qt::black))
+                appendNum(out, "\\brdrcf", colourIndex(side.brush.color()));
+        }
+        return true;
+    }
+
     void rowDefinition(QByteArray& out, QTextTable* t, int row)
     {
         const QTextTableFormat tf = t->format();
+        const int cols = t->columns();
+        // The row's own indent and gap when it was read with them.
+        int gap = pxToTwips(tf.cellPadding());
+        int left = pxToTwips(tf.leftMargin());
+        for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = t->cellAt(row, c);
+            if (cell.row() != row || cell.column() != c)
+                continue;
+            const QTextCharFormat f = cell.format();
+            if (f.hasProperty(RtfProperty::CellRowGap))
+                gap = f.intProperty(RtfProperty::CellRowGap);
+            if (f.hasProperty(RtfProperty::CellRowLeft))
+                left = f.intProperty(RtfProperty::CellRowLeft);
+            break;
+        }
         out.append("\\trowd");
-        appendNum(out, "\\trgaph", pxToTwips(tf.cellPadding()));
-        out.append("\\trleft0");
+        appendNum(out, "\\trgaph", gap);
+        appendNum(out, "\\trleft", left);
         const bool borders = tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None;
         const int brdrw = std::max(1, pxToTwips(tf.border()));
         const QList<QTextLength> widths = tf.columnWidthConstraints();
-        const int cols = t->columns();
-        int x = 0;
+        int x = left;
         for (int c = 0; c < cols; ++c) {
             const QTextTableCell cell = t->cellAt(row, c);
-            if (cell.row() != row)
-                out.append("\\clvmrg");
-            else if (cell.rowSpan() > 1)
-                out.append("\\clvmgf");
-            if (cell.column() != c)
-                out.append("\\clmrg");
-            else if (cell.columnSpan() > 1)
-                out.append("\\clmgf");
-            if (borders) {
-                for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) {
-                    out.append(side);
-                    appendNum(out, "\\brdrs\\brdrw", brdrw);
+            const QList<int> bounds = boundaries(cell);
+            const int n = cellsWrittenAt(cell, c);
+            for (int k = 0; k < n; ++k) {
+                if (cell.row() != row)
+                    out.append("\\clvmrg");
+                else if (cell.rowSpan() > 1)
+                    out.append("\\clvmgf");
+                if (!bounds.isEmpty()) {
+                    if (n > 1)
+                        out.append(k == 0 ? "\\clmgf" : "\\clmrg");
+                } else if (cell.column() != c) {
+                    out.append("\\clmrg");
+                } else if (cell.columnSpan() > 1) {
+                    out.append("\\clmgf");
                 }
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                if (cf.verticalAlignment() == QTextCharFormat::AlignMiddle)
+                    out.append("\\clvertalc");
+                else if (cf.verticalAlignment() == QTextCharFormat::AlignBottom)
+                    out.append("\\clvertalb");
+                if (!cellBorders(out, cf) && borders) {
+                    for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) {
+                        out.append(side);
+                        appendNum(out, "\\brdrs\\brdrw", brdrw);
+                    }
+                }
+                const QBrush bg = cf.background();
+                if (bg.style() != Qt::NoBrush)
+                    appendNum(out, "\\clcbpat", colourIndex(bg.color()));
+                // The cell's own width kind lets a reader keep automatic and
+                // relative widths; \cellx needs a position in any case.
+                const QTextLength l = c < widths.size() ? widths[c] : QTextLength();
+                int w = 9000 / std::max(cols, 1);
+                if (l.type() == QTextLength::FixedLength) {
+                    w = k < bounds.size() && bounds[k] > x ? bounds[k] - x : pxToTwips(l.rawValue());
+                    appendNum(out, "\\clftsWidth3\\clwWidth", w);
+                } else if (l.type() == QTextLength::PercentageLength) {
+                    w = roundToInt(9000 * l.rawValue() / 100.0);
+                    appendNum(out, "\\clftsWidth2\\clwWidth", roundToInt(l.rawValue() * 50));
+                } else {
+                    out.append("\\clftsWidth1");
+                }
+                if (k < bounds.size() && bounds[k] > x)
+                    x = bounds[k];
+                else
+                    x = int(std::min<qint64>(qint64(x) + std::max(w, 15), std::numeric_limits<int>::max()));
+                appendNum(out, "\\cellx", x);
             }
-            const QBrush bg = cell.format().background();
-            if (bg.style() != Qt::NoBrush)
-                appendNum(out, "\\clcbpat", colourIndex(bg.color()));
-            // The cell's own width kind lets a reader keep automatic and
-            // relative widths; \cellx needs a position in any case.
-            const QTextLength l = c < widths.size() ? widths[c] : QTextLength();
-            int w = 9000 / std::max(cols, 1);
-            if (l.type() == QTextLength::FixedLength) {
-                w = pxToTwips(l.rawValue());
-                appendNum(out, "\\clftsWidth3\\clwWidth", w);
-            } else if (l.type() == QTextLength::PercentageLength) {
-                w = roundToInt(9000 * l.rawValue() / 100.0);
-                appendNum(out, "\\clftsWidth2\\clwWidth", roundToInt(l.rawValue() * 50));
-            } else {
-                out.append("\\clftsWidth1");
-            }
-            x = int(std::min<qint64>(qint64(x) + std::max(w, 15), std::numeric_limits<int>::max()));
-            appendNum(out, "\\cellx", x);
         }
+    }
+
+    void emptyCell(int level)
+    {
+        body_.append("\\pard\\intbl");
+        if (level > 1)
+            appendNum(body_, "\\itap", level);
+        body_.append(level > 1 ? "\\nestcell\n" : "\\cell\n");
     }
 
     void writeTable(QTextTable* t, int level)
@@ -280,14 +369,13 @@ private:
             }
             for (int c = 0; c < cols; ++c) {
                 const QTextTableCell cell = t->cellAt(r, c);
-                if (cell.row() == r && cell.column() == c) {
+                int n = cellsWrittenAt(cell, c);
+                if (n > 0 && cell.row() == r && cell.column() == c) {
                     writeItems(itemsOf(cell.begin()), level, true);
-                } else {
-                    body_.append("\\pard\\intbl");
-                    if (level > 1)
-                        appendNum(body_, "\\itap", level);
-                    body_.append(level > 1 ? "\\nestcell\n" : "\\cell\n");
+                    --n;
                 }
+                for (; n > 0; --n)
+                    emptyCell(level);
             }
             if (level == 1) {
                 body_.append("\\row\n");
@@ -531,6 +619,15 @@ private:
     // --- pictures ----------------------------------------------------------------
     void writeImage(const QTextImageFormat& img)
     {
+        // An embedded object goes back as it came, its picture with it.
+        const QString object = img.stringProperty(RtfProperty::ImageObject);
+        if (!object.isEmpty()) {
+            const QByteArray raw = doc_.resource(QTextDocument::ImageResource, QUrl(object)).toByteArray();
+            if (raw.startsWith("{") && raw.endsWith("}")) {
+                body_.append(raw);
+                return;
+            }
+        }
         const QVariant res = doc_.resource(QTextDocument::ImageResource, QUrl(img.name()));
         QString type = img.stringProperty(RtfProperty::ImagePictureType);
         QByteArray bytes;

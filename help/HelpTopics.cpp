@@ -30,6 +30,7 @@ const Topic kEditorTopics[] = {
     {kSpelling, "spelling.html", nullptr},
     {kCommandLine, "commandline.html", nullptr},
     {kKeyboardCommands, "keyboard.html", nullptr},
+    {kLinks, "links.html", nullptr},
     {kWhatsNew, "whatsnew.html", nullptr},
 };
 

@@ -18,6 +18,7 @@ inline constexpr int kDescriptions = 30;
 inline constexpr int kSpelling = 40;
 inline constexpr int kCommandLine = 50;
 inline constexpr int kKeyboardCommands = 60;
+inline constexpr int kLinks = 70;
 inline constexpr int kViewerSetup = 200;  // and 210 ... 320, one per control
 inline constexpr int kWhatsNew = 1680;
 

@@ -55,6 +55,9 @@ enum class Fact {
     BranchLifted,       // the current branch's password is lifted
     PasswordsLifted,    // a password of the active catalogue was lifted
     BranchCopied,       // the local branch clipboard holds a branch
+    LinkBack,           // the active panel's link history can go back
+    LinkForward,        // ... and forward
+    BranchHasChildren,  // the current branch has children and is not closed
     Later,              // never holds: the command arrives with a later stage
     Count_
 };

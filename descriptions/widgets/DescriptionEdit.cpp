@@ -121,7 +121,8 @@ DescriptionEdit::DescriptionEdit(int panel, QWidget* parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setTabChangesFocus(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    background_ = descr::fromColorRef(descr::kEditorBackground);
+    ownBackground_ = descr::fromColorRef(descr::kEditorBackground);
+    background_ = ownBackground_;
     // The selection stays visible when the editor loses the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
@@ -185,6 +186,8 @@ void DescriptionEdit::installDocument(QTextDocument* doc)
     // new description is on screen (freeing a large one takes a while).
     // Laid out for the panel's zoom from the start.
     doc->documentLayout()->setPaintDevice(zoom_ == descr::kZoomDenominator ? nullptr : zoomDevice_.get());
+    // The link marks point into the old document.
+    linkMarks_.clear();
     QTextDocument* old = document();
     if (old && old->parent() != this)
         old = nullptr;  // the control's own: it deletes that one itself
@@ -288,11 +291,22 @@ void DescriptionEdit::applyAccess()
                                : Qt::TextEditorInteraction);
 }
 
+void DescriptionEdit::setOwnBackground(const QColor& c)
+{
+    const bool showingOwn = background_ == ownBackground_;
+    ownBackground_ = c;
+    if (!showingOwn)
+        return;
+    background_ = c;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, background_);
+    setPalette(pal);
+}
+
 void DescriptionEdit::applyBackground(const QByteArray& stored)
 {
-    const auto own = descr::fromColorRef(descr::kEditorBackground);
     const auto individual = rtfedit::individualBackground(stored);
-    background_ = individual ? descr::fromColorRef(*individual) : own;
+    background_ = individual ? descr::fromColorRef(*individual) : ownBackground_;
     storedBackground_ = rtfedit::hasIndividualBackground(stored);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, background_);
@@ -435,7 +449,14 @@ void DescriptionEdit::refreshHiddenMarks()
         }
     }
     hasHidden_ = any;
-    setExtraSelections(marks);
+    hiddenMarks_ = marks;
+    setExtraSelections(hiddenMarks_ + linkMarks_);
+}
+
+void DescriptionEdit::setLinkMarks(QList<ExtraSelection> marks)
+{
+    linkMarks_ = std::move(marks);
+    setExtraSelections(hiddenMarks_ + linkMarks_);
 }
 
 void DescriptionEdit::onContentsChange(int pos, int removed, int added)

@@ -69,6 +69,9 @@ public:
     // Background shown: the individual colour of the description or the
     // editor's own cream.
     QColor shownBackground() const { return background_; }
+    // The background of descriptions without one of their own (the setup
+    // dialog's description window colour).
+    void setOwnBackground(const QColor& c);
     // The description had an individual background colour when it was shown.
     bool storedBackground() const { return storedBackground_; }
 
@@ -86,6 +89,9 @@ public:
 
     // Re-marks hidden text (display only).
     void refreshHiddenMarks();
+    // Display-only marks of the links found in the text, shown with the
+    // marks of hidden text; dropped when another description is shown.
+    void setLinkMarks(QList<ExtraSelection> marks);
 
     // Enter interceptor: when it returns true, Enter is swallowed (the find
     // dialog takes it as find next).
@@ -143,7 +149,9 @@ private:
     bool hasHidden_ = false;
     bool ownListLabels_ = false;
     bool hiddenRefreshQueued_ = false;
+    QList<ExtraSelection> hiddenMarks_, linkMarks_;
     QColor background_;
+    QColor ownBackground_;
     bool storedBackground_ = false;
     std::function<bool()> enterInterceptor_;
 };

@@ -28,7 +28,7 @@ const CommandSpec kCommands[] = {
     {"optDelCatalog", nullptr, nullptr, "&Delete...", "Delete a catalogue", nullptr, "edit-delete", {}},
     {"optOptimize", nullptr, "spbOptimize", "Optimi&ze", "Optimize catalogue", nullptr, "run-build", F::Editable},
     {"spbCloseSecondCat", nullptr, nullptr, "Close", "Close the second catalogue", nullptr, "window-close", F::SecondOpen},
-    {"optSetup", nullptr, "spbSetup", "Se&tup...", "Setup", nullptr, "configure", later},
+    {"optSetup", nullptr, "spbSetup", "Se&tup...", "Setup", nullptr, "configure", {}},
     {"optExit", "poptExit", nullptr, "E&xit", "Exit", "Alt+X", "application-exit", {}},
 
     // Contents
@@ -83,6 +83,7 @@ const CommandSpec kCommands[] = {
     // View
     {"optViewMainPanel", nullptr, nullptr, "&Main panel", "Main tool bar", nullptr, nullptr, {}, true},
     {"optViewStatusBar", nullptr, nullptr, "&Status panel", "Status bar", nullptr, nullptr, {}, true},
+    {"optViewSetup", nullptr, nullptr, "&Panels...", "Show or hide the tool bars and panels", nullptr, "configure-toolbars", {}},
 
     // Help and tray
     {"optAbout", "poptAbout", nullptr, "&About...", "About Folian", nullptr, "help-about", {}},

@@ -57,6 +57,7 @@ inline constexpr Text MenuExpand{"Main Window", "optExpand", "&Expand"};
 inline constexpr Text MenuCollapse{"Main Window", "optCollapse", "&Collapse"};
 inline constexpr Text MenuSort{"Main Window", "optSort", "&Sort"};
 inline constexpr Text MenuDescription{"Main Window", "optDescript", "&Description"};
+inline constexpr Text MenuLinks{"Main Window", "optLinks", "&Links"};
 inline constexpr Text MenuView{"Main Window", "optView", "&View"};
 // Alt+H belongs to the contents panel, so Help takes Alt+P.
 inline constexpr Text MenuHelp{"Main Window", "optHelp", "Hel&p"};

@@ -8,16 +8,23 @@
 #include "EditorTexts.h"
 #include "FileCommands.h"
 #include "ProtectionCommands.h"
+#include "TfrmSetup.h"
 #include "TfrmSplash.h"
+#include "TfrmViewSetup.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/WindowTransparency.h"
+#include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionTools.h"
+#include "descriptions/widgets/ViewCommands.h"
 #include "desktop/ProgramIcons.h"
+#include "editor/PanelLayout.h"
 #include "editor/TutorialLocation.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
+#include "links/widgets/LinkCommands.h"
 #include "store/FileSet.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
@@ -35,6 +42,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -108,6 +116,8 @@ TfrmFolianMain::TfrmFolianMain(Settings& settings, CommandLine cmd, TfrmSplash* 
     buildStatusBar();
     buildTray();
     commands_->setStateSource([this] { return commandFacts(); });
+    // The setup and panel dialogs change the settings; the open panels follow.
+    connect(&settings_, &Settings::changed, this, &TfrmFolianMain::settingChanged);
 }
 
 TfrmFolianMain::~TfrmFolianMain()
@@ -162,10 +172,14 @@ void TfrmFolianMain::buildCommands()
     c.setHandler("optAbout", [this] { optAboutClick(); });
     c.setHandler("poptMainWindow", [this] { restoreFromTray(); });
     c.setHandler("optExit", [this] { close(); });
-    c.setHandler("optViewMainPanel",
-                 [this] { cbMainPanel_->setVisible((*commands_)["optViewMainPanel"]->isChecked()); });
-    c.setHandler("optViewStatusBar",
-                 [this] { statusBar()->setVisible((*commands_)["optViewStatusBar"]->isChecked()); });
+    c.setHandler("optViewMainPanel", [this] {
+        settings_.setBoolean(K::ViewMainPanel, (*commands_)["optViewMainPanel"]->isChecked());
+    });
+    c.setHandler("optViewStatusBar", [this] {
+        settings_.setBoolean(K::ViewStatusBar, (*commands_)["optViewStatusBar"]->isChecked());
+    });
+    c.setHandler("optSetup", [this] { optSetupClick(); });
+    c.setHandler("optViewSetup", [this] { optViewClick(); });
     for (int i = 0; i < kRecentCount; ++i)
         c.setHandler(recentItemName(i), [this, i] { optPO0Click(i); });
     fileCommands_ = new FileCommands(*this, this);
@@ -175,10 +189,12 @@ void TfrmFolianMain::buildCommands()
     arrange_ = new ArrangeCommands(*this, this, this);
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
     branches_->setQuickBadge([this] { return badgeCommands_->quickBadge(); });
+    links_ = new LinkCommands(*this, this);
     for (auto& p : panels_) {
         branches_->watchKeys(p->tree());
         branches_->watchKeys(p->description());
         arrange_->watchDrops(*p);
+        links_->watchEditor(p->description());
     }
 }
 
@@ -220,11 +236,17 @@ void TfrmFolianMain::buildMenus()
     QMenu* descr = bar->addMenu(tx(texts::MenuDescription));
     descr->setObjectName(QStringLiteral("optDescript"));
     tools_->fillDescriptionMenu(descr);
+    QMenu* linksMenu = descr->addMenu(tx(texts::MenuLinks));
+    linksMenu->setObjectName(QStringLiteral("optLinks"));
+    links_->fillMenu(linksMenu);
     c.addToMenu(descr, {nullptr, "optFindNote", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    // The editors' context menu offers the link commands too.
+    tools_->contextMenu()->addSeparator();
+    links_->fillMenu(tools_->contextMenu());
 
     QMenu* view = bar->addMenu(tx(texts::MenuView));
     view->setObjectName(QStringLiteral("optView"));
-    c.addToMenu(view, {"optViewMainPanel", "optViewStatusBar"});
+    c.addToMenu(view, {"optViewMainPanel", "optViewStatusBar", nullptr, "optViewSetup"});
 
     QMenu* help = bar->addMenu(tx(texts::MenuHelp));
     help->setObjectName(QStringLiteral("optHelp"));
@@ -252,6 +274,9 @@ void TfrmFolianMain::buildToolBars()
     cbMainPanel_->addSeparator();
     for (const char* n : {"optTreeView", "optContentsFont", "optPrevBranch", "optFindNode", "optFindNote",
                           "optPrintNote", "optSetup"})
+        c.addButton(cbMainPanel_, n);
+    cbMainPanel_->addSeparator();
+    for (const char* n : {"optBack", "optForw", "optInsLink", "optInsCont", "optMakePhone"})
         c.addButton(cbMainPanel_, n);
 
     // Branch commands sit above the tree.
@@ -348,6 +373,12 @@ void TfrmFolianMain::buildPanels()
         connect(t, &QWidget::customContextMenuRequested, this,
                 [this, t](const QPoint& pos) { showTreeContextMenu(t->tag(), pos); });
     }
+    // The formatting bar and ruler command (Ctrl+Shift+D) shows or hides both
+    // panels; their settings follow, and with them the panel dialog.
+    tools_->view()->setBarVisibilityHook([this](bool show) {
+        settings_.setBoolean(K::ViewDOpPanel, show);
+        settings_.setBoolean(K::ViewFormattingPanel, show);
+    });
     trCat->setFocusFollowsMouse([this] { return settings_.boolean(K::MouseFocus); });
     DescriptionContext* ctx = tools_->context();
     ctx->setTree(1, trCat);
@@ -451,11 +482,8 @@ void TfrmFolianMain::applyStoredLayout()
     const int w = settings_.integer(K::MainWindowWidth), h = settings_.integer(K::MainWindowHeight);
     if (w > 100 && h > 100)
         setGeometry(settings_.integer(K::MainWindowLeft), settings_.integer(K::MainWindowTop), w, h);
-    commands_->setChecked("optViewMainPanel", settings_.boolean(K::ViewMainPanel));
-    cbMainPanel_->setVisible(settings_.boolean(K::ViewMainPanel));
-    commands_->setChecked("optViewStatusBar", settings_.boolean(K::ViewStatusBar));
-    statusBar()->setVisible(settings_.boolean(K::ViewStatusBar));
-    commands_->setChecked("optTreeView", settings_.boolean(K::TreeView));
+    applyPanelLayout();
+    applyBackgrounds();
     splitter1_->setSizes({settings_.integer(K::SplitterLeft), std::max(200, width() - settings_.integer(K::SplitterLeft))});
     applySettings();
 }
@@ -475,9 +503,112 @@ void TfrmFolianMain::applySettings()
         pal.setColor(QPalette::Text, settings_.contentsFontColour());
         p->tree()->setPalette(pal);
     }
-    // The description editor keeps its own background (ColorOpWin is the
-    // setup dialog's).
+    for (auto& p : panels_)
+        p->description()->setOwnBackground(settings_.colour(K::ColorOpWin));
     setContentsFont(settings_.contentsFont());
+    for (auto& p : panels_)
+        p->tree()->viewport()->update();
+}
+
+void TfrmFolianMain::settingChanged(Settings::Key k)
+{
+    for (const PanelLayoutEntry& e : panelLayout())
+        if (e.setting == k) {
+            applyPanelLayout();
+            return;
+        }
+    for (int i = 0; i < TfrmSetup::BackgroundCount; ++i)
+        if (TfrmSetup::backgroundKey(i) == k) {
+            applyBackgrounds();
+            return;
+        }
+    switch (k) {
+    case K::ChkColorClosedNodes:
+    case K::ColorClosedNodes:
+    case K::ColorProtFromEdit:
+    case K::ColorProtFromDelete:
+    case K::ColorCatWin:
+    case K::ColorOpWin:
+    case K::ContFontColor:
+        applySettings();
+        break;
+    case K::TransparentPercent:
+        applyFindWindowTransparency(settings_.integer(K::TransparentPercent));
+        break;
+    default:
+        break; // read where it is used
+    }
+}
+
+void TfrmFolianMain::applyPanelLayout()
+{
+    for (const PanelLayoutEntry& e : panelLayout()) {
+        const bool on = settings_.boolean(e.setting);
+        const QString target = QString::fromLatin1(e.target);
+        if (e.setting == K::TreeView) {
+            commands_->setChecked("optTreeView", on);
+            updatePanelsVisibility();
+            continue;
+        }
+        if (e.setting == K::ViewMainPanel)
+            commands_->setChecked("optViewMainPanel", on);
+        if (e.setting == K::ViewStatusBar)
+            commands_->setChecked("optViewStatusBar", on);
+        QWidget* w = target == u"StatusBar" ? statusBar() : findChild<QWidget*>(target);
+        if (!w)
+            continue; // a panel the editor does not have yet keeps its setting only
+        // A bar of the description tools is shown only when it holds commands.
+        auto* bar = qobject_cast<QToolBar*>(w);
+        const bool empty = bar && bar->parentWidget() == tools_->bar() && bar->actions().isEmpty();
+        w->setVisible(on && !empty);
+    }
+    commands_->setChecked("optHideTBNote",
+                          settings_.boolean(K::ViewDOpPanel) && settings_.boolean(K::ViewFormattingPanel));
+}
+
+void TfrmFolianMain::applyBackgrounds()
+{
+    static const char* const targets[TfrmSetup::BackgroundCount] = {"cbMainPanel", "cbarDescr", "pnlRuler",
+                                                                     "pnlContentsOp", "pnlZnak", "sbAllZnak"};
+    for (int i = 0; i < TfrmSetup::BackgroundCount; ++i) {
+        QWidget* w = findChild<QWidget*>(QString::fromLatin1(targets[i]));
+        if (!w)
+            continue;
+        QPalette pal = QApplication::palette(w);
+        // A bar without a stored background keeps its own colour, which is
+        // then stored as its value (so the setup dialog shows it).
+        if (settings_.string(TfrmSetup::backgroundKey(i)).isEmpty()) {
+            const QSignalBlocker quiet(settings_);
+            settings_.setString(TfrmSetup::backgroundKey(i),
+                                QString::number(Settings::toBgr(pal.color(QPalette::Window))));
+        }
+        const QString stored = settings_.string(TfrmSetup::backgroundKey(i));
+        if (const auto colour = TfrmSetup::backgroundColour(stored)) {
+            pal.setColor(QPalette::Window, *colour);
+            pal.setColor(QPalette::Button, *colour);
+        } else if (!stored.isEmpty()) {
+            // A picture that does not load leaves the panel as it is.
+            const QPixmap picture(stored);
+            if (!picture.isNull())
+                pal.setBrush(QPalette::Window, QBrush(picture));
+        }
+        w->setAutoFillBackground(true);
+        w->setPalette(pal);
+        w->update();
+    }
+}
+
+void TfrmFolianMain::optSetupClick()
+{
+    TfrmSetup dialog(settings_, FileAssociation::Places::native(), this);
+    dialog.exec();
+}
+
+void TfrmFolianMain::optViewClick()
+{
+    settings_.setBoolean(K::TreeView, (*commands_)["optTreeView"]->isChecked());
+    TfrmViewSetup dialog(settings_, this);
+    dialog.exec();
 }
 
 void TfrmFolianMain::storeWindowSettings()
@@ -568,6 +699,8 @@ Facts TfrmFolianMain::commandFacts() const
     f.set(Fact::PasswordsLifted, open && d.passwordsLifted());
     f.set(Fact::BranchCopied, arrange_ && !arrange_->clipboard().isEmpty());
     tools_->addFacts(f);
+    if (links_)
+        links_->addFacts(f);
     return f;
 }
 
@@ -648,6 +781,7 @@ void TfrmFolianMain::optDelObsoleteClick()
 
 void TfrmFolianMain::spbTreeViewClick()
 {
+    settings_.setBoolean(K::TreeView, (*commands_)["optTreeView"]->isChecked());
     updatePanelsVisibility();
     for (auto& p : panels_)
         p->description()->viewport()->update();
@@ -793,6 +927,10 @@ void TfrmFolianMain::closeEvent(QCloseEvent* e)
         prompter().message(tx(texts::SettingsNotWritten), Severity::Warning);
     tray_->hide();
     e->accept();
+    // "Exit" from the tray menu closes a hidden window, which does not end
+    // the program by itself.
+    if (!isVisible())
+        QCoreApplication::quit();
 }
 
 // ---------------------------------------------------------------- opening

@@ -9,6 +9,7 @@
 // Every command's enabled state comes from one function (commandFacts): what
 // holds for the active panel's catalogue and description now.
 #include "EditorHost.h"
+#include "common/Settings.h"
 #include "TfrmSplash.h"
 #include "editor/CommandLine.h"
 #include "tree/BadgeImages.h"
@@ -41,6 +42,7 @@ class FileCommands;
 class HelpCommands;
 class ProtectionCommands;
 class UnlockBox;
+class LinkCommands;
 class Settings;
 
 class TfrmFolianMain : public QMainWindow, public EditorHost {
@@ -86,6 +88,7 @@ public:
     ArrangeCommands* arrangeCommands() const { return arrange_; }
     BadgeCommands* badgeCommands() const { return badgeCommands_; }
     UnlockBox* unlockBox() const { return gbPswrd_; }
+    LinkCommands* linkCommands() const { return links_; }
 
     QString programFolder() const;
     QString tutorialPath() const;
@@ -110,6 +113,13 @@ public:
     void storeWindowSettings();
     // The settings changed (setup dialog): apply them to the widgets.
     void applySettings();
+    void settingChanged(Settings::Key k);
+    // Shows or hides each panel of the layout table as its setting says.
+    void applyPanelLayout();
+    // Each pictured bar's background picture or colour.
+    void applyBackgrounds();
+    void optSetupClick();
+    void optViewClick();
 
     // Opening (the rules live in the catalogue's document).
     void OpenCatalog(const QString& folder, const QString& fileName, int panel);
@@ -157,6 +167,7 @@ private:
     ProtectionCommands* protection_ = nullptr;
     ArrangeCommands* arrange_ = nullptr;
     BadgeCommands* badgeCommands_ = nullptr;
+    LinkCommands* links_ = nullptr;
     BadgeImages badges_;
     std::array<std::unique_ptr<CatalogueDocument>, 2> documents_;
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;

@@ -1,6 +1,7 @@
 #include "TfrmSplash.h"
 
 #include "EditorTexts.h"
+#include "common/widgets/WindowTransparency.h"
 #include "tree/BadgeImages.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ QString TfrmSplash::text() const { return lblSplash_->text(); }
 
 void TfrmSplash::setTransparency(int percent)
 {
-    setWindowOpacity((100 - std::clamp(percent, 0, 100)) / 100.0);
+    setWindowTransparency(this, percent);
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

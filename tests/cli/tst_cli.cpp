@@ -341,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(treeOf(cat), QStringLiteral("A\\x1b[2J\t1\t0\t0\nB\\x09C\\x07\t2\t1\t0\n"));
         const Run show = cli({"show", path(cat), "--cid", "1"});
         QVERIFY(show.out.startsWith(QStringLiteral("Caption: A\\x1b[2J\nPath: A\\x1b[2J\n")));
-        QVERIFY2(show.out.endsWith(QStringLiteral("Description:\nesc\\x1bnul\\x00hex\\x1b end\ttab\nsecond\n")),
+        QVERIFY2(show.out.endsWith(QStringLiteral("Description:\nesc\\x1bnulhex\\x1b end\ttab\nsecond\n")),
                  qPrintable(show.out));
         const Run missing = cli({"show", path(cat), "--path", "Z\x1b[2J"});
         QCOMPARE(missing.code, 1);

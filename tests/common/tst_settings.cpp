@@ -3,7 +3,9 @@
 #include "common/TextScrambler.h"
 #include "support/StoreFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +192,35 @@ private Q_SLOTS:
         Settings t(where());
         t.read();
         QCOMPARE(t.integer(K::CompressionLevel), 2);
+    }
+
+    // A store cut off or overwritten with bytes that are no settings file at
+    // all is read as far as it goes; no crash, first-run values for the rest.
+    void damagedStoreIsReadAsFarAsItIsSound_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mainWidth");
+        QTest::newRow("binary noise") << QByteArray("\x00\xff\xfe[[[\x01=\x02\n\x00\x00", 12) << 1000;
+        QTest::newRow("cut off in a line") << QByteArray("[General]\nMainWindowWidth=812\nActiveImagesSet=2") << 812;
+        QTest::newRow("wrong types") << QByteArray("[General]\nMainWindowWidth=wide\n"
+                                                   "ActiveImagesSet=blue\nOpenLastCatalog=perhaps\n") << 1000;
+    }
+    void damagedStoreIsReadAsFarAsItIsSound()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, mainWidth);
+        QDir().mkpath(QFileInfo(registry()).absolutePath());
+        QFile f(registry());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        Settings s(where());
+        QVERIFY(!s.read()); // something that must exist is missing: a first run
+        QCOMPARE(s.integer(K::MainWindowWidth), mainWidth);
+        QCOMPARE(s.integer(K::AutosaveEvery), 10);
+        QCOMPARE(s.integer(K::CompressionLevel), 2);
+        QCOMPARE(s.boolean(K::OpenLastCatalog), true);
+        QCOMPARE(s.string(K::DefaultFontName), QString("Arial"));
     }
 
     void recentFiles()

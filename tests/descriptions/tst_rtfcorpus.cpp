@@ -9,7 +9,6 @@
 #include "descriptions/RtfWriter.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTextDocument>
@@ -77,11 +76,25 @@ const Exception kExceptions[] = {
 class TestRtfCorpus : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void corpusIsPresent();
     void extractor_data();
     void extractor();
     void reader_data() { extractor_data(); }
     void reader();
 };
+
+// The corpus lives outside the repository. Under CI (CI=true) a missing
+// corpus fails; elsewhere the skip is said loudly.
+void TestRtfCorpus::corpusIsPresent()
+{
+    if (!corpusDir().isEmpty()
+        && QDirIterator(corpusDir(), {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories).hasNext())
+        return;
+    if (qEnvironmentVariable("CI") == u"true")
+        QFAIL("the shared RTF corpus is missing: the corpus checks cannot run");
+    qWarning("******** the shared RTF corpus is missing: the corpus checks were SKIPPED ********");
+    QSKIP("shared RTF corpus missing");
+}
 
 void TestRtfCorpus::extractor_data()
 {
@@ -111,10 +124,7 @@ void TestRtfCorpus::extractor()
     QVERIFY(in.open(QIODevice::ReadOnly));
     QVERIFY(ex.open(QIODevice::ReadOnly));
     const QByteArray data = in.readAll();
-    QElapsedTimer t;
-    t.start();
     const QString got = normalized(rtfToPlainText(data));
-    QVERIFY2(t.elapsed() < 5000, "extraction too slow");
     const QString want = normalized(QString::fromUtf8(ex.readAll()));
     for (const Exception& e : kExceptions)
         QEXPECT_FAIL(e.file, e.reason, Continue);
@@ -129,11 +139,8 @@ void TestRtfCorpus::reader()
     QVERIFY(in.open(QIODevice::ReadOnly));
     QVERIFY(ex.open(QIODevice::ReadOnly));
     const QByteArray data = in.readAll();
-    QElapsedTimer t;
-    t.start();
     QTextDocument doc;
     readRtf(data, &doc);
-    QVERIFY2(t.elapsed() < 10000, "reading too slow");
     const QString got = normalized(documentText(doc));
     const QString want = normalized(QString::fromUtf8(ex.readAll()));
 

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void roundTripsPlainText_data();
     void roundTripsPlainText();
     void escapesSpecialCharacters();
+    void survivesHostileInput_data();
     void survivesHostileInput();
 };
 
@@ -51,6 +52,8 @@ void TestRtfPlainText::extractsBasics_data()
     QTest::newRow("hidden kept") << QByteArray("{\\rtf1 a{\\v b}c}") << QString("abc");
     QTest::newRow("trailing garbage") << QByteArray("{\\rtf1 a}junk") << QString("a");
     QTest::newRow("background group") << QByteArray("{\\rtf1 a{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}}}}}") << QString("a");
+    QTest::newRow("symbol font") << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 a\\'61\\'b7\\'e5 p\\'ff}")
+                                 << QString::fromUtf8("αα•∑ π\uf0ff");
     QTest::newRow("upr") << QByteArray("{\\rtf1{\\upr{ansi}{\\*\\ud{uni}}}}") << QString("uni");
 }
 
@@ -104,17 +107,31 @@ void TestRtfPlainText::escapesSpecialCharacters()
     QCOMPARE(rtfToPlainText(rtf), QString("a{b}\\c\nd"));
 }
 
+// Deep nesting, unbalanced braces, truncated control words, \bin past the
+// end, characters that are no text.
+void TestRtfPlainText::survivesHostileInput_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("deep, flattened past the cap")
+        << "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}" << QString("xy");
+    QTest::newRow("511 deep") << "{\\rtf1 " + QByteArray(510, '{') + "{\\b x}" + QByteArray(510, '}') + "y}" << QString("xy");
+    QTest::newRow("unbalanced") << QByteArray("{\\rtf1 a}}}}b") << QString("a");
+    QTest::newRow("truncated word") << QByteArray("{\\rtf1 a\\") << QString("a");
+    QTest::newRow("bin past end") << QByteArray("{\\rtf1 a\\bin999999") << QString("a");
+    QTest::newRow("huge \\u, bad hex") << QByteArray("{\\rtf1 a\\u99999999999999999999 b\\'zz}") << QString("azz");
+    QTest::newRow("long word") << "{\\rtf1 \\" + QByteArray(1000, 'a') + " x}" << QString("x");
+    QTest::newRow("\\u0") << QByteArray("{\\rtf1 a\\u0 ?b}") << QString("ab");
+    QTest::newRow("zero byte") << QByteArray("{\\rtf1 a\\'00b}") << QString("ab");
+    QTest::newRow("\\u out of range") << QByteArray("{\\rtf1 a\\u-70000 ?b\\u70000 ?c}") << QString("abc");
+    QTest::newRow("hex split by a line end") << QByteArray("{\\rtf1\\ansi caf\\'e\r\n9!}") << QString::fromUtf8("café!");
+}
+
 void TestRtfPlainText::survivesHostileInput()
 {
-    // Deep nesting, unbalanced braces, truncated control words and \bin past the end.
-    QByteArray deep = "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}";
-    QCOMPARE(rtfToPlainText(deep), QString("y"));
-    QCOMPARE(rtfToPlainText("{\\rtf1 a}}}}b"), QString("a"));
-    QCOMPARE(rtfToPlainText("{\\rtf1 a\\"), QString("a"));
-    QCOMPARE(rtfToPlainText("{\\rtf1 a\\bin999999"), QString("a"));
-    QCOMPARE(rtfToPlainText("{\\rtf1 a\\u99999999999999999999 b\\'zz}"), QString("azz"));
-    const QByteArray longWord = "{\\rtf1 \\" + QByteArray(1000, 'a') + " x}";
-    QCOMPARE(rtfToPlainText(longWord), QString("x"));
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QCOMPARE(rtfToPlainText(rtf), text);
 }
 
 QTEST_GUILESS_MAIN(TestRtfPlainText)

@@ -250,6 +250,84 @@ private Q_SLOTS:
         }
     }
 
+    // Rows are added in batches while a table is read; the table ends with
+    // exactly the rows the file has, the last one also without its \row.
+    void tableKeepsItsRowCount_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("lastRowEnded");
+        for (int rows : {1, 2, 3, 4, 5, 17, 64, 65})
+            QTest::addRow("%d rows", rows) << rows << true;
+        QTest::newRow("9 rows, last unended") << 9 << false;
+    }
+
+    void tableKeepsItsRowCount()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, lastRowEnded);
+        QByteArray rtf = "{\\rtf1\\trowd\\cellx1000\\cellx2000\n";
+        for (int r = 0; r < rows; ++r)
+            rtf += "\\intbl r" + QByteArray::number(r) + "\\cell x\\cell" + (r + 1 < rows || lastRowEnded ? "\\row\n" : "");
+        rtf += "\\pard after\\par}";
+        readRtf(rtf, &doc);
+        QTextTable* t = tableOf(blockOf(doc, "r0"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), rows);
+        QCOMPARE(t->columns(), 2);
+        QCOMPARE(t->cellAt(rows - 1, 0).firstCursorPosition().block().text(), "r" + QString::number(rows - 1));
+        QCOMPARE(t->cellAt(rows - 1, 1).firstCursorPosition().block().text(), QString("x"));
+        QVERIFY(!tableOf(blockOf(doc, "after")));
+        QCOMPARE(t->lastPosition() + 1, blockOf(doc, "after").position());
+    }
+
+    // Each row keeps its own grid: merged cells and short rows span, the
+    // row's indent and gap, vertical alignment and each side's border.
+    void tableRowsKeepTheirGrid()
+    {
+        read("table-grid.rtf");
+        QTextTable* t = tableOf(blockOf(doc, "a1"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), 3);
+        QCOMPARE(t->columns(), 3);
+        QCOMPARE(t->cellAt(0, 1).columnSpan(), 2);   // \clmgf \clmrg
+        QCOMPARE(t->cellAt(0, 1).firstCursorPosition().block().text(), QString("m"));
+        QCOMPARE(t->cellAt(1, 1).columnSpan(), 2);   // a row of two cells
+        QCOMPARE(t->cellAt(1, 1).firstCursorPosition().block().text(), QString("b2"));
+        QCOMPARE(t->cellAt(1, 0).rowSpan(), 2);      // \clvmgf \clvmrg
+        QCOMPARE(t->cellAt(2, 0).row(), 1);
+        QCOMPARE(t->cellAt(1, 0).firstCursorPosition().block().text(), QString("v"));
+        QCOMPARE(t->cellAt(2, 1).firstCursorPosition().block().text(), QString("c2"));
+        QCOMPARE(t->cellAt(2, 2).firstCursorPosition().block().text(), QString("c3"));
+        QCOMPARE(documentText(doc), QString("a1\nm\nv\nb2\nc2\nc3\nafter"));
+
+        const QTextTableCellFormat a1 = t->cellAt(0, 0).format().toTableCellFormat();
+        QCOMPARE(a1.verticalAlignment(), QTextCharFormat::AlignMiddle);
+        QCOMPARE(t->cellAt(2, 1).format().verticalAlignment(), QTextCharFormat::AlignBottom);
+        QCOMPARE(a1.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+        QCOMPARE(a1.topBorder(), 10 / 15.0);
+        QCOMPARE(a1.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+        QCOMPARE(a1.bottomBorder(), 2.0);
+        QCOMPARE(a1.bottomBorderBrush().color(), QColor(255, 0, 0));
+        QCOMPARE(a1.leftBorderStyle(), QTextFrameFormat::BorderStyle_None);
+        QCOMPARE(a1.rightBorder(), 0.0);
+        QCOMPARE(a1.intProperty(RtfProperty::CellRowLeft), -70);
+        QCOMPARE(a1.intProperty(RtfProperty::CellRowGap), 70);
+        QCOMPARE(t->cellAt(0, 1).format().property(RtfProperty::CellBoundaries).value<QList<int>>(),
+                 (QList<int>{4000, 6000}));
+        QCOMPARE(t->cellAt(1, 1).format().property(RtfProperty::CellBoundaries).value<QList<int>>(),
+                 (QList<int>{6000}));
+    }
+
+    // The block Qt keeps in front of a table that starts the text is no
+    // blank line.
+    void tableAtTheStart()
+    {
+        readRtf("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par}", &doc);
+        QCOMPARE(documentText(doc), QString("a\nb\nafter"));
+        QVERIFY(doc.begin().blockFormat().boolProperty(RtfProperty::BlockBeforeTable));
+        QVERIFY(!writeRtf(doc).contains("\\viewkind4\n\\pard"));
+    }
+
     void tableWithoutFinalRow()
     {
         read("table-unterminated.rtf");
@@ -293,14 +371,188 @@ private Q_SLOTS:
         QVERIFY(!tableOf(blockOf(doc, "after")));
     }
 
+    // Every limit the reader puts on hostile input, at the limit and one
+    // past it.
+    void tableNestingIsCapped_data()
+    {
+        QTest::addColumn<int>("itap");
+        QTest::addColumn<int>("depth");
+        QTest::newRow("16") << 16 << 16;
+        QTest::newRow("17") << 17 << 16;
+        QTest::newRow("64") << 64 << 16;
+    }
+
     void tableNestingIsCapped()
     {
-        readRtf("{\\rtf1\\pard\\intbl\\itap64 deep\\nestcell\\pard after\\par}", &doc);
-        int depth = 0;
+        QFETCH(int, itap);
+        QFETCH(int, depth);
+        readRtf("{\\rtf1\\pard\\intbl\\itap" + QByteArray::number(itap) + " deep\\nestcell\\pard after\\par}", &doc);
+        int found = 0;
         for (QTextFrame* f = QTextCursor(blockOf(doc, "deep")).currentFrame(); f != doc.rootFrame(); f = f->parentFrame())
-            depth += qobject_cast<QTextTable*>(f) ? 1 : 0;
-        QCOMPARE(depth, 16);
+            found += qobject_cast<QTextTable*>(f) ? 1 : 0;
+        QCOMPARE(found, depth);
         QVERIFY(!tableOf(blockOf(doc, "after")));
+    }
+
+    void tableCountIsCapped_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("tables");
+        QTest::newRow("10000") << 10000 << 10000;
+        QTest::newRow("10001") << 10001 << 10000;
+    }
+
+    void tableCountIsCapped()
+    {
+        QFETCH(int, count);
+        QFETCH(int, tables);
+        QByteArray rtf = "{\\rtf1\n";
+        for (int k = 0; k < count; ++k)
+            rtf += "\\trowd\\cellx1000\\pard\\intbl t" + QByteArray::number(k) + "\\cell\\row\\pard p\\par\n";
+        rtf += "}";
+        readRtf(rtf, &doc);
+        int found = 0;
+        for (QTextFrame* f : doc.rootFrame()->childFrames())
+            found += qobject_cast<QTextTable*>(f) ? 1 : 0;
+        QCOMPARE(found, tables);
+        const QString last = "t" + QString::number(count - 1);
+        QCOMPARE(blockOf(doc, last).text(), last);   // kept, as text past the limit
+        QCOMPARE(bool(tableOf(blockOf(doc, last))), count <= tables);
+    }
+
+    void columnCountIsCapped_data()
+    {
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("64") << 64 << 64;
+        QTest::newRow("65") << 65 << 64;
+    }
+
+    void columnCountIsCapped()
+    {
+        QFETCH(int, cells);
+        QFETCH(int, columns);
+        QByteArray rtf = "{\\rtf1\\trowd";
+        for (int c = 1; c <= cells; ++c)
+            rtf += "\\cellx" + QByteArray::number(c * 100);
+        rtf += "\\pard\\intbl";
+        for (int c = 0; c < cells; ++c)
+            rtf += " c" + QByteArray::number(c) + "\\cell";
+        rtf += "\\row}";
+        readRtf(rtf, &doc);
+        QTextTable* t = tableOf(blockOf(doc, "c0"));
+        QVERIFY(t);
+        QCOMPARE(t->columns(), columns);
+        // What does not fit is in the last cell.
+        QCOMPARE(t->cellAt(blockOf(doc, "c" + QString::number(cells - 1)).position()).column(), columns - 1);
+    }
+
+    void mergeCountIsCapped_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("1000") << 1000;
+        QTest::newRow("1001") << 1001;
+    }
+
+    void mergeCountIsCapped()
+    {
+        QFETCH(int, rows);
+        QByteArray rtf = "{\\rtf1\n";
+        for (int r = 0; r < rows; ++r)
+            rtf += "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\pard\\intbl r" + QByteArray::number(r) + "\\cell\\cell\\row\n";
+        rtf += "}";
+        readRtf(rtf, &doc);
+        QTextTable* t = tableOf(blockOf(doc, "r0"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), rows);
+        QCOMPARE(t->cellAt(999, 0).columnSpan(), 2);
+        QCOMPARE(t->cellAt(rows - 1, 0).columnSpan(), rows <= 1000 ? 2 : 1);
+        QCOMPARE(t->cellAt(rows - 1, 0).firstCursorPosition().block().text(), "r" + QString::number(rows - 1));
+    }
+
+    void listLevelsAreCapped_data()
+    {
+        QTest::addColumn<int>("ilvl");
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("8") << 8 << 9 << "L8 1";
+        QTest::newRow("9") << 9 << 9 << "L8 1";
+        QTest::newRow("99") << 99 << 9 << "L8 1";
+    }
+
+    void listLevelsAreCapped()
+    {
+        QFETCH(int, ilvl);
+        QFETCH(int, indent);
+        QFETCH(QString, label);
+        // Ten levels defined: the tenth is one too many.
+        QByteArray rtf = "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1";
+        for (int k = 0; k < 10; ++k)
+            rtf += "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04L" + QByteArray::number(k) + " \\'0" +
+                   QByteArray::number(k) + ";}}";
+        rtf += "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+               "\\pard\\ls1\\ilvl" + QByteArray::number(ilvl) + " item\\par}";
+        readRtf(rtf, &doc);
+        const QTextBlock item = blockOf(doc, "item");
+        QVERIFY(item.textList());
+        QCOMPARE(item.textList()->format().indent(), indent);
+        QCOMPARE(listLabel(item), label);
+    }
+
+    void pictureSizeIsCapped_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("shownWidth");
+        QTest::addColumn<qreal>("shownHeight");
+        QTest::newRow("16384") << 16384 << 16384.0 << 100.0;
+        QTest::newRow("16385") << 16385 << 16384.0 << 100.0 * 16384 / 16385;
+    }
+
+    void pictureSizeIsCapped()
+    {
+        QFETCH(int, width);
+        QFETCH(qreal, shownWidth);
+        QFETCH(qreal, shownHeight);
+        readRtf("{\\rtf1{\\pict\\pngblip\\picw" + QByteArray::number(width) + "\\pich100 89504e47}x}", &doc);
+        const QList<QTextImageFormat> imgs = images(doc);
+        QCOMPARE(imgs.size(), 1);
+        QCOMPARE(imgs[0].width(), shownWidth);
+        QCOMPARE(imgs[0].height(), shownHeight);
+        QCOMPARE(imgs[0].intProperty(RtfProperty::ImagePicWidth), width);   // written back as it came
+    }
+
+    void defaultFontBeforeTheFirstFontChange()
+    {
+        readRtf("{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}before {\\f0 arial }{\\plain plain }\\f0 after}", &doc);
+        QCOMPARE(formatOf(doc, "before").fontFamilies().toStringList(), QStringList{"Courier New"});
+        QCOMPARE(formatOf(doc, "arial").fontFamilies().toStringList(), QStringList{"Arial"});
+        QCOMPARE(formatOf(doc, "plain").fontFamilies().toStringList(), QStringList{"Courier New"});
+        QCOMPARE(formatOf(doc, "after").fontFamilies().toStringList(), QStringList{"Arial"});
+    }
+
+    void hexEscapeSplitByALineEnd()
+    {
+        readRtf("{\\rtf1\\ansi caf\\'e\r\n9 na\\'e\n\n\nfve}", &doc);
+        QCOMPARE(documentText(doc), QString::fromUtf8("café naïve"));
+    }
+
+    // Groups nested past the cap keep their text, in the format of the
+    // deepest group kept.
+    void textPastTheDepthCap_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("510") << 510;
+        QTest::newRow("511") << 511;
+        QTest::newRow("512") << 512;
+        QTest::newRow("600") << 600;
+    }
+
+    void textPastTheDepthCap()
+    {
+        QFETCH(int, depth);
+        readRtf("{\\rtf1 a" + QByteArray(depth, '{') + "\\b deep\\u1046?" + QByteArray(depth, '}') + " z}", &doc);
+        QCOMPARE(documentText(doc), QString::fromUtf8("adeepЖ z"));
+        QVERIFY(!formatOf(doc, "z").font().bold());
     }
 
     void pictures()
@@ -376,28 +628,30 @@ private Q_SLOTS:
     void hostileInput_data()
     {
         QTest::addColumn<QByteArray>("rtf");
-        QTest::newRow("deep") << "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}";
-        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 a}}}}b");
-        QTest::newRow("truncated word") << QByteArray("{\\rtf1 a\\");
-        QTest::newRow("bin past end") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin999999 xx");
-        QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999 a\\li-99999999999 b\\cellx99999999999\\u99999999 c}");
-        QTest::newRow("cells without table") << QByteArray("{\\rtf1 a\\cell b\\row\\nestcell\\nestrow c\\par}");
-        QTest::newRow("itap jump") << QByteArray("{\\rtf1\\pard\\intbl\\itap60 x\\nestcell\\nestrow\\pard y}");
-        QTest::newRow("list refs") << QByteArray("{\\rtf1\\ls-5\\ilvl99 a\\par\\ls999999 b\\par}");
-        QTest::newRow("empty picture") << QByteArray("{\\rtf1{\\pict}{\\pict\\dibitmap0 00}{\\pict\\jpegblip zz}x}");
-        QTest::newRow("huge picture") << QByteArray("{\\rtf1{\\pict\\pngblip\\picw99999999999\\pich99999999999\\picscalex9999999 89504e47}x}");
-        QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("deep") << "{\\rtf1 " + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "y}" << QString("xy");
+        QTest::newRow("unbalanced") << QByteArray("{\\rtf1 a}}}}b") << QString("a");
+        QTest::newRow("truncated word") << QByteArray("{\\rtf1 a\\") << QString("a");
+        QTest::newRow("bin past end") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin999999 xx") << QString("a");
+        QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999 a\\li-99999999999 b\\cellx99999999999\\u99999999 c}") << QString("ab");
+        QTest::newRow("cells without table") << QByteArray("{\\rtf1 a\\cell b\\row\\nestcell\\nestrow c\\par}") << QString("a\nb\n\n\n\nc");
+        QTest::newRow("itap jump") << QByteArray("{\\rtf1\\pard\\intbl\\itap60 x\\nestcell\\nestrow\\pard y}") << "x" + QString(15, u'\n') + "\ny";
+        QTest::newRow("list refs") << QByteArray("{\\rtf1\\ls-5\\ilvl99 a\\par\\ls999999 b\\par}") << QString("a\nb");
+        QTest::newRow("empty picture") << QByteArray("{\\rtf1{\\pict}{\\pict\\dibitmap0 00}{\\pict\\jpegblip zz}x}") << QString("x");
+        QTest::newRow("huge picture") << QByteArray("{\\rtf1{\\pict\\pngblip\\picw99999999999\\pich99999999999\\picscalex9999999 89504e47}x}") << QString("x");
+        QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}") << QString("ab");
     }
 
     void hostileInput()
     {
         QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
         readRtf(rtf, &doc);
-        QVERIFY(doc.characterCount() >= 1);
+        QCOMPARE(documentText(doc), text);
         // What was read can be written and read again.
         QTextDocument again;
         readRtf(writeRtf(doc), &again);
-        QCOMPARE(documentText(again), documentText(doc));
+        QCOMPARE(documentText(again), text);
     }
 };
 

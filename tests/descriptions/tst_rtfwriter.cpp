@@ -153,6 +153,83 @@ private Q_SLOTS:
         QCOMPARE(writeRtf(second), written);
     }
 
+    // Rows are written with their own cells, merges, indent, gap, vertical
+    // alignment and borders, as they were read.
+    void tableRowsAsRead()
+    {
+        QTextDocument doc;
+        readRtf(rtfFixture(QStringLiteral("table-grid.rtf")), &doc);
+        const QByteArray rtf = writeRtf(doc);
+        const QRegularExpression words(QStringLiteral(
+            "\\\\(trgaph-?\\d+|trleft-?\\d+|clmgf|clmrg|clvmgf|clvmrg|clvertal[cb]|cellx\\d+)"));
+        QStringList rows;
+        for (const QString& row : QString::fromLatin1(rtf).split(QStringLiteral("\\trowd")).mid(1)) {
+            QStringList found;
+            for (const auto& m : words.globalMatch(row.section(u'\n', 0, 0)))
+                found << m.captured(1);
+            rows << found.join(u' ');
+        }
+        QCOMPARE(rows, (QStringList{
+            "trgaph70 trleft-70 clvertalc cellx2000 clmgf cellx4000 clmrg cellx6000",
+            "trgaph70 trleft-70 clvmgf cellx2000 cellx6000",
+            "trgaph70 trleft-70 clvmrg cellx2000 clvertalb cellx3000 cellx6000"}));
+        QVERIFY(rtf.contains("\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\brdrw30\\brdrcf1\\clftsWidth3"));
+        // Three cells, then two, then three again.
+        const QList<QByteArray> bodies = rtf.split('\n');
+        int cells = 0;
+        QList<int> perRow;
+        for (const QByteArray& line : bodies) {
+            cells += line.count("\\cell\n") + (line.endsWith("\\cell") ? 1 : 0);
+            if (line == "\\row") {
+                perRow << cells;
+                cells = 0;
+            }
+        }
+        QCOMPARE(perRow, (QList<int>{3, 2, 3}));
+    }
+
+    // Protection, language and paragraph borders have no Qt equivalent and
+    // come back as they were read.
+    void keptWordsAsRead()
+    {
+        QTextDocument doc;
+        readRtf(rtfFixture(QStringLiteral("keptwords.rtf")), &doc);
+        const QByteArray rtf = writeRtf(doc);
+        const QList<QByteArray> lines = rtf.split('\n');
+        QByteArray first, second;
+        for (const QByteArray& l : lines) {
+            if (l.contains("locked"))
+                first = l;
+            if (l.contains("plain"))
+                second = l;
+        }
+        QVERIFY2(first.startsWith("\\pard") && first.contains("\\brdrt\\brdrdb\\brdrw15\\brdrb\\brdrs\\brdrw10\\brsp20"), first);
+        QVERIFY2(first.contains("\\protect locked}"), first);
+        QVERIFY2(first.contains("\\lang1031 deutsch}"), first);
+        QVERIFY2(!first.contains("\\protect free") && !first.contains("\\protect\\lang"), first);
+        QVERIFY2(!second.contains("brdr"), second);
+    }
+
+    // An embedded object shows its picture and is written back whole, its
+    // data with it, also after an edit elsewhere in the text.
+    void embeddedObjectKept()
+    {
+        const QByteArray fixture = rtfFixture(QStringLiteral("object.rtf"));
+        const qsizetype begin = fixture.indexOf("{\\object");
+        const QByteArray group = fixture.mid(begin, fixture.indexOf(" after") - begin);
+        QVERIFY(group.endsWith("}}}"));
+        QTextDocument doc;
+        readRtf(fixture, &doc);
+        QCOMPARE(documentText(doc), QString("before  after"));
+        QTextCursor(&doc).insertText("edited ");
+        const QByteArray rtf = writeRtf(doc);
+        QVERIFY2(rtf.contains(group), rtf);
+        QCOMPARE(rtf.count("\\pict"), 1);
+        QTextDocument again;
+        readRtf(rtf, &again);
+        QVERIFY(writeRtf(again).contains(group));
+    }
+
     void editorDocumentRoundTrip()
     {
         QTextDocument doc;

@@ -4,6 +4,7 @@
 // The description with its marks, the context menu on a misspelled word, the
 // spelling dialog over the window, and the help window opened by F1.
 #include "EditorFixture.h"
+#include "GallerySupport.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
@@ -24,24 +25,7 @@
 #include <QTimer>
 
 using namespace folian;
-
-namespace {
-
-void settle(int ms = 300)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// The whole screen, so that menus and dialogs over the window show too.
-void shoot(const QString& dir, const QString& name)
-{
-    settle();
-    QApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
-} // namespace
+using test::shoot;
 
 int main(int argc, char** argv)
 {

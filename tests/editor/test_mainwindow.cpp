@@ -718,7 +718,7 @@ private Q_SLOTS:
             QVERIFY2(!b->defaultAction()->icon().isNull(), qPrintable(b->objectName()));
             QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
         }
-        QCOMPARE(buttons, 12);
+        QCOMPARE(buttons, 17);
     }
 
     // The splash says what the start-up does while it does it, and goes

@@ -37,6 +37,7 @@ private Q_SLOTS:
         QTest::newRow("editor keyboard") << Book::Editor << 60 << "qrc:/help/editor/keyboard.html";
         QTest::newRow("editor what's new") << Book::Editor << 1680 << "qrc:/help/editor/whatsnew.html";
         QTest::newRow("editor spelling") << Book::Editor << 40 << "qrc:/help/editor/spelling.html";
+        QTest::newRow("editor links") << Book::Editor << 70 << "qrc:/help/editor/links.html";
         QTest::newRow("editor unknown") << Book::Editor << 12345 << "qrc:/help/editor/index.html";
         QTest::newRow("viewer keyboard") << Book::Viewer << 60 << "qrc:/help/viewer/keyboard.html";
         QTest::newRow("viewer colour list") << Book::Viewer << 200 << "qrc:/help/viewer/setup.html#c200";
