@@ -380,6 +380,7 @@ void TestTextToolsGui::dateTimeGoesToTheFocusedEditor()
     QCOMPARE(edit_->toPlainText(), QStringLiteral(" 07.03.26 hello world"));
     QCOMPARE(tools_->textTools()->rememberedDateTime(), descr::DateTimeChoice::Date);
     select(0, 0);
+    edit_->setFocus();
     action("optInsTime")->trigger();
     QCOMPARE(edit_->toPlainText(), QStringLiteral(" 09:05:04  07.03.26 hello world"));
     // Nothing has the focus: the menu item pastes nowhere.
