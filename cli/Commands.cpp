@@ -18,6 +18,7 @@ extern const Command cmdRepair;
 extern const Command cmdConvert;
 extern const Command cmdSpeak;
 extern const Command cmdCalc;
+extern const Command cmdText;
 extern const Command cmdLinks;
 extern const Command cmdSpell;
 extern const Command cmdProtect;
@@ -57,6 +58,7 @@ const std::vector<Command>& commands()
         cmdConvert,
         cmdSpeak,
         cmdCalc,
+        cmdText,
         cmdLinks,
         cmdSpell,
         cmdLend,

@@ -2,6 +2,7 @@
 
 #include "common/widgets/CommandRegistry.h"
 #include "descriptions/widgets/CharFormatCommands.h"
+#include "descriptions/widgets/ClipboardCommands.h"
 #include "descriptions/widgets/ColorCommands.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionCommands.h"
@@ -14,6 +15,7 @@
 #include "descriptions/widgets/RecordCommands.h"
 #include "descriptions/widgets/SpellingCommands.h"
 #include "descriptions/widgets/StripeButton.h"
+#include "descriptions/widgets/TextToolCommands.h"
 #include "descriptions/widgets/ViewCommands.h"
 
 #include <QFontComboBox>
@@ -42,6 +44,8 @@ DescriptionTools::DescriptionTools(QWidget* host, CommandRegistry& commands, Set
     records_ = new RecordCommands(ctx_);
     edit_ = new EditCommands(ctx_);
     spelling_ = new SpellingCommands(ctx_, settings);
+    textTools_ = new TextToolCommands(ctx_);
+    clipboards_ = new ClipboardCommands(ctx_);
     view_->setBarWidgets(bar_, ruler_);
     records_->setBookmarkButtonVisible([this] {
         QToolBar* tb = bar_->toolbar(QStringLiteral("tbBM"));
@@ -76,7 +80,7 @@ void DescriptionTools::buildBar()
     buttons("tbFontStyles", {"optBold", "optItalic", "optUnderline", "spbUlStylesNew"});
     buttons("tbAlign", {"spbLeftAlign", "spbCenterAlign", "spbRightAlign"});
     buttons("tbBullets", {"spbBullets", "spbNumering"});
-    buttons("tbClipBrd", {"optCut", "optCopy", "optPaste"});
+    buttons("tbClipBrd", {"optCut", "optCopy", "optPaste", "optShowClpb"});
     buttons("tbInsert", {"optInsImage", "optInsObj"});
     buttons("tbBM", {"optBMOnOff"});
 
@@ -104,6 +108,7 @@ void DescriptionTools::buildBar()
         s->setParent(spacing);
         spacing->addWidget(s);
     }
+    textTools_->addButtons(bar_);
     bar_->updateVisibility();
 }
 
@@ -116,6 +121,9 @@ void DescriptionTools::buildContextMenu()
                                           "poptSelectAll", nullptr, "optBold", "optItalic", "optUnderline", nullptr,
                                           "optWordWrap", "optBMOnOff", "optDelIndBackColor", "poptSaveObj", nullptr,
                                           "poptDelCurrZuk", "poptDelZuk"});
+    textTools_->fillContextMenu(popEdit_);
+    popEdit_->addSeparator();
+    clipboards_->fillMenu(popEdit_, true);
     connect(popEdit_, &QMenu::aboutToShow, ctx_, &DescriptionContext::refreshCommands);
 }
 
@@ -133,7 +141,10 @@ void DescriptionTools::fillDescriptionMenu(QMenu* m) const
     c.addToMenu(zoom, {"optNotZoom", "optZoomIn", "optZoomOut"});
     c.addToMenu(m, {"optWordWrap", "optHideTBNote", nullptr, "optBackDescrColor", "optDelIndBackColor", nullptr,
                     "optBMOnOff", "optClearBM", nullptr, "optInsImage", "optInsObj", nullptr, "optSpelling",
-                    "optSpellAsYouType"});
+                    "optSpellAsYouType", nullptr});
+    textTools_->fillMenu(m);
+    m->addSeparator();
+    clipboards_->fillMenu(m);
     connect(m, &QMenu::aboutToShow, ctx_, &DescriptionContext::refreshCommands);
 }
 

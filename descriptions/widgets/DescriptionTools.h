@@ -23,6 +23,7 @@ class QWidget;
 namespace folian {
 
 class CharFormatCommands;
+class ClipboardCommands;
 class ColorCommands;
 class CommandRegistry;
 class Settings;
@@ -31,6 +32,7 @@ class EditCommands;
 class ParagraphCommands;
 class RecordCommands;
 class SpellingCommands;
+class TextToolCommands;
 class ViewCommands;
 
 class Facts;
@@ -62,6 +64,8 @@ public:
     RecordCommands* records() const { return records_; }
     EditCommands* edit() const { return edit_; }
     SpellingCommands* spelling() const { return spelling_; }
+    TextToolCommands* textTools() const { return textTools_; }
+    ClipboardCommands* clipboards() const { return clipboards_; }
 
     // Adds the description commands to the main menu optDescript.
     void fillDescriptionMenu(QMenu* optDescript) const;
@@ -88,6 +92,8 @@ private:
     RecordCommands* records_;
     EditCommands* edit_;
     SpellingCommands* spelling_;
+    TextToolCommands* textTools_;
+    ClipboardCommands* clipboards_;
 };
 
 } // namespace folian

@@ -1,0 +1,18 @@
+#pragma once
+// Titles of the text tools' sub-menus and the clipboard window's texts as
+// keyed interface texts (captions and hints of the commands are in their
+// command tables).
+#include "common/InterfaceTexts.h"
+
+namespace folian::texts {
+
+inline constexpr Text LinesMenu{"Main Window", "optLines", "Lines"};
+inline constexpr Text InsertMenu{"Main Window", "optInsert", "Insert"};
+inline constexpr Text CalculatorMenu{"Main Window", "optCalc", "Calculator"};
+inline constexpr Text CopyToMenu{"Main Window", "optCopyTo", "Copy to"};
+inline constexpr Text PasteFromMenu{"Main Window", "optPasteFrom", "Paste from"};
+inline constexpr Text ClipboardTitle{"Clipboard", "Caption", "Clipboard"};
+inline constexpr Text OperationsMenu{"Clipboard", "optOperations", "Operations"};
+inline constexpr Text SystemClipboardPage{"Clipboard", "tsWinClb", "System clipboard"};
+
+} // namespace folian::texts
