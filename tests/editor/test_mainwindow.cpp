@@ -90,7 +90,7 @@ private Q_SLOTS:
                 QVERIFY2(c.hasHandler(a), qPrintable(a->objectName()));
         // Commands of later stages keep their captions and stay disabled.
         open(fresh());
-        for (const char* n : {"poptContExport", "optProsr", "optScan"}) {
+        for (const char* n : {"optExportNote", "optImportNote", "optPrintNote"}) {
             QVERIFY2(!act(n)->isEnabled(), n);
             QVERIFY2(!act(n)->text().isEmpty(), n);
         }
