@@ -21,7 +21,7 @@ done
 mkdir -p "$found"
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-"$dir/tests/descriptions/fuzz_rtfreader" -max_total_time=$((minutes * 60)) -rss_limit_mb=2048 -timeout=10 \
+FOLIAN_FUZZ_ROUNDTRIP=1 "$dir/tests/descriptions/fuzz_rtfreader" -max_total_time=$((minutes * 60)) -rss_limit_mb=2048 -timeout=10 \
   -max_len=65536 -dict="$root/tests/descriptions/rtf.dict" -print_final_stats=1 "$found" "$seeds" 2>&1 |
   tee "$dir/fuzz-soak.log" | grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+==ERROR|SUMMARY)' || true
 grep -q 'ERROR' "$dir/fuzz-soak.log" && exit 1 || exit 0

@@ -5,7 +5,7 @@
 
 namespace folian {
 
-DescriptionLinkWatcher::DescriptionLinkWatcher(QTextEdit* edit) : QObject(edit), edit_(edit)
+DescriptionLinkWatcher::DescriptionLinkWatcher(QTextEdit* edit) : QObject(edit), edit_(edit), viewport_(edit->viewport())
 {
     edit_->viewport()->installEventFilter(this);
     edit_->viewport()->setMouseTracking(true);
@@ -13,7 +13,9 @@ DescriptionLinkWatcher::DescriptionLinkWatcher(QTextEdit* edit) : QObject(edit),
 
 bool DescriptionLinkWatcher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != edit_->viewport())
+    // Compared with the pointer kept at the start: the viewport still sends
+    // events while the editor around it is being destroyed.
+    if (watched != viewport_)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

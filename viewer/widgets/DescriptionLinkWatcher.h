@@ -24,6 +24,7 @@ protected:
 
 private:
     QTextEdit* edit_;
+    QObject* viewport_;
     QString pressed_;  // the link under the left press
     QString hovered_;
     Qt::KeyboardModifiers modifiers_;
