@@ -1,5 +1,7 @@
 #include "ProgramIcons.h"
 
+#include <QGuiApplication>
+
 // The pictures live in this static library; their registration must be
 // pulled in by name.
 static void initProgramIcons() { Q_INIT_RESOURCE(icons); }
@@ -12,6 +14,18 @@ QIcon programIcon(Program program)
     Q_UNUSED(loaded);
     return QIcon(program == Program::Editor ? QStringLiteral(":/program-icons/folian.svg")
                                             : QStringLiteral(":/program-icons/flviewer.svg"));
+}
+
+void identifyProgram(Program program, const QString& displayName, const QString& version)
+{
+    QGuiApplication::setOrganizationName(QStringLiteral("Haldor"));
+    QGuiApplication::setApplicationName(QStringLiteral("FoliAn"));
+    QGuiApplication::setApplicationDisplayName(displayName);
+    QGuiApplication::setApplicationVersion(version);
+    // The desktop entry (desktop/) the shell groups the windows under.
+    QGuiApplication::setDesktopFileName(program == Program::Viewer ? QStringLiteral("org.haldor.FLViewer")
+                                                                   : QStringLiteral("org.haldor.Folian"));
+    QGuiApplication::setWindowIcon(programIcon(program));
 }
 
 } // namespace folian

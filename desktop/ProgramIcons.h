@@ -9,4 +9,9 @@ enum class Program { Editor, Viewer };
 
 QIcon programIcon(Program program);
 
+// The application's names, version, desktop entry and icon, which settings
+// paths, window titles and the shell's grouping take from it.  Call once the
+// application object exists.
+void identifyProgram(Program program, const QString& displayName, const QString& version);
+
 } // namespace folian

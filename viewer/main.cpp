@@ -20,13 +20,7 @@ int main(int argc, char** argv)
         return *rc;
 
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Haldor"));
-    QApplication::setApplicationName(QStringLiteral("FoliAn"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Folian viewer"));
-    QApplication::setApplicationVersion(QStringLiteral(FOLIAN_VERSION));
-    // The desktop entry (desktop/) the shell groups the windows under.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.haldor.FLViewer"));
-    QApplication::setWindowIcon(folian::programIcon(folian::Program::Viewer));
+    folian::identifyProgram(folian::Program::Viewer, QStringLiteral("Folian viewer"), QStringLiteral(FOLIAN_VERSION));
     // Qt may have taken its own options (-platform, ...) out of argv.
     QStringList args = QApplication::arguments();
     args.removeFirst();
