@@ -11,6 +11,16 @@
 #include "viewer/widgets/TfrmMain.h"
 #include "common/widgets/TrayMinimiser.h"
 #include "links/widgets/TfrmPopupLink.h"
+#include "speech/FakeEngine.h"
+#include "speech/widgets/SpeechCommands.h"
+#include "speech/widgets/TfrmTTSSetup.h"
+#include "viewer/widgets/ViewerSpeech.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <QAction>
 #include <QLabel>
@@ -29,6 +39,7 @@ class TestViewerWindow : public QObject {
     QString path_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<ScriptedPrompter> prompts_;
+    FakeEngine* engine_ = nullptr;
 
     std::unique_ptr<TfrmMain> start(const QStringList& args)
     {
@@ -60,7 +71,18 @@ class TestViewerWindow : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { useTestCatalogues(dir_); }
+    void initTestCase()
+    {
+        useTestCatalogues(dir_);
+        // Two voices and no audio: nothing here needs a sound device.
+        speech::SpeechCommands::setEngineFactory([this] {
+            auto e = std::make_unique<FakeEngine>(QList<FakeEngine::Voice>{{QStringLiteral("en"), {150, 50, 100, 100}},
+                                                                           {QStringLiteral("de"), {170, 40, 90, 90}}});
+            engine_ = e.get();
+            return e;
+        });
+    }
+    void cleanupTestCase() { speech::SpeechCommands::setEngineFactory({}); }
 
     void init()
     {
@@ -311,6 +333,77 @@ private Q_SLOTS:
         // A branch link shows nothing.
         w->showLinkHint(QStringLiteral("gopher:(4;mark)"));
         QCOMPARE(find<QLabel>(w.get(), "lblStatus")->text(), QString());
+    }
+
+    void theSpeechBarReadsTheShownDescription()
+    {
+        auto w = start({path_});
+        auto* bar = find<QToolBar>(w.get(), "tbTxtToSpeech");
+        QVERIFY(bar && bar->isVisible());
+        auto* engines = bar->findChild<QComboBox*>(QStringLiteral("cbEngines"));
+        QCOMPARE(engines->count(), 2);
+        QCOMPARE(engines->itemText(0), QStringLiteral("en"));
+        QVERIFY(engines->isEnabled());
+        // No dictionary button in the viewer; its setup has its own hint.
+        QVERIFY(!w->commands().action("spbSpeechDict"));
+        QCOMPARE(command(*w, "spbSpeechSetup")->toolTip(), QStringLiteral("Setup for speech engines"));
+        QVERIFY(command(*w, "spbSpeechSetup")->isEnabled());
+        QVERIFY(command(*w, "optRead")->isEnabled());
+        // Pause leaves Shift+Ctrl+Alt+P to "Play all selected".
+        QVERIFY(command(*w, "optPause")->shortcut().isEmpty());
+        QCOMPARE(command(*w, "optRead")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+R")));
+
+        w->session().document().select(w->session().document().tree().nodeAt(3)); // Notes
+        engine_->spoken.clear();
+        command(*w, "optRead")->trigger();
+        QVERIFY(command(*w, "optRead")->isChecked());
+        QCOMPARE(engine_->spoken.join(QString()).trimmed(), QStringLiteral("Some notes #mark here"));
+        command(*w, "optStop")->trigger();
+        QVERIFY(!command(*w, "optRead")->isChecked());
+
+        // F8 hides the speech bar with the tool bar.
+        command(*w, "optViewMainPanel")->trigger();
+        QVERIFY(!bar->isVisible());
+    }
+
+    void aClosedBranchIsNotReadAloud()
+    {
+        auto w = start({path_});
+        w->session().document().select(w->session().document().tree().nodeAt(1)); // Diary, closed
+        engine_->spoken.clear();
+        command(*w, "optRead")->trigger();
+        QVERIFY(!command(*w, "optRead")->isChecked());
+        QVERIFY(engine_->spoken.isEmpty());
+    }
+
+    void speechOffLeavesEverySpeechCommandDisabled()
+    {
+        settings_->setBoolean(Settings::Key::EnableTTS, false);
+        auto w = start({path_});
+        for (const char* name : {"optRead", "optPause", "optStop", "spbSpeechSetup"})
+            QVERIFY2(!command(*w, name)->isEnabled(), name);
+        QCOMPARE(find<QComboBox>(w.get(), "cbEngines")->count(), 0);
+        QVERIFY(!find<QComboBox>(w.get(), "cbEngines")->isEnabled());
+    }
+
+    void speechSetupShowsTheReadersOptions()
+    {
+        auto w = start({path_});
+        QString title;
+        int shownEngines = -1;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<speech::TfrmTTSSetup*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            shownEngines = dialog->findChild<QComboBox*>(QStringLiteral("cbEngines"))->count();
+            QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("cbEnableTTS")));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bOK")), Qt::LeftButton);
+        });
+        command(*w, "spbSpeechSetup")->trigger();
+        QCOMPARE(title, QStringLiteral("Readers options"));
+        QCOMPARE(shownEngines, 2);
+        QVERIFY(w->speech()->setupDialog());
+        QVERIFY(!w->speech()->setupDialog()->isVisible());
     }
 
     void theOpenCommandOpensAndTheRecentListReopens()

@@ -3,6 +3,7 @@
 #include "DescriptionLinkWatcher.h"
 #include "PasswordBox.h"
 #include "ViewerCommands.h"
+#include "ViewerSpeech.h"
 #include "ViewerTexts.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
@@ -68,6 +69,7 @@ TfrmMain::TfrmMain(Settings& settings, CommandLine cmd)
     buildMenus();
     buildToolBar();
     buildTray();
+    speech_ = new ViewerSpeech(*this);
     commands_->setStateSource([this] { return commandFacts(); });
 
     CatalogueDocument& doc = session_->document();
@@ -184,7 +186,7 @@ void TfrmMain::buildCommands()
     c.setHandler("optZoomIn", [this] { description()->setZoom(description()->zoom() + 4); });
     c.setHandler("optZoomOut", [this] { description()->setZoom(description()->zoom() - 4); });
     c.setHandler("optViewMainMenu", [this] { menuBar()->setVisible((*commands_)["optViewMainMenu"]->isChecked()); });
-    c.setHandler("optViewMainPanel", [this] { cbMainPanel_->setVisible((*commands_)["optViewMainPanel"]->isChecked()); });
+    c.setHandler("optViewMainPanel", [this] { showMainPanel((*commands_)["optViewMainPanel"]->isChecked()); });
     c.setHandler("optViewStatusBar", [this] { statusBar()->setVisible((*commands_)["optViewStatusBar"]->isChecked()); });
     c.setHandler("optViewScrollBar", [this] {
         const bool on = (*commands_)["optViewScrollBar"]->isChecked();
@@ -307,6 +309,7 @@ void TfrmMain::formCreate()
             settings_.setString(K::LangFile, file);
     }
     applyStoredSettings();
+    speech_->startUp();
     rebuildRecentMenu();
     updateView();
     updateCommandState();
@@ -332,7 +335,7 @@ void TfrmMain::applyStoredSettings()
     for (const auto& [name, key] : views)
         commands_->setChecked(name, settings_.boolean(key));
     menuBar()->setVisible(settings_.boolean(K::ViewMainMenu));
-    cbMainPanel_->setVisible(settings_.boolean(K::ViewMainPanel));
+    showMainPanel(settings_.boolean(K::ViewMainPanel));
     statusBar()->setVisible(settings_.boolean(K::ViewStatusBar));
     (*commands_)["optViewScrollBar"]->trigger();
     (*commands_)["optViewScrollBar"]->trigger(); // applied, and left as it was
@@ -372,6 +375,14 @@ void TfrmMain::storeSettings()
     if (doc.isOpen())
         settings_.setString(K::LastOpenPath, doc.catalog().Folder);
     settings_.setString(K::LastOpenName, remember ? doc.catalog().BaseName + doc.catalog().Ext : QString());
+}
+
+void TfrmMain::showMainPanel(bool on)
+{
+    // The speech bar is a band of the main panel.
+    cbMainPanel_->setVisible(on);
+    if (speech_)
+        speech_->speech()->toolBar()->setVisible(on);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)
@@ -439,6 +450,8 @@ Facts TfrmMain::commandFacts() const
     f.set(Fact::BranchLifted, open && session_->passwords().isOpened(d.current()));
     f.set(Fact::PasswordsLifted, open && session_->passwords().anyOpened());
     f.set(Fact::Minimised, tray_ && tray_->minimised());
+    if (speech_ && speech_->speech())
+        speech_->speech()->addFacts(f);
     return f;
 }
 

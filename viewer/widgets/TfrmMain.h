@@ -38,6 +38,7 @@ class Settings;
 class TrayMinimiser;
 class TreeNode;
 class ViewerSession;
+class ViewerSpeech;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -56,6 +57,9 @@ public:
     QLabel* statusText() const { return statusText_; }
     HelpCommands* helpCommands() const { return help_; }
     TrayMinimiser* tray() const { return tray_; }
+    Settings& settings() const { return settings_; }
+    // Reading aloud: the speech bar, its commands and settings dialog.
+    ViewerSpeech* speech() const { return speech_; }
     // The popup link window, once a popup link was followed.
     TfrmPopupLink* popupLink() const { return popup_; }
 
@@ -94,6 +98,7 @@ private:
     void buildTray();
     void applyStoredSettings();
     void storeSettings();
+    void showMainPanel(bool on);
     void rebuildRecentMenu();
     void updateCaption();
     // The description or, for a closed branch, the password box.
@@ -111,6 +116,7 @@ private:
     CommandRegistry* commands_ = nullptr;
     HelpCommands* help_ = nullptr;
     TrayMinimiser* tray_ = nullptr;
+    ViewerSpeech* speech_ = nullptr;
     bool closing_ = false;
 
     QSplitter* splitter1_ = nullptr;
