@@ -3,12 +3,15 @@
 #include "common/CommandLine.h"
 #include "common/Settings.h"
 #include "common/widgets/DialogPrompter.h"
+#include "common/widgets/TfrmSplash.h"
 #include "desktop/ProgramIcons.h"
 #include "viewer/widgets/TfrmMain.h"
+#include "viewer/widgets/ViewerTexts.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 #include <exception>
 
 int main(int argc, char** argv)
@@ -30,6 +33,13 @@ int main(int argc, char** argv)
     folian::setPrompter(&prompts);
     int rc = 1;
     try {
+        // Shown without waiting while the window is made and the first
+        // catalogue opens.
+        auto splash = std::make_unique<folian::TfrmSplash>(
+            folian::tx(folian::texts::ViewerSplashVersion).arg(QStringLiteral(FOLIAN_VERSION)),
+            folian::tx(folian::texts::ViewerSplashLine), QString());
+        splash->show();
+        splash->setTransparency(0);
         folian::Settings settings;
         settings.read();
         folian::TfrmMain window(settings, cmd);
@@ -41,6 +51,7 @@ int main(int argc, char** argv)
         else
             window.show();
         window.formCreate();
+        splash.reset();
         rc = app.exec();
     } catch (const std::exception& e) {
         prompts.setParent(nullptr);

@@ -19,6 +19,7 @@
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
 #include "common/widgets/RecentFileCommands.h"
+#include "common/widgets/TfrmAbout.h"
 #include "common/widgets/WindowTransparency.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
@@ -27,6 +28,7 @@
 #include "desktop/ProgramIcons.h"
 #include "editor/PanelLayout.h"
 #include "editor/TutorialLocation.h"
+#include "help/WebPages.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
 #include "links/widgets/LinkCommands.h"
@@ -876,7 +878,9 @@ void TfrmFolianMain::spbPrevBranchClick()
 
 void TfrmFolianMain::optAboutClick()
 {
-    prompter().message(tx(texts::About).arg(QCoreApplication::applicationVersion()), Severity::Information);
+    showAboutBox({QStringLiteral("Folian"), QCoreApplication::applicationVersion(), tx(texts::AboutDescription),
+                  {help::homePage(), help::newVersionsPage()}},
+                 this);
 }
 
 void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)

@@ -15,6 +15,11 @@
 #include "speech/widgets/SpeechCommands.h"
 #include "speech/widgets/TfrmTTSSetup.h"
 #include "viewer/widgets/ViewerSpeech.h"
+#include "viewer/widgets/ViewerTexts.h"
+#include "common/InterfaceTexts.h"
+#include "common/widgets/DesktopOpener.h"
+#include "common/widgets/TfrmAbout.h"
+#include "common/widgets/TfrmSplash.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -404,6 +409,43 @@ private Q_SLOTS:
         QCOMPARE(shownEngines, 2);
         QVERIFY(w->speech()->setupDialog());
         QVERIFY(!w->speech()->setupDialog()->isVisible());
+    }
+
+    void theAboutBoxNamesTheProgramAndItsTranslator()
+    {
+        auto w = start({path_});
+        QList<QUrl> opened;
+        setDesktopOpener([&opened](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        InterfaceTexts::set(QStringLiteral("Translator"), QStringLiteral("TranslatorName"), QStringLiteral("Ann Lee"));
+        command(*w, "optAbout")->trigger();
+        auto* box = find<TfrmAbout>(w.get(), "frmAbout");
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("About"));
+        QCOMPARE(find<QLabel>(box, "lblProgram")->text(), QStringLiteral("Folian viewer"));
+        QCOMPARE(find<QLabel>(box, "lblVersion")->text(), QStringLiteral("v") + QCoreApplication::applicationVersion());
+        QCOMPARE(find<QLabel>(box, "lblTranslator")->text(), QStringLiteral("Translated by Ann Lee"));
+        QVERIFY(!find<QLabel>(box, "lblTranslatorMail"));
+        // The maker's address opens through the desktop opener.
+        auto* link = find<QLabel>(box, "lblLink1");
+        QVERIFY(link);
+        Q_EMIT link->linkActivated(link->text());
+        QCOMPARE(opened.size(), 1);
+        // Asked again: the same box.
+        command(*w, "optAbout")->trigger();
+        QCOMPARE(w->findChildren<TfrmAbout*>().size(), 1);
+        InterfaceTexts::clear();
+        setDesktopOpener(nullptr);
+    }
+
+    void theSplashShowsTheViewersVersion()
+    {
+        TfrmSplash splash(tx(texts::ViewerSplashVersion).arg(QStringLiteral("6.4")), tx(texts::ViewerSplashLine), QString());
+        QCOMPARE(find<QLabel>(&splash, "lblVersion")->text(), QStringLiteral("Viewer v6.4"));
+        QVERIFY(find<QLabel>(&splash, "lblSplash")->isHidden());
+        QVERIFY(!find<QLabel>(&splash, "imgSplash")->pixmap().isNull());
     }
 
     void theOpenCommandOpensAndTheRecentListReopens()

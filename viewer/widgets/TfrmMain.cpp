@@ -10,10 +10,12 @@
 #include "common/widgets/BusyCursor.h"
 #include "common/widgets/CommandRegistry.h"
 #include "common/widgets/RecentFileCommands.h"
+#include "common/widgets/TfrmAbout.h"
 #include "common/widgets/TrayMinimiser.h"
 #include "common/widgets/DesktopOpener.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "desktop/ProgramIcons.h"
+#include "help/WebPages.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
 #include "links/LinkTokens.h"
@@ -527,7 +529,9 @@ void TfrmMain::optPO0Click(int index)
 
 void TfrmMain::optAboutClick()
 {
-    prompter().message(tx(texts::ViewerAbout).arg(QCoreApplication::applicationVersion()), Severity::Information);
+    showAboutBox({tx(texts::ViewerTitle), QCoreApplication::applicationVersion(), tx(texts::ViewerAboutDescription),
+                  {help::homePage(), help::newVersionsPage()}},
+                 this);
 }
 
 // ---------------------------------------------------------------- closed branches

@@ -7,7 +7,9 @@ namespace folian::texts {
 
 inline constexpr Text ViewerTitle{"Viewer", "Title", "Folian viewer"};
 inline constexpr Text ViewerCaptionNone{"Viewer", "CaptionNone", "None"};
-inline constexpr Text ViewerAbout{"Messages", "ViewerAbout", "Folian viewer %1\nReader of tree-structured catalogues."};
+inline constexpr Text ViewerAboutDescription{"About window", "ViewerDescription", "Reader of tree-structured catalogues"};
+inline constexpr Text ViewerSplashVersion{"Viewer", "SplashVersion", "Viewer v%1"};
+inline constexpr Text ViewerSplashLine{"Viewer", "SplashLine", "Tree-structured catalogues"};
 inline constexpr Text ViewerOpenCatalogue{"Messages", "OpenCatalogue", "Open catalogue"};
 inline constexpr Text ViewerSettingsNotWritten{"Messages", "SettingsNotWritten",
                                                "The settings could not be written."};
