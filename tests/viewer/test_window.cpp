@@ -217,6 +217,7 @@ private Q_SLOTS:
         QVERIFY(!trCat->isExpanded(diary));
         QCOMPARE(w->session().document().current()->text, QStringLiteral("Diary"));
         QVERIFY(find<QWidget>(w.get(), "gbPswrd")->isVisible());
+        QCOMPARE(w->expansionMarks().refusedNode(), w->session().document().current()->itemId);
         // Expand all leaves closed branches shut.
         command(*w, "optExpandAll")->trigger();
         QVERIFY(!trCat->isExpanded(diary));

@@ -499,6 +499,7 @@ bool TfrmMain::openCatalogue(const QString& path)
     {
         const BusyCursor busy;
         statusText_->clear();
+        marks_.forget();
         opened = session_->open(path);
     }
     rebuildRecentMenu();
@@ -545,6 +546,7 @@ void TfrmMain::passwordTyped(const QString& typed)
         gbPswrd_->field()->setFocus();
         return;
     }
+    marks_.passwordAccepted(d.tree());
     updateView();
     if (shown)
         tree()->expand(tree()->catalogueModel()->indexOf(shown));
@@ -576,10 +578,27 @@ void TfrmMain::spbRestAllPswrdClick()
 
 void TfrmMain::expandedByUser(TreeNode* node)
 {
-    // Expanding a closed branch selects it and asks for its password; the
-    // tree keeps it collapsed.
-    if (node && (node->protection & ProtectedView) && !tree()->batch)
-        session_->document().select(node);
+    // The tree has already kept a closed branch shut and selected what
+    // expanded; the marks decide the rest.
+    if (!node || tree()->batch)
+        return;
+    const ExpansionMarks::Decision d = marks_.expanding(node);
+    switch (d.verdict) {
+    case ExpansionMarks::Verdict::Allow:
+        return;
+    case ExpansionMarks::Verdict::ShowClosedAncestor:
+        tree()->collapseBranch(d.select);
+        break;
+    case ExpansionMarks::Verdict::Refuse:
+        if (!ExpansionMarks::closed(node)) {
+            const QSignalBlocker quiet(tree());
+            tree()->collapse(tree()->catalogueModel()->indexOf(node));
+        }
+        break;
+    }
+    // A closed branch selected shows the password box.
+    session_->document().select(d.select);
+    tree()->setCurrentNode(d.select);
 }
 
 void TfrmMain::expand(bool all)
@@ -588,24 +607,16 @@ void TfrmMain::expand(bool all)
         return;
     if (all)
         cbColExp_->setCurrentIndex(1);
-    TreeNode* keep = session_->document().current();
+    CatalogueDocument& d = session_->document();
+    TreeNode* keep = d.current();
     CatalogTree* t = tree();
+    const std::vector<TreeNode*> nodes = marks_.expandCommand(d.tree(), keep, all);
     t->batch = true;
-    if (all) {
-        t->expandAllOpen();
-    } else if (keep && !(keep->protection & ProtectedView)) {
-        // The branch with every descendant that is not closed.
-        std::vector<TreeNode*> stack{keep};
-        while (!stack.empty()) {
-            TreeNode* n = stack.back();
-            stack.pop_back();
-            if (n->protection & ProtectedView)
-                continue;
-            t->expand(t->catalogueModel()->indexOf(n));
-            for (const auto& child : n->children())
-                stack.push_back(child.get());
-        }
-    }
+    if (all)
+        t->expandAllOpen(); // the same nodes, laid out once
+    else
+        for (TreeNode* n : nodes)
+            t->expandBranch(n);
     t->batch = false;
     t->setCurrentNode(keep);
 }

@@ -11,6 +11,7 @@
 #include "common/CommandLine.h"
 #include "links/widgets/TfrmPopupLink.h"
 #include "tree/BadgeImages.h"
+#include "viewer/ExpansionMarks.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -54,6 +55,7 @@ public:
     CatalogTree* tree() const;
     DescriptionEdit* description() const;
     PasswordBox* passwordBox() const { return gbPswrd_; }
+    const ExpansionMarks& expansionMarks() const { return marks_; }
     QLabel* statusText() const { return statusText_; }
     HelpCommands* helpCommands() const { return help_; }
     TrayMinimiser* tray() const { return tray_; }
@@ -117,6 +119,7 @@ private:
     HelpCommands* help_ = nullptr;
     TrayMinimiser* tray_ = nullptr;
     ViewerSpeech* speech_ = nullptr;
+    ExpansionMarks marks_;
     bool closing_ = false;
 
     QSplitter* splitter1_ = nullptr;
