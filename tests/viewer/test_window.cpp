@@ -14,6 +14,7 @@
 #include "speech/FakeEngine.h"
 #include "speech/widgets/SpeechCommands.h"
 #include "speech/widgets/TfrmTTSSetup.h"
+#include "viewer/widgets/ViewerSetup.h"
 #include "viewer/widgets/ViewerSpeech.h"
 #include "viewer/widgets/ViewerTexts.h"
 #include "common/InterfaceTexts.h"
@@ -22,7 +23,9 @@
 #include "common/widgets/TfrmSplash.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -447,6 +450,56 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>(&splash, "lblVersion")->text(), QStringLiteral("Viewer v6.4"));
         QVERIFY(find<QLabel>(&splash, "lblSplash")->isHidden());
         QVERIFY(!find<QLabel>(&splash, "imgSplash")->pixmap().isNull());
+    }
+
+    void theSetupDialogIsTheSettings()
+    {
+        auto w = start({path_});
+        QVERIFY(command(*w, "optSetup")->isEnabled());
+        command(*w, "optSetup")->trigger();
+        auto* setup = find<ViewerSetup>(w.get(), "frmSetup");
+        QVERIFY(setup && setup->isVisible());
+        QCOMPARE(setup->windowTitle(), QStringLiteral("Setup"));
+        QVERIFY(!setup->isModal());
+        QVERIFY(setup->windowFlags() & Qt::WindowStaysOnTopHint);
+
+        // The check boxes are the settings, at once.
+        auto* tray = find<QCheckBox>(setup, "cbMinimizeToTray");
+        QVERIFY(tray->isChecked());
+        tray->click();
+        QVERIFY(!settings_->boolean(Settings::Key::MinimizeToTray));
+        find<QCheckBox>(setup, "cbOpenLastCatalog")->click();
+        QVERIFY(!settings_->boolean(Settings::Key::OpenLastCatalog));
+        // Enable Text to speech says the change waits for a restart.
+        find<QCheckBox>(setup, "cbEnableTTS")->click();
+        QVERIFY(!settings_->boolean(Settings::Key::EnableTTS));
+        QCOMPARE(prompts_->messages, QStringList{QStringLiteral("For obtaining effect restart Folian")});
+        QVERIFY(command(*w, "optRead")->isEnabled()); // speech stays until the restart
+
+        // A window colour waits for Apply; "Exit" applies it too.
+        find<QListWidget>(setup, "lbColor")->setCurrentRow(1);
+        prompts_->colours.enqueue(QColor(10, 20, 30));
+        QTest::mouseClick(find<QPushButton>(setup, "bbColorWin"), Qt::LeftButton);
+        QCOMPARE(setup->pendingColour(1), QColor(10, 20, 30));
+        QVERIFY(w->description()->palette().color(QPalette::Base) != QColor(10, 20, 30));
+        QTest::mouseClick(find<QPushButton>(setup, "bbApply"), Qt::LeftButton);
+        QCOMPARE(w->description()->palette().color(QPalette::Base), QColor(10, 20, 30));
+        QCOMPARE(settings_->colour(Settings::Key::ColorOpWin), QColor(10, 20, 30));
+        find<QListWidget>(setup, "lbColor")->setCurrentRow(0);
+        prompts_->colours.enqueue(QColor(200, 210, 220));
+        QTest::mouseClick(find<QPushButton>(setup, "bbColorWin"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(setup, "bbExit"), Qt::LeftButton);
+        QVERIFY(!setup->isVisible());
+        QCOMPARE(w->tree()->palette().color(QPalette::Base), QColor(200, 210, 220));
+
+        // The closed branches' colour.
+        prompts_->colours.enqueue(QColor(255, 0, 0));
+        QTest::mouseClick(find<QPushButton>(setup, "bbColorClosed"), Qt::LeftButton);
+        QCOMPARE(w->tree()->colours().closed, QColor(255, 0, 0));
+
+        // Closed with the Open-last box off, nothing is opened next time.
+        w->close();
+        QVERIFY(settings_->string(Settings::Key::LastOpenName).isEmpty());
     }
 
     void theOpenCommandOpensAndTheRecentListReopens()

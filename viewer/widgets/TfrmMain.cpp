@@ -3,6 +3,7 @@
 #include "DescriptionLinkWatcher.h"
 #include "PasswordBox.h"
 #include "ViewerCommands.h"
+#include "ViewerSetup.h"
 #include "ViewerSpeech.h"
 #include "ViewerTexts.h"
 #include "common/Prompter.h"
@@ -169,6 +170,7 @@ void TfrmMain::buildCommands()
     CommandRegistry& c = *commands_;
     c.setHandler("optOpen", [this] { spbOpenClick(); });
     c.setHandler("optExit", [this] { close(); });
+    c.setHandler("optSetup", [this] { optSetupClick(); });
     c.setHandler("poptMainWindow", [this] { tray_->restore(); });
     c.setHandler("optExpandAll", [this] { expand(true); });
     c.setHandler("optExpandNode", [this] { expand(cbColExp_->currentIndex() == 1); });
@@ -344,7 +346,14 @@ void TfrmMain::applyStoredSettings()
     pcCont_->tabBar()->setVisible(settings_.boolean(K::ViewSelected));
     splitter1_->setSizes({settings_.integer(K::SplitterLeft), std::max(200, width() - settings_.integer(K::SplitterLeft))});
 
-    CatalogTree::Colours colours;
+    applyColours();
+    tree()->setFont(settings_.contentsFont());
+    trSel_->setFont(settings_.contentsFont());
+}
+
+void TfrmMain::applyColours()
+{
+    CatalogTree::Colours colours = tree()->colours();
     colours.enabled = settings_.boolean(K::ChkColorClosedNodes);
     colours.closed = settings_.colour(K::ColorClosedNodes);
     tree()->setColours(colours);
@@ -353,8 +362,24 @@ void TfrmMain::applyStoredSettings()
     pal.setColor(QPalette::Text, settings_.contentsFontColour());
     tree()->setPalette(pal);
     trSel_->setPalette(pal);
-    tree()->setFont(settings_.contentsFont());
-    trSel_->setFont(settings_.contentsFont());
+    QPalette op = description()->palette();
+    op.setColor(QPalette::Base, settings_.colour(K::ColorOpWin));
+    description()->setPalette(op);
+    pnlOp_->setPalette(op);
+    tree()->viewport()->update();
+}
+
+ViewerSetup* TfrmMain::setupDialog() const { return setup_; }
+
+void TfrmMain::optSetupClick()
+{
+    if (!setup_) {
+        setup_ = new ViewerSetup(settings_, this);
+        connect(setup_, &ViewerSetup::coloursChanged, this, &TfrmMain::applyColours);
+    }
+    setup_->show();
+    setup_->raise();
+    setup_->activateWindow();
 }
 
 void TfrmMain::storeSettings()

@@ -39,6 +39,7 @@ class Settings;
 class TrayMinimiser;
 class TreeNode;
 class ViewerSession;
+class ViewerSetup;
 class ViewerSpeech;
 
 class TfrmMain : public QMainWindow {
@@ -87,6 +88,9 @@ public:
     void spbHRefForwClick();
     void spbPrevBranchClick();
     void optAboutClick();
+    // The setup dialog, made at its first use and kept (closing hides it).
+    void optSetupClick();
+    ViewerSetup* setupDialog() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -101,6 +105,8 @@ private:
     void applyStoredSettings();
     void storeSettings();
     void showMainPanel(bool on);
+    // The windows' colours from the settings (start-up, the setup's Apply).
+    void applyColours();
     void rebuildRecentMenu();
     void updateCaption();
     // The description or, for a closed branch, the password box.
@@ -135,6 +141,7 @@ private:
     QMenu* popEdit_ = nullptr;
     QList<QMenu*> topMenus_;
     QPointer<TfrmPopupLink> popup_;
+    QPointer<ViewerSetup> setup_;
 };
 
 } // namespace folian
