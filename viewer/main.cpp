@@ -44,14 +44,9 @@ int main(int argc, char** argv)
         settings.read();
         folian::TfrmMain window(settings, cmd);
         prompts.setParent(&window);
-        if (cmd.minimised || settings.boolean(folian::Settings::Key::MinimizeAtStart))
-            window.showMinimized();
-        else if (cmd.maximised)
-            window.showMaximized();
-        else
-            window.show();
         window.formCreate();
         splash.reset();
+        window.showAsStarted();
         rc = app.exec();
     } catch (const std::exception& e) {
         prompts.setParent(nullptr);

@@ -439,6 +439,7 @@ void TfrmFolianMain::buildTray()
     TrayMinimiser::Rules rules;
     rules.intoTray = [this] { return settings_.boolean(K::MinimizeToTray); };
     rules.oneClick = [this] { return settings_.boolean(K::TrayByOnceClick); };
+    rules.iconAtStart = [this] { return settings_.boolean(K::MinimizeAtStart); };
     rules.shortTitle = [this] {
         QString title = QStringLiteral("Folian - ") + document(1).catalog().BaseName + document(1).catalog().Ext;
         if (secondPanelOpen())
@@ -896,16 +897,6 @@ void TfrmFolianMain::minimiseToTray() { tray_->minimise(); }
 void TfrmFolianMain::restoreFromTray() { tray_->restore(); }
 bool TfrmFolianMain::isMinimisedFlag() const { return tray_->minimised(); }
 void TfrmFolianMain::trayActivated(QSystemTrayIcon::ActivationReason reason) { tray_->activated(reason); }
-
-bool TfrmFolianMain::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate && firstActivation_) {
-        firstActivation_ = false;
-        if (settings_.boolean(K::MinimizeAtStart) && QSystemTrayIcon::isSystemTrayAvailable())
-            tray_->icon()->show();
-    }
-    return QMainWindow::event(e);
-}
 
 // ---------------------------------------------------------------- exit
 

@@ -502,6 +502,27 @@ private Q_SLOTS:
         QVERIFY(settings_->string(Settings::Key::LastOpenName).isEmpty());
     }
 
+    void theWindowStartsAsTheCommandLineAndSettingsSay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("minimizeAtStart");
+        QTest::addColumn<int>("state");
+        QTest::newRow("plain") << QStringList{} << false << int(Qt::WindowNoState);
+        QTest::newRow("/max") << QStringList{QStringLiteral("/max")} << false << int(Qt::WindowMaximized);
+        QTest::newRow("/min") << QStringList{QStringLiteral("/min")} << false << int(Qt::WindowMinimized);
+        QTest::newRow("MinimizeAtStart") << QStringList{} << true << int(Qt::WindowMinimized);
+        QTest::newRow("/max, MinimizeAtStart") << QStringList{QStringLiteral("/max")} << true << int(Qt::WindowMinimized);
+    }
+    void theWindowStartsAsTheCommandLineAndSettingsSay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, minimizeAtStart);
+        QFETCH(int, state);
+        settings_->setBoolean(Settings::Key::MinimizeAtStart, minimizeAtStart);
+        TfrmMain w(*settings_, CommandLine::parse(args << QStringLiteral("/nocat"), CommandLine::Program::Viewer));
+        QCOMPARE(int(w.startState()), state);
+    }
+
     void theOpenCommandOpensAndTheRecentListReopens()
     {
         const QString other = makeCatalogue(dir_.filePath(QStringLiteral("cat")), QStringLiteral("other"),

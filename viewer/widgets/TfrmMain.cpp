@@ -326,6 +326,28 @@ void TfrmMain::formCreate()
         openCatalogue(QDir(first.folder.isEmpty() ? QDir::currentPath() : first.folder).filePath(first.name));
 }
 
+Qt::WindowState TfrmMain::startState() const
+{
+    if (cmd_.minimised || settings_.boolean(K::MinimizeAtStart))
+        return Qt::WindowMinimized;
+    return cmd_.maximised ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+void TfrmMain::showAsStarted()
+{
+    switch (startState()) {
+    case Qt::WindowMinimized:
+        showMinimized();
+        break;
+    case Qt::WindowMaximized:
+        showMaximized();
+        break;
+    default:
+        show();
+        break;
+    }
+}
+
 void TfrmMain::applyStoredSettings()
 {
     const int w = settings_.integer(K::MainWindowWidth), h = settings_.integer(K::MainWindowHeight);
@@ -445,6 +467,8 @@ void TfrmMain::buildTray()
     // "/tray" hides into the tray whatever the setting says.
     rules.intoTray = [this] { return cmd_.tray || settings_.boolean(Settings::Key::MinimizeToTray); };
     rules.oneClick = [this] { return settings_.boolean(Settings::Key::TrayByOnceClick); };
+    // Started minimized: the icon is there from the start.
+    rules.iconAtStart = [this] { return cmd_.minimised || settings_.boolean(Settings::Key::MinimizeAtStart); };
     rules.shortTitle = [this] {
         const CatalogueDocument& d = session_->document();
         return QStringLiteral("Folian viewer - ") + (d.isOpen() ? QFileInfo(d.path()).fileName() : QString());

@@ -50,6 +50,10 @@ public:
 
     // The start-up: settings applied, the first catalogue opened.
     void formCreate();
+    // How the window first shows: minimized ("/min" or MinimizeAtStart),
+    // maximized ("/max"), else normal.
+    Qt::WindowState startState() const;
+    void showAsStarted();
 
     ViewerSession& session() const { return *session_; }
     CommandRegistry& commands() const { return *commands_; }
