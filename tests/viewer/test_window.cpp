@@ -523,6 +523,52 @@ private Q_SLOTS:
         QCOMPARE(int(w.startState()), state);
     }
 
+    void fileLinksWithoutAProgramAskForOne_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("desktopOpens");
+        QTest::addColumn<QString>("chosen"); // empty: cancelled
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the desktop opens it") << true << true << QString() << false << false;
+        QTest::newRow("a program chosen") << true << false << QStringLiteral("/bin/sh") << true << false;
+        QTest::newRow("nothing chosen") << true << false << QString() << false << false;
+        QTest::newRow("not a program") << true << false << QStringLiteral("notes.txt") << false << true;
+        QTest::newRow("missing file") << false << true << QString() << false << true;
+    }
+    void fileLinksWithoutAProgramAskForOne()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, desktopOpens);
+        QFETCH(QString, chosen);
+        QFETCH(bool, started);
+        QFETCH(bool, refused);
+        const QString file = dir_.filePath(QStringLiteral("notes.txt"));
+        QFile::remove(file);
+        if (exists) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        auto w = start({path_});
+        setDesktopOpener([desktopOpens](const QUrl&) { return desktopOpens; });
+        QStringList run;
+        setProgramStarter([&run](const QString& program, const QStringList& args) {
+            run << program << args;
+            return true;
+        });
+        if (!chosen.isEmpty())
+            prompts_->queueFile(chosen.startsWith(QLatin1Char('/')) ? chosen : file);
+        w->followLink(QStringLiteral("file:") + file, {});
+        if (started)
+            QCOMPARE(run, (QStringList{QStringLiteral("/bin/sh"), file}));
+        else
+            QVERIFY(run.isEmpty());
+        QCOMPARE(prompts_->messages, refused ? QStringList{QStringLiteral("File is not accessible")} : QStringList{});
+        QCOMPARE(prompts_->fileRequests.size(), exists && !desktopOpens ? 1 : 0);
+        setDesktopOpener(nullptr);
+        setProgramStarter(nullptr);
+    }
+
     void theOpenCommandOpensAndTheRecentListReopens()
     {
         const QString other = makeCatalogue(dir_.filePath(QStringLiteral("cat")), QStringLiteral("other"),

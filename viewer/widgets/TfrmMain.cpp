@@ -710,10 +710,17 @@ void TfrmMain::followLink(const QString& target, Qt::KeyboardModifiers modifiers
     case links::LinkAction::OpenUrl:
         openWithDesktop(a.url);
         return;
-    case links::LinkAction::OpenFile:
-        if (!openWithDesktop(a.url))
+    case links::LinkAction::OpenFile: {
+        // No program for the file: the user names one.
+        bool opened = false;
+        {
+            const BusyCursor busy;
+            opened = openFileOrAskProgram(a.url.toLocalFile(), tx(texts::OpenWithTitle));
+        }
+        if (!opened)
             prompter().message(tx(texts::FileNotAccessible), Severity::Warning);
         return;
+    }
     case links::LinkAction::NoSuchBranch:
         prompter().message(tx(texts::LinkMissing).arg(a.cID), Severity::Warning);
         return;

@@ -14,6 +14,7 @@ inline constexpr Text ViewerOpenCatalogue{"Messages", "OpenCatalogue", "Open cat
 inline constexpr Text ViewerSettingsNotWritten{"Messages", "SettingsNotWritten",
                                                "The settings could not be written."};
 inline constexpr Text FileNotAccessible{"Messages", "m52", "File is not accessible"};
+inline constexpr Text OpenWithTitle{"Messages", "OpenWith", "Open with"};
 inline constexpr Text LinkMissing{"Messages", "m39", "Link does not exist: %1"};
 inline constexpr Text LinkProtected{"Messages", "m65", "The destination branch or its parent are protected from viewing"};
 inline constexpr Text ContentsFontTitle{"Messages", "ContentsFont", "Contents font"};
