@@ -569,6 +569,21 @@ private Q_SLOTS:
         setProgramStarter(nullptr);
     }
 
+    void theFocusFollowsTheMouse()
+    {
+        auto w = start({path_});
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            QSKIP("the window cannot become the active one here");
+        auto* trCat = find<CatalogTree>(w.get(), "trCat");
+        auto* dbrOp = find<DescriptionEdit>(w.get(), "dbrOp");
+        trCat->setFocus();
+        QTest::mouseMove(dbrOp->viewport(), QPoint(20, 20));
+        QTRY_VERIFY(dbrOp->hasFocus());
+        QTest::mouseMove(trCat->viewport(), QPoint(20, 20));
+        QTRY_VERIFY(trCat->hasFocus());
+    }
+
     void theOpenCommandOpensAndTheRecentListReopens()
     {
         const QString other = makeCatalogue(dir_.filePath(QStringLiteral("cat")), QStringLiteral("other"),

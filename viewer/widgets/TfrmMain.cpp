@@ -10,6 +10,7 @@
 #include "common/Settings.h"
 #include "common/widgets/BusyCursor.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/MouseFocus.h"
 #include "common/widgets/RecentFileCommands.h"
 #include "common/widgets/TfrmAbout.h"
 #include "common/widgets/TrayMinimiser.h"
@@ -153,6 +154,10 @@ void TfrmMain::buildPanels()
     trCat->setFocusFollowsMouse([this] { return isActiveWindow(); });
     connect(trCat, &QTreeView::expanded, this,
             [this, trCat](const QModelIndex& i) { expandedByUser(trCat->catalogueModel()->node(i)); });
+
+    // ... and into the description and the selection list (while its tab is shown).
+    MouseFocus::follow(dbrOp);
+    MouseFocus::follow(trSel_, [this] { return pcCont_->currentIndex() == 1; });
 
     auto* links = new DescriptionLinkWatcher(dbrOp);
     connect(links, &DescriptionLinkWatcher::linkClicked, this, &TfrmMain::followLink);
