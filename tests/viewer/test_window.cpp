@@ -25,7 +25,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QSettings>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -373,6 +375,17 @@ private Q_SLOTS:
         // F8 hides the speech bar with the tool bar.
         command(*w, "optViewMainPanel")->trigger();
         QVERIFY(!bar->isVisible());
+    }
+
+    void theViewerNeverWritesTheSpeechSettings()
+    {
+        auto w = start({path_});
+        QVERIFY(command(*w, "optRead")->isEnabled());
+        w->close();
+        const QString file = settings_->locations().registryFile;
+        QVERIFY(QFileInfo::exists(file)); // the other settings were written
+        QSettings stored(file, QSettings::NativeFormat);
+        QVERIFY(!stored.childGroups().contains(QStringLiteral("TTS"), Qt::CaseInsensitive));
     }
 
     void aClosedBranchIsNotReadAloud()
