@@ -2,15 +2,20 @@
 
 #include "common/Clock.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/Prompter.h"
 #include "descriptions/Calculator.h"
+#include "descriptions/DescriptionClipboard.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 #include "descriptions/widgets/TextToolTexts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +45,7 @@ const CommandSpec kCommands[] = {
     {"optInsTM", "N52", nullptr, "\u2122", "Insert the trade mark sign", "Ctrl+Alt+T", nullptr, F::CanEditText},
     {"optIns3P", "N53", nullptr, "\u2026", "Insert an ellipsis", "Ctrl+Alt+P", nullptr, F::CanEditText},
     {"optAddResult", "poptAddResult", "spbCalcAdd", "Add result to expression", "Calculate the selected expression and add the result", "Alt+=", "accessories-calculator", F::CanEditText | F::TextSelected},
+    {"spbInsTable", nullptr, nullptr, "Insert table from pattern...", "Insert a table from an RTF pattern file", nullptr, "insert-table", F::CanFormat},
     {"optReplExpr", "poptReplExpr", "spbCalcRepl", "Replace expression by result", "Calculate the selected expression and replace it by the result", "Ctrl+Alt+=", "accessories-calculator", F::CanEditText | F::TextSelected},
 };
 // clang-format on
@@ -75,6 +81,7 @@ TextToolCommands::TextToolCommands(DescriptionContext* ctx)
     c.setHandler("optInsCR", [this] { insertSpecialClick(QChar(descr::kCopyright)); });
     c.setHandler("optInsTM", [this] { insertSpecialClick(QChar(descr::kTrademark)); });
     c.setHandler("optIns3P", [this] { insertSpecialClick(QChar(descr::kEllipsis)); });
+    c.setHandler("spbInsTable", [this] { spbInsTableClick(); });
     c.setHandler("optAddResult", [this] { calculatorClick(true); });
     c.setHandler("optReplExpr", [this] { calculatorClick(false); });
     // Upper and lower case are reached by their shortcuts alone.
@@ -92,7 +99,7 @@ void TextToolCommands::fillMenu(QMenu* menu) const
     };
     sub("optLines", texts::LinesMenu, {"optLinesSort", "optLinesJoin"});
     sub("optInsert", texts::InsertMenu, {"optInsDateTime", "optInsDate", "optInsTime", nullptr, "optInsRR", "optInsCR",
-                                    "optInsTM", "optIns3P"});
+                                    "optInsTM", "optIns3P", nullptr, "spbInsTable"});
     sub("optCalc", texts::CalculatorMenu, {"optAddResult", "optReplExpr"});
     c.addToMenu(menu, {"optMatchBrackets", "optToSmb", "ToUpper", "ToLower"});
 }
@@ -112,6 +119,7 @@ void TextToolCommands::addButtons(DescriptionBar* bar) const
         c.addButton(bar->addToolbar(QStringLiteral("tbCalc")), n);
     // The date/time button inserts the remembered choice; its arrow opens
     // the choices (pmInsertDT).
+    c.addButton(bar->addToolbar(QStringLiteral("tbInsert")), "spbInsTable");
     QToolButton* dt = c.addButton(bar->addToolbar(QStringLiteral("tbInsert")), "spbInsCurrDT");
     auto* choices = new QMenu(dt);
     choices->setObjectName(QStringLiteral("pmInsertDT"));
@@ -285,6 +293,40 @@ void TextToolCommands::insertSpecialClick(QChar c)
     if (!e || !e->hasFocus())
         e = ctx_->editor(2);
     insertPlain(e, QString(c));
+}
+
+// Any RTF file serves as a pattern: its whole content (a table with its
+// formatting, typically) is inserted at the caret of the active editor.
+void TextToolCommands::spbInsTableClick()
+{
+    if (!ctx_->panelCheck() || !ctx_->canFormat())
+        return;
+    DescriptionEdit* e = ctx_->activeEditor();
+    FileRequest request;
+    request.title = tx(texts::TablePatternTitle);
+    request.filters = {tx(texts::RtfFiles)};
+    const auto chosen = prompter().chooseFile(request);
+    if (!chosen)
+        return;
+    const QString path = chosen->path;
+    const QFileInfo fi(path);
+    if (fi.size() > kMaxPatternBytes) {
+        prompter().message(tx(texts::ObjectTooLarge).arg(fi.fileName()).arg(kMaxPatternBytes / (1024 * 1024)),
+                           Severity::Warning);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter().message(tx(texts::CannotRead).arg(path, file.errorString()), Severity::Warning);
+        return;
+    }
+    QTextCursor c = e->textCursor();
+    if (!descr::insertRtf(c, file.read(kMaxPatternBytes))) {
+        prompter().message(tx(texts::EmptyPattern).arg(fi.fileName()), Severity::Information);
+        return;
+    }
+    e->setTextCursor(c);
+    ctx_->markModified(e);
 }
 
 void TextToolCommands::calculatorClick(bool addResult)
