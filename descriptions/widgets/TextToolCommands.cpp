@@ -5,6 +5,7 @@
 #include "common/Prompter.h"
 #include "descriptions/Calculator.h"
 #include "descriptions/DescriptionClipboard.h"
+#include "descriptions/DocumentTextTools.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
@@ -19,9 +20,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 
 namespace folian {
 namespace {
@@ -170,39 +169,14 @@ void TextToolCommands::optLinesSortClick()
     ctx_->markModified(e);
 }
 
-// Each line of the selection (the part of a paragraph inside it) is taken as
-// a fragment with its character formatting and the fragments are put back in
-// sorted order, one paragraph each.  The sorted text stays selected and is
-// put on the clipboard.
+// Each line keeps its character formatting; the sorted text stays selected
+// and is put on the clipboard.
 void TextToolCommands::sortFormattedLines(DescriptionEdit* e)
 {
-    QTextCursor sel = e->textCursor();
-    const int from = sel.selectionStart();
-    int to = sel.selectionEnd();
-    QTextDocument* doc = e->document();
-    // A selection that runs to the start of the next paragraph keeps that break.
-    if (to > from && doc->findBlock(to).position() == to)
-        --to;
-    QStringList texts;
-    QList<QTextDocumentFragment> fragments;
-    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
-        const int start = std::max(from, b.position());
-        const int end = std::min(to, b.position() + b.length() - 1);
-        const QTextCursor line = rangeCursor(doc, start, end);
-        texts.append(line.selectedText());
-        fragments.append(line.selection());
-    }
-    sel = rangeCursor(doc, from, to);
-    const std::vector<int> order = descr::sortedLineOrder(texts, QLocale());
-    sel.beginEditBlock();
-    sel.removeSelectedText();
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0)
-            sel.insertBlock();
-        sel.insertFragment(fragments[order[i]]);
-    }
-    sel.endEditBlock();
-    e->setTextCursor(rangeCursor(doc, from, sel.position()));
+    const QTextCursor sel = e->textCursor();
+    const descr::DocRange r =
+        descr::sortLinesInDocument(*e->document(), {sel.selectionStart(), sel.selectionEnd()}, QLocale());
+    e->setTextCursor(rangeCursor(e->document(), r.from, r.to));
     e->copy();
 }
 
@@ -211,26 +185,9 @@ void TextToolCommands::optLinesJoinClick()
     DescriptionEdit* e = selectionEditor();
     if (!e)
         return;
-    QTextCursor sel = e->textCursor();
-    const int from = sel.selectionStart();
-    int to = sel.selectionEnd();
-    QTextDocument* doc = e->document();
-    // Paragraph breaks inside the selection, last first so positions hold.
-    QList<int> breaks;
-    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
-        const int end = b.position() + b.length() - 1;
-        if (end >= to)
-            break;
-        breaks.prepend(end);
-    }
-    sel.beginEditBlock();
-    for (int p : breaks) {
-        QTextCursor c = rangeCursor(doc, p, p + 1);
-        c.setCharFormat(rangeCursor(doc, p, p).charFormat());
-        c.insertText(QStringLiteral(" "));
-    }
-    sel.endEditBlock();
-    e->setTextCursor(rangeCursor(doc, from, to));
+    const QTextCursor sel = e->textCursor();
+    const descr::DocRange r = descr::joinLinesInDocument(*e->document(), {sel.selectionStart(), sel.selectionEnd()});
+    e->setTextCursor(rangeCursor(e->document(), r.from, r.to));
     e->copy();
     ctx_->markModified(e);
 }
