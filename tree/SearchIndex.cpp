@@ -9,8 +9,12 @@ namespace folian {
 namespace {
 
 // Trigram tokens compare code points exactly: the folding is done here.
+// Without token positions (detail none) the table is built in about half
+// the time; a query then asks for every trigram of the text, anywhere in
+// the description, which still rules out only descriptions that cannot
+// hold it.
 constexpr char kSchema[] =
-    "CREATE VIRTUAL TABLE texts USING fts5(body, tokenize = 'trigram case_sensitive 1');";
+    "CREATE VIRTUAL TABLE texts USING fts5(body, tokenize = 'trigram case_sensitive 1', detail = none);";
 
 // Below three characters a trigram index cannot narrow anything.
 constexpr qsizetype kShortest = 3;
@@ -32,12 +36,26 @@ qsizetype codePoints(QStringView s)
     return n;
 }
 
-// The needle as one phrase of the query language.
-QString phrase(const QString& text)
+// Any trigrams of a text narrow as well as all of them for ordinary texts;
+// a long pasted text stays a short query.
+constexpr qsizetype kMostTerms = 32;
+
+// The trigrams of text (at most kMostTerms), each a quoted term of the query
+// language, all required.
+QString everyTrigram(QStringView text)
 {
-    QString q = text;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < text.size(); nextCodePoint(text, i))
+        starts.append(i);
+    starts.append(text.size());
+    QStringList terms;
+    for (qsizetype k = 0; k + 3 < starts.size() && terms.size() < kMostTerms; ++k) {
+        QString t = text.mid(starts[k], starts[k + 3] - starts[k]).toString();
+        t.replace(u'"', QStringLiteral("\"\""));
+        terms.append(u'"' + t + u'"');
+    }
+    terms.removeDuplicates();
+    return terms.join(QStringLiteral(" AND "));
 }
 
 } // namespace
@@ -151,7 +169,7 @@ std::optional<QSet<qint32>> SearchIndex::candidates(QStringView needle)
     refresh();
     QSet<qint32> items;
     sql::Statement q(db_, "SELECT rowid FROM texts WHERE texts MATCH ?");
-    q.bindText(1, phrase(folded(needle)));
+    q.bindText(1, everyTrigram(folded(needle)));
     while (q.step()) {
         if (const auto r = table_.findByCid(q.int64(0)))
             items.insert(r->ItemID);

@@ -45,6 +45,7 @@ const Needle kNeedles[] = {
     {u"out", {false, true, false}},
     {u"fresh", {}},
     {u"nothing here", {}},
+    {u"about B about B about B about B about B about B about B about B about B", {}},
 };
 
 QStringList lap(CatalogueDocument& doc, const Needle& n, bool indexed)
