@@ -77,8 +77,9 @@ enum : int {
     CellBoundaries,        // QList<int>: right boundary (\cellx, twips) of each cell the cell holds
     CellRowLeft,           // int: the row's \trleft in twips
     CellRowGap,            // int: the row's \trgaph in twips
-    // QTextBlockFormat: the empty block Qt keeps in front of a table that
-    // starts the text or a cell; no paragraph of the text
+    // QTextBlockFormat: true on the empty block Qt keeps in front of a table
+    // that starts the text or a cell (no paragraph of the text); false on an
+    // empty paragraph read there, which is one and is written back
     BlockBeforeTable,      // bool
 };
 } // namespace RtfProperty

@@ -265,6 +265,7 @@ private:
             if (text.isEmpty())
                 return;
         }
+        ++shown_;
         const QTextCharFormat& f = effectiveFormat();
         if (!runs_.empty() && runs_.back().fmt == f && !runs_.back().fmt.isImageFormat())
             runs_.back().text.append(text);
@@ -291,19 +292,25 @@ private:
     }
 
     // --- embedded objects ----------------------------------------------------
-    void onObjectStart() override { picturesAtObject_ = pictures_; }
+    void onObjectStart() override { objects_.push_back({pictures_, shown_}); }
 
-    // The first picture of the object's result stands for the object: it
-    // names the resource holding the whole group. An object whose result
-    // shows no picture keeps only its result.
+    // An object that shows exactly one picture and nothing else is kept whole:
+    // the picture names the resource holding the group, which the writer puts
+    // back in its place. An object that shows text, paragraph or cell ends or
+    // more pictures (in its result or stray in the group) keeps only what it
+    // shows, since writing the group back would show all of it a second time.
     void onObjectEnd(const QByteArray& raw) override
     {
-        if (pictures_ == picturesAtObject_)
+        if (objects_.empty())
             return;
-        const QString first = QStringLiteral("rtfpict:%1").arg(picturesAtObject_ + 1);
+        const ObjectMark mark = objects_.back();
+        objects_.pop_back();
+        if (pictures_ != mark.pictures + 1 || shown_ != mark.shown)
+            return;
+        const QString first = QStringLiteral("rtfpict:%1").arg(mark.pictures + 1);
         for (Run& r : runs_) {
             if (r.fmt.isImageFormat() && r.fmt.toImageFormat().name() == first) {
-                const QString name = QStringLiteral("rtfobj:%1").arg(picturesAtObject_ + 1);
+                const QString name = QStringLiteral("rtfobj:%1").arg(mark.pictures + 1);
                 doc_->addResource(QTextDocument::ImageResource, QUrl(name), raw);
                 r.fmt.setProperty(RtfProperty::ImageObject, name);
                 return;
@@ -640,9 +647,12 @@ private:
 
     void endParagraphAt(int level)
     {
+        ++shown_;
         const ParaState& p = top().para;
         placeCursor(level);
-        const QTextBlockFormat bf = blockFormat(p);
+        QTextBlockFormat bf = blockFormat(p);
+        if (!needBlock_ && runs_.empty() && bf.properties().isEmpty())
+            bf.setProperty(RtfProperty::BlockBeforeTable, false);   // a paragraph, even before a table
         QTextCharFormat first = runs_.empty() ? effectiveFormat() : runs_.front().fmt;
         if (first.isImageFormat())
             first = effectiveFormat();
@@ -678,6 +688,7 @@ private:
 
     void endRow(int level)
     {
+        ++shown_;
         ++rowsEnded_;
         if (!runs_.empty())
             endCell(level);
@@ -1036,7 +1047,12 @@ private:
     bool picBinary_ = false;
     int picw_ = 0, pich_ = 0, goalw_ = 0, goalh_ = 0, scalex_ = 100, scaley_ = 100, mapMode_ = 0;
     int pictures_ = 0;
-    int picturesAtObject_ = 0;   // pictures read before the current object
+    struct ObjectMark {
+        int pictures;       // pictures read before the object
+        qsizetype shown;    // shown_ before the object
+    };
+    std::vector<ObjectMark> objects_;   // the open {\object} groups
+    qsizetype shown_ = 0;   // text runs, paragraph and row ends shown so far
 
     // Limits that keep hostile input from building documents of millions of
     // tables; real descriptions stay far below them.

@@ -639,6 +639,17 @@ private Q_SLOTS:
         QTest::newRow("list refs") << QByteArray("{\\rtf1\\ls-5\\ilvl99 a\\par\\ls999999 b\\par}") << QString("a\nb");
         QTest::newRow("empty picture") << QByteArray("{\\rtf1{\\pict}{\\pict\\dibitmap0 00}{\\pict\\jpegblip zz}x}") << QString("x");
         QTest::newRow("huge picture") << QByteArray("{\\rtf1{\\pict\\pngblip\\picw99999999999\\pich99999999999\\picscalex9999999 89504e47}x}") << QString("x");
+        // An object that shows more than its one picture keeps only what it
+        // shows: written back whole, its text would show twice.
+        const QByteArray png = "{\\pict\\pngblip\\picw4\\pich3 89504e470d0a1a0a}";
+        QTest::newRow("object stray text") << "{\\rtf1 a{\\object\\objemb\\obj%mb{\\*\\objdata 0102}{\\result" + png + "}}b}" << QString("a%mbb");
+        QTest::newRow("object result text") << "{\\rtf1 a{\\object{\\*\\objdata 0102}{\\result" + png + " x}}b}" << QString("a xb");
+        QTest::newRow("object paragraph") << "{\\rtf1 a{\\object\\par{\\*\\objdata 0102}{\\result" + png + "}}b}" << QString("a\nb");
+        QTest::newRow("object two pictures") << "{\\rtf1 a{\\object{\\result" + png + png + "}}b}" << QString("ab");
+        // An empty paragraph in front of a table that starts the text stays.
+        QTest::newRow("blank line before table") << QByteArray("{\\rtf1 \\par\\trowd\\cellx100 a\\cell\\row b}") << QString("\na\nb");
+        QTest::newRow("blank line before bare cells") << QByteArray("{\\rtf1 \\par\\intbl a\\cell b}") << QString("\na\nb");
+        QTest::newRow("blank line before nested cell") << QByteArray("{\\rtf1 \\par a\\nestcell\\nestrow b}") << QString("\na\n\nb");
         QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}") << QString("ab");
     }
 
@@ -652,6 +663,9 @@ private Q_SLOTS:
         QTextDocument again;
         readRtf(writeRtf(doc), &again);
         QCOMPARE(documentText(again), text);
+        QTextDocument third;
+        readRtf(writeRtf(again), &third);
+        QCOMPARE(documentText(third), text);
     }
 };
 
