@@ -776,40 +776,50 @@ private:
             t.merges.push_back(m);
     }
 
-    // When a table ends: the merges it asked for and the spans that give
-    // short rows their own width. The merged cell holds the boundaries of
-    // all cells it took, so the writer can give them back.
+    // When a table ends: the merges it asked for, then the spans that give
+    // short rows their own width (from the row's last cell as merged, so a
+    // row whose last cells were merged spans once). The merged cell holds the
+    // boundaries of all cells it took, so the writer can give them back.
     void applyMerges(TableCtx& t)
     {
         const int cols = t.table->columns();
-        for (std::size_t r = 0; r < t.rowCells.size() && int(t.merges.size()) < kMaxMerges; ++r) {
-            const int n = t.rowCells[r];
-            if (n > 0 && n < cols && int(r) < t.table->rows())
-                t.merges.push_back({int(r), n - 1, 1, cols - n + 1});
-        }
         for (std::size_t c = 0; c < t.vmergeStart.size(); ++c)
             closeVerticalMerge(t, int(c));
-        for (const TableCtx::Merge& m : t.merges) {
-            if (m.row + m.rows > t.table->rows() || m.col + m.cols > cols)
+        int merged = 0;
+        for (const TableCtx::Merge& m : t.merges)
+            merged += mergeKeepingBoundaries(t.table, m) ? 1 : 0;
+        for (std::size_t r = 0; r < t.rowCells.size() && merged < kMaxMerges; ++r) {
+            const int n = t.rowCells[r];
+            if (n <= 0 || n >= cols || int(r) >= t.table->rows())
                 continue;
-            QTextTableCell first = t.table->cellAt(m.row, m.col);
-            if (first.row() != m.row || first.column() != m.col)
-                continue;
-            QList<int> bounds = first.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
-            for (int c = m.col + 1; c < m.col + m.cols; ++c) {
-                const QTextTableCell other = t.table->cellAt(m.row, c);
-                if (other.column() == c)
-                    bounds += other.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
-            }
-            t.table->mergeCells(m.row, m.col, m.rows, m.cols);
-            first = t.table->cellAt(m.row, m.col);
-            if (!bounds.isEmpty()) {
-                QTextCharFormat cf = first.format();
-                cf.setProperty(RtfProperty::CellBoundaries, QVariant::fromValue(bounds));
-                first.setFormat(cf);
-            }
+            const QTextTableCell last = t.table->cellAt(int(r), n - 1);
+            if (last.row() == int(r) && last.rowSpan() == 1 && last.column() + last.columnSpan() < cols)
+                merged += mergeKeepingBoundaries(t.table, {int(r), last.column(), 1, cols - last.column()}) ? 1 : 0;
         }
         t.merges.clear();
+    }
+
+    static bool mergeKeepingBoundaries(QTextTable* table, const TableCtx::Merge& m)
+    {
+        if (m.row + m.rows > table->rows() || m.col + m.cols > table->columns())
+            return false;
+        QTextTableCell first = table->cellAt(m.row, m.col);
+        if (first.row() != m.row || first.column() != m.col)
+            return false;
+        QList<int> bounds = first.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+        for (int c = m.col + first.columnSpan(); c < m.col + m.cols; ++c) {
+            const QTextTableCell other = table->cellAt(m.row, c);
+            if (other.column() == c)
+                bounds += other.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+        }
+        table->mergeCells(m.row, m.col, m.rows, m.cols);
+        first = table->cellAt(m.row, m.col);
+        if (!bounds.isEmpty()) {
+            QTextCharFormat cf = first.format();
+            cf.setProperty(RtfProperty::CellBoundaries, QVariant::fromValue(bounds));
+            first.setFormat(cf);
+        }
+        return true;
     }
 
     // --- lists ---------------------------------------------------------------

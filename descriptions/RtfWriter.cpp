@@ -135,16 +135,20 @@ public:
     }
 
 private:
+    // One entry per family and character set: text read in one family under
+    // two character sets (e.g. a Symbol font entry without a name of its
+    // own) keeps each set, so neither is read back through the other.
     int fontIndex(const QString& family, int charset)
     {
         const QString name = family.isEmpty() ? defaultFont_.family() : family;
-        auto it = fontIndex_.constFind(name);
+        const QString key = name + QChar(u'\x1f') + QString::number(charset);
+        auto it = fontIndex_.constFind(key);
         if (it != fontIndex_.constEnd())
             return *it;
         const int i = int(fonts_.size());
         fonts_.append(name);
         fontCharsets_.append(charset);
-        fontIndex_.insert(name, i);
+        fontIndex_.insert(key, i);
         return i;
     }
 

@@ -650,6 +650,12 @@ private Q_SLOTS:
         QTest::newRow("blank line before table") << QByteArray("{\\rtf1 \\par\\trowd\\cellx100 a\\cell\\row b}") << QString("\na\nb");
         QTest::newRow("blank line before bare cells") << QByteArray("{\\rtf1 \\par\\intbl a\\cell b}") << QString("\na\nb");
         QTest::newRow("blank line before nested cell") << QByteArray("{\\rtf1 \\par a\\nestcell\\nestrow b}") << QString("\na\n\nb");
+        // A short row whose last cells are merged spans the rest once.
+        QTest::newRow("short row merged") << QByteArray("{\\rtf1l\\row\\f\\cellx2l\\row\\cell\\cell\\cell") << QString("l\nl\n\n\n\n");
+        // Text keeps the character set it was read in: a Symbol font entry
+        // without a name, a font the table does not name.
+        QTest::newRow("symbol entry without name") << QByteArray("{\\rtf\\deff0{\\fonttbl{\\f A;\\f1\\fcharset2}}d\\listtext\\f1n") << QString::fromUtf8("\u03bdd");
+        QTest::newRow("font not in table") << QByteArray("{\\rtf{\\fonttbl{\\f1\\fcharset2}}\\f1\\f T") << QString("T");
         QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}") << QString("ab");
     }
 
