@@ -86,6 +86,7 @@ struct TableCtx {
     std::vector<Merge> merges;       // cells to merge when the table ends
     bool cellHasContent = false;
     bool widthsSet = false;
+    bool cut = false;   // shown in part: the rows past the shown ones are read past
 };
 
 
@@ -99,6 +100,15 @@ public:
         s.chr.fmt = plainFormat();
         states_.push_back(s);
     }
+
+    // Reading for showing only: a table that grows past `longRows` rows
+    // keeps its first `shownRows`, the rest is read past.
+    void showLongTablesInPart(int longRows, int shownRows)
+    {
+        longTableRows_ = longRows;
+        shownTableRows_ = std::clamp(shownRows, 1, longRows);
+    }
+    int rowsLeftOut() const { return rowsLeftOut_; }
 
     void finish()
     {
@@ -510,6 +520,23 @@ private:
         t.table->appendRows(int(std::min<qsizetype>(std::max(t.row + 1 - rows, rows), most)));
     }
 
+    // A paragraph at `level` that falls in the left-out rows of a table
+    // shown in part (or in a table nested there) is read past.
+    bool inCutRows(int level) const
+    {
+        const auto open = std::min<std::ptrdiff_t>(std::ssize(tables_), std::max(level, 0));
+        return std::any_of(tables_.begin(), tables_.begin() + open, [](const TableCtx& t) { return t.cut; });
+    }
+
+    // The table has become long: its rows past the shown ones go, and so
+    // does what further rows hold.
+    void cutRows(TableCtx& t)
+    {
+        t.cut = true;
+        t.rowsUsed = shownTableRows_;
+        removeSpareRows(t);
+    }
+
     // Removes the spare rows. Qt's removal takes time quadratic in the cells
     // removed at once, so they go in small batches.
     static void removeSpareRows(const TableCtx& t)
@@ -630,6 +657,8 @@ private:
         while (int(tables_.size()) > level) {
             closed = true;
             QTextTable* t = tables_.back().table;
+            if (tables_.back().cut)
+                rowsLeftOut_ += tables_.back().row + (tables_.back().col > 0 ? 1 : 0) - shownTableRows_;
             removeSpareRows(tables_.back());
             applyMerges(tables_.back());
             tables_.pop_back();
@@ -648,6 +677,11 @@ private:
     void endParagraphAt(int level)
     {
         ++shown_;
+        if (longTableRows_ > 0 && inCutRows(level)) {
+            runs_.clear();
+            listText_.clear();
+            return;
+        }
         const ParaState& p = top().para;
         placeCursor(level);
         QTextBlockFormat bf = blockFormat(p);
@@ -706,6 +740,8 @@ private:
         }
         applyRowFormats(t, def);
         ++t.row;
+        if (longTableRows_ > 0 && t.row == longTableRows_ + 1 && !t.cut)
+            cutRows(t);
         t.col = 0;
         t.cellHasContent = false;
         if (level == 1) {
@@ -799,9 +835,11 @@ private:
         t.merges.clear();
     }
 
-    static bool mergeKeepingBoundaries(QTextTable* table, const TableCtx::Merge& m)
+    // A merge reaching past the rows a table shown in part keeps ends with them.
+    static bool mergeKeepingBoundaries(QTextTable* table, TableCtx::Merge m)
     {
-        if (m.row + m.rows > table->rows() || m.col + m.cols > table->columns())
+        m.rows = std::min(m.rows, table->rows() - m.row);
+        if (m.rows < 1 || m.col + m.cols > table->columns() || (m.rows == 1 && m.cols == 1))
             return false;
         QTextTableCell first = table->cellAt(m.row, m.col);
         if (first.row() != m.row || first.column() != m.col)
@@ -1073,6 +1111,9 @@ private:
     static constexpr qreal kMaxPictureSide = 16384;
     int tablesOpened_ = 0;
     qsizetype rowWords_ = 0;    // \row and \nestrow words in the input
+    int longTableRows_ = 0;     // 0: tables are read whole
+    int shownTableRows_ = 0;
+    int rowsLeftOut_ = 0;
     qsizetype rowsEnded_ = 0;   // of those, the ones read so far
 
     std::optional<int> background_;
@@ -1095,10 +1136,13 @@ qsizetype countRowWords(const QByteArray& rtf)
 
 } // namespace
 
-void readRtf(const QByteArray& rtf, QTextDocument* doc)
+namespace {
+
+int read(const QByteArray& rtf, QTextDocument* doc, int longTableRows, int shownRows)
 {
     if (!doc)
-        return;
+        return 0;
+    int leftOut = 0;
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
@@ -1113,12 +1157,28 @@ void readRtf(const QByteArray& rtf, QTextDocument* doc)
         QTextCursor whole(doc);
         whole.beginEditBlock();
         DocumentBuilder b(doc, countRowWords(rtf));
+        if (longTableRows > 0)
+            b.showLongTablesInPart(longTableRows, shownRows);
         b.parse(rtf);
         b.finish();
+        leftOut = b.rowsLeftOut();
         whole.endEditBlock();
     }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
+    return leftOut;
+}
+
+} // namespace
+
+void readRtf(const QByteArray& rtf, QTextDocument* doc)
+{
+    read(rtf, doc, 0, 0);
+}
+
+int readRtfShowingPart(const QByteArray& rtf, QTextDocument* doc, int longTableRows, int shownRows)
+{
+    return read(rtf, doc, std::max(1, longTableRows), shownRows);
 }
 
 } // namespace folian

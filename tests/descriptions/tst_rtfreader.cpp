@@ -371,6 +371,63 @@ private Q_SLOTS:
         QVERIFY(!tableOf(blockOf(doc, "after")));
     }
 
+    // Reading for showing: a table longer than the limit keeps its first
+    // rows (a merge reaching past them included), the rest is read past and
+    // counted, and what follows the table is read as usual.
+    void longTablesShownInPart_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("nested");        // the long table sits in a cell of another
+        QTest::addColumn<bool>("lastRowOpen");   // its last row has no \row
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("leftOut");
+        QTest::newRow("at the limit") << 20 << false << false << 20 << 0;
+        QTest::newRow("one past") << 21 << false << false << 5 << 16;
+        QTest::newRow("last row open") << 30 << false << true << 5 << 25;
+        QTest::newRow("nested at the limit") << 20 << true << false << 20 << 0;
+        QTest::newRow("nested past") << 40 << true << false << 5 << 35;
+    }
+
+    void longTablesShownInPart()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, nested);
+        QFETCH(bool, lastRowOpen);
+        QFETCH(int, shown);
+        QFETCH(int, leftOut);
+        QByteArray rtf = "{\\rtf1\\pard before\\par\n";
+        for (int k = 0; k < rows; ++k) {
+            const QByteArray text = "r" + QByteArray::number(k);
+            const QByteArray merge = k == 3 ? "\\clvmgf" : k > 3 ? "\\clvmrg" : "";
+            const QByteArray end = lastRowOpen && k == rows - 1 ? "" : nested ? "\\nestrow}" : "\\row";
+            if (nested)
+                rtf += "\\pard\\intbl\\itap2 " + text + "\\nestcell x\\nestcell{\\*\\nesttableprops\\trowd"
+                       + merge + "\\cellx1000\\cellx2000" + (end.isEmpty() ? "}" : end) + "\n";
+            else
+                rtf += "\\trowd" + merge + "\\cellx1000\\cellx2000\\pard\\intbl " + text + "\\cell x\\cell" + end + "\n";
+        }
+        if (nested)
+            rtf += "\\pard\\intbl outer\\cell\\trowd\\cellx5000\\row\n";
+        rtf += "\\pard after\\par\\trowd\\cellx1000\\pard\\intbl t2\\cell\\row\\pard end\\par}";
+        QCOMPARE(readRtfShowingPart(rtf, &doc, 20, 5), leftOut);
+        QTextTable* t = tableOf(blockOf(doc, "r0"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), shown);
+        QCOMPARE(t->cellAt(3, 0).rowSpan(), shown - 3);
+        QVERIFY(doc.find("r" + QString::number(shown - 1)).position() >= 0);
+        QCOMPARE(doc.find("r" + QString::number(shown)).position(), -1);
+        if (nested)
+            QCOMPARE(tableOf(blockOf(doc, "outer")), tableOf(QTextCursor(t).block().previous()));
+        QVERIFY(!tableOf(blockOf(doc, "after")));
+        QCOMPARE(tableOf(blockOf(doc, "t2"))->rows(), 1);
+        QVERIFY(!tableOf(blockOf(doc, "end")));
+        if (leftOut == 0) {
+            QTextDocument whole;
+            readRtf(rtf, &whole);
+            QCOMPARE(documentText(doc), documentText(whole));
+        }
+    }
+
     // Every limit the reader puts on hostile input, at the limit and one
     // past it.
     void tableNestingIsCapped_data()
