@@ -337,7 +337,9 @@ private:
                 const QTextLength l = c < widths.size() ? widths[c] : QTextLength();
                 int w = 9000 / std::max(cols, 1);
                 if (l.type() == QTextLength::FixedLength) {
-                    w = k < bounds.size() && bounds[k] > x ? bounds[k] - x : pxToTwips(l.rawValue());
+                    w = k < bounds.size() && bounds[k] > x
+                        ? int(std::min<qint64>(qint64(bounds[k]) - x, std::numeric_limits<int>::max()))
+                        : pxToTwips(l.rawValue());
                     appendNum(out, "\\clftsWidth3\\clwWidth", w);
                 } else if (l.type() == QTextLength::PercentageLength) {
                     w = roundToInt(9000 * l.rawValue() / 100.0);

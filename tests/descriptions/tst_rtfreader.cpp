@@ -691,6 +691,7 @@ private Q_SLOTS:
         QTest::newRow("truncated word") << QByteArray("{\\rtf1 a\\") << QString("a");
         QTest::newRow("bin past end") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin999999 xx") << QString("a");
         QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999 a\\li-99999999999 b\\cellx99999999999\\u99999999 c}") << QString("ab");
+        QTest::newRow("huge cell past a negative indent") << QByteArray("{\\rtf1\\trowd\\trleft-70\\cellx99999999999\\pard\\intbl a\\cell\\row b}") << QString("a\nb");
         QTest::newRow("cells without table") << QByteArray("{\\rtf1 a\\cell b\\row\\nestcell\\nestrow c\\par}") << QString("a\nb\n\n\n\nc");
         QTest::newRow("itap jump") << QByteArray("{\\rtf1\\pard\\intbl\\itap60 x\\nestcell\\nestrow\\pard y}") << "x" + QString(15, u'\n') + "\ny";
         QTest::newRow("list refs") << QByteArray("{\\rtf1\\ls-5\\ilvl99 a\\par\\ls999999 b\\par}") << QString("a\nb");
