@@ -84,6 +84,11 @@ enum : int {
 };
 } // namespace RtfProperty
 
+// In BlockExtraWords, a paragraph border's colour as itself (the word, then
+// the colour as colourToInt gives it); the writer turns it into \brdrcf with
+// the colour's index in its colour table.
+inline constexpr const char* kBorderColourWord = "brdrcfrgb";
+
 // The underline control word the editor's "Bold solid" style writes.
 inline constexpr const char* kThickUnderlineWord = "ulth";
 

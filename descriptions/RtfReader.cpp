@@ -402,11 +402,20 @@ private:
                 p.block.clearBackground();
             return;
         // Paragraph borders: Qt draws none; their words are kept in order
-        // (a side, then its style, width and spacing) for the writer. The
-        // colour is left out: its index would name another colour.
+        // (a side, then its style, width, colour and spacing) for the
+        // writer. A colour is kept as itself (kBorderColourWord), since the
+        // writer's colour table numbers colours anew.
         case Kw::brdrt: case Kw::brdrb: case Kw::brdrl: case Kw::brdrr: case Kw::box:
             p.border = true;
             appendBlockWord(p.block, kw, hasParam, param);
+            return;
+        case Kw::brdrcf:
+            if (!p.border)
+                return;
+            if (const auto c = colour(param))
+                appendBlockWord(p.block, QLatin1StringView(kBorderColourWord), colourToInt(*c));
+            else
+                appendBlockWord(p.block, QLatin1StringView("brdrcf"), 0);   // the automatic colour
             return;
         case Kw::brdrs: case Kw::brdrth: case Kw::brdrdb: case Kw::brdrdot: case Kw::brdrdash:
         case Kw::brdrnone: case Kw::brdrw: case Kw::brsp:
@@ -428,12 +437,17 @@ private:
 
     static void appendBlockWord(QTextBlockFormat& f, Kw kw, bool hasParam, int param)
     {
+        appendBlockWord(f, QLatin1StringView(keywordName(kw)), hasParam ? std::optional<int>(param) : std::nullopt);
+    }
+
+    static void appendBlockWord(QTextBlockFormat& f, QLatin1StringView word, std::optional<int> param)
+    {
         QString words = f.stringProperty(RtfProperty::BlockExtraWords);
         if (words.size() > 1000)
             return;   // enough for every side of any real paragraph
-        words += QLatin1Char('\\') + QLatin1StringView(keywordName(kw));
-        if (hasParam)
-            words += QString::number(param);
+        words += QLatin1Char('\\') + word;
+        if (param)
+            words += QString::number(*param);
         f.setProperty(RtfProperty::BlockExtraWords, words);
     }
 

@@ -152,6 +152,29 @@ private:
         return i;
     }
 
+    // Kept words name paragraph border colours as themselves: here they
+    // become indexes into the colour table being written.
+    QString withColourIndexes(const QString& words)
+    {
+        const QString marker = QLatin1Char('\\') + QLatin1StringView(kBorderColourWord);
+        if (!words.contains(marker))
+            return words;
+        QString out;
+        qsizetype from = 0;
+        for (qsizetype at = words.indexOf(marker); at >= 0; at = words.indexOf(marker, from)) {
+            out += QStringView(words).mid(from, at - from);
+            qsizetype end = at + marker.size();
+            while (end < words.size() && (words[end].isDigit() || (end == at + marker.size() && words[end] == u'-')))
+                ++end;
+            bool ok = false;
+            const int rgb = QStringView(words).mid(at + marker.size(), end - at - marker.size()).toInt(&ok);
+            out += QStringLiteral("\\brdrcf") + QString::number(ok ? colourIndex(colourFromInt(rgb)) : 0);
+            from = end;
+        }
+        out += QStringView(words).mid(from);
+        return out;
+    }
+
     int colourIndex(const QColor& c)
     {
         const QRgb rgb = c.rgb() | 0xFF000000u;
@@ -450,7 +473,7 @@ private:
         }
         if (bf.nonBreakableLines())
             o.append("\\keep");
-        appendExtraWords(o, bf.stringProperty(RtfProperty::BlockExtraWords));
+        appendExtraWords(o, withColourIndexes(bf.stringProperty(RtfProperty::BlockExtraWords)));
         if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             o.append("\\pagebb");
         if (bf.background().style() != Qt::NoBrush)

@@ -188,8 +188,8 @@ private Q_SLOTS:
         QCOMPARE(perRow, (QList<int>{3, 2, 3}));
     }
 
-    // Protection, language and paragraph borders have no Qt equivalent and
-    // come back as they were read.
+    // Protection, language and paragraph borders (their colours too) have no
+    // Qt equivalent and come back as they were read.
     void keptWordsAsRead()
     {
         QTextDocument doc;
@@ -203,7 +203,9 @@ private Q_SLOTS:
             if (l.contains("plain"))
                 second = l;
         }
-        QVERIFY2(first.startsWith("\\pard") && first.contains("\\brdrt\\brdrdb\\brdrw15\\brdrb\\brdrs\\brdrw10\\brsp20"), first);
+        // The border colour is the red of the table read, numbered anew.
+        QVERIFY2(first.startsWith("\\pard") && first.contains("\\brdrt\\brdrdb\\brdrw15\\brdrcf1\\brdrb\\brdrs\\brdrw10\\brdrcf0\\brsp20"), first);
+        QVERIFY2(rtf.contains("{\\colortbl;\\red255\\green0\\blue0;}"), rtf);
         QVERIFY2(first.contains("\\protect locked}"), first);
         QVERIFY2(first.contains("\\lang1031 deutsch}"), first);
         QVERIFY2(!first.contains("\\protect free") && !first.contains("\\protect\\lang"), first);
