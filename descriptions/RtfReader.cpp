@@ -63,6 +63,7 @@ struct CharState {
     bool fontGiven = false;   // \f or \plain came: the default font no longer applies
     QString href;        // hyperlink target of the field result we are in
     QString fieldInst;   // instruction of another field's result
+    QString fieldRtf;    // the field's instruction group, when a field is nested in it
 };
 
 struct State {
@@ -197,9 +198,10 @@ protected:
         }
     }
 
-    void onFieldResult(const QString& instruction) override
+    void onFieldResult(const QString& instruction, const QByteArray& instructionRtf) override
     {
         CharState& c = top().chr;
+        c.fieldRtf = QString::fromLatin1(instructionRtf);
         if (auto target = hyperlinkTarget(instruction)) {
             c.href = *target;
             c.fieldInst.clear();
@@ -259,6 +261,9 @@ private:
             } else if (!c.fieldInst.isEmpty()) {
                 f.setProperty(RtfProperty::CharFieldInstruction, c.fieldInst);
             }
+            if (!c.fieldRtf.isEmpty() && (!c.href.isEmpty() || !c.fieldInst.isEmpty()))
+                f.setProperty(RtfProperty::CharFieldInstructionRtf,
+                              QStringList{c.fieldRtf, c.href.isEmpty() ? c.fieldInst : c.href});
             if (f != effective_)
                 effective_ = f;
             dirty_ = false;

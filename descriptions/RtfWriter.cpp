@@ -87,6 +87,17 @@ QString fieldInstructionOf(const QTextCharFormat& f)
     return f.stringProperty(RtfProperty::CharFieldInstruction);
 }
 
+// The instruction group as read, while the run still has the target or
+// instruction it gave (a field nested in it keeps its own instruction).
+QByteArray fieldInstructionRtfOf(const QTextCharFormat& f)
+{
+    const QStringList kept = f.property(RtfProperty::CharFieldInstructionRtf).toStringList();
+    if (kept.size() != 2 || !kept[0].startsWith(u'{') || !kept[0].endsWith(u'}'))
+        return {};
+    const QString now = f.isAnchor() ? f.anchorHref() : f.stringProperty(RtfProperty::CharFieldInstruction);
+    return now == kept[1] ? kept[0].toLatin1() : QByteArray();
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument& doc) : doc_(doc)
@@ -574,6 +585,7 @@ private:
     struct CachedFormat {
         QByteArray properties;
         QString field;
+        QByteArray fieldRtf;   // the instruction group to write back, when kept
         bool image = false;
     };
 
@@ -584,6 +596,7 @@ private:
             const QTextCharFormat f = frag.charFormat();
             CachedFormat c;
             c.field = fieldInstructionOf(f);
+            c.fieldRtf = fieldInstructionRtfOf(f);
             c.image = f.isImageFormat();
             if (!c.image)
                 charProperties(c.properties, f);
@@ -607,7 +620,11 @@ private:
             if (field != openField) {
                 if (!openField.isEmpty())
                     body_.append("}}");
-                if (!field.isEmpty()) {
+                if (!field.isEmpty() && !cached.fieldRtf.isEmpty()) {
+                    body_.append("{\\field");
+                    body_.append(cached.fieldRtf);
+                    body_.append("{\\fldrslt");
+                } else if (!field.isEmpty()) {
                     body_.append("{\\field{\\*\\fldinst{");
                     appendRtfEscaped(body_, field);
                     body_.append("}}{\\fldrslt");

@@ -232,6 +232,33 @@ private Q_SLOTS:
         QVERIFY(writeRtf(again).contains(group));
     }
 
+    // A field nested in another's instruction keeps its own instruction:
+    // the instruction group is written back as read until the link or
+    // instruction it gave is changed.
+    void nestedFieldInstructionKept()
+    {
+        const QByteArray fixture = rtfFixture(QStringLiteral("field-nested.rtf"));
+        QTextDocument doc;
+        readRtf(fixture, &doc);
+        QCOMPARE(documentText(doc), QString("see the site and yes"));
+        const QByteArray rtf = writeRtf(doc);
+        QVERIFY2(rtf.contains("{\\field{\\*\\fldinst HYPERLINK {\\field{\\*\\fldinst DOCPROPERTY url}{\\fldrslt \"http://example.org/\"}}}{\\fldrslt"), rtf);
+        QVERIFY2(rtf.contains("{\\field{\\*\\fldinst IF {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}} = 3 \"yes\" \"no\"}{\\fldrslt"), rtf);
+        // The link edited: its new target is written, the old group is not.
+        QTextCursor link(&doc);
+        link.setPosition(documentText(doc).indexOf("the site"));
+        link.setPosition(link.position() + 8, QTextCursor::KeepAnchor);
+        QCOMPARE(link.charFormat().anchorHref(), QString("http://example.org/"));
+        QTextCharFormat changed;
+        changed.setAnchor(true);
+        changed.setAnchorHref(QStringLiteral("http://example.net/"));
+        link.mergeCharFormat(changed);
+        const QByteArray edited = writeRtf(doc);
+        QVERIFY2(edited.contains("{\\field{\\*\\fldinst{HYPERLINK \"http://example.net/\"}}{\\fldrslt"), edited);
+        QVERIFY2(!edited.contains("DOCPROPERTY"), edited);
+        QVERIFY2(edited.contains("fldinst PAGE"), edited);
+    }
+
     void editorDocumentRoundTrip()
     {
         QTextDocument doc;
