@@ -656,7 +656,7 @@ private:
                 widths.append(QTextLength(QTextLength::PercentageLength, std::min(cell.width, 5000) / 50.0));
                 anySized = true;
             } else {
-                widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(std::clamp(x - prev, 15, 31680))));
+                widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(int(std::clamp<qint64>(qint64(x) - prev, 15, 31680)))));
                 anySized = true;
             }
             prev = std::max(prev, x);
