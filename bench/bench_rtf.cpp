@@ -5,6 +5,7 @@
 //
 // Usage: bench_rtf [corpus-dir | --tables]   (runs offscreen unless a display is set)
 #include "GeneratedTable.h"
+#include "descriptions/LongTables.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReader.h"
 #include "descriptions/RtfWriter.h"
@@ -169,8 +170,13 @@ void measureTable(int rows)
     start = std::clock();
     const QByteArray written = writeRtf(doc);
     const double write = double(std::clock() - start) / CLOCKS_PER_SEC;
-    std::printf("  table of %6d rows: built in %7.3f s CPU (%5.1f us/row), written in %7.3f s (%zd bytes)\n", rows,
-                read, read * 1e6 / rows, write, size_t(written.size()));
+    // As the editor shows it when passing by: the first rows only.
+    QTextDocument shown;
+    start = std::clock();
+    readRtfShowingPart(rtf, &shown, descr::kLongTableRows, descr::kShownTableRows);
+    const double part = double(std::clock() - start) / CLOCKS_PER_SEC;
+    std::printf("  table of %6d rows: built in %7.3f s CPU (%5.1f us/row), written in %7.3f s (%zd bytes), "
+                "shown in part in %7.3f s\n", rows, read, read * 1e6 / rows, write, size_t(written.size()), part);
 }
 
 } // namespace

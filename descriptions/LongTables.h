@@ -4,6 +4,7 @@
 // only the first rows of a very long table until the user goes into it.
 // Only the shown document is shortened: the stored description is never
 // written from it.
+#include <QByteArray>
 #include <QTextDocument>
 
 namespace folian::descr {
@@ -13,9 +14,10 @@ inline constexpr int kLongTableRows = 400;
 // The rows shown of such a table.
 inline constexpr int kShownTableRows = 100;
 
-// Removes every row past kShownTableRows from each table of doc (nested
-// ones included) that has more than kLongTableRows rows.  Returns the
-// number of rows removed (0: the document is whole).
-int shortenLongTables(QTextDocument& doc);
+// Loads the stored description for showing: each table (nested ones
+// included) with more than kLongTableRows rows shows its first
+// kShownTableRows, the rest is not even built.  Returns the number of rows
+// left out (0: the document is whole and may be saved from).
+int loadDescriptionShowingPart(QTextDocument& doc, const QByteArray& stored);
 
 } // namespace folian::descr

@@ -77,11 +77,21 @@ enum : int {
     CellBoundaries,        // QList<int>: right boundary (\cellx, twips) of each cell the cell holds
     CellRowLeft,           // int: the row's \trleft in twips
     CellRowGap,            // int: the row's \trgaph in twips
-    // QTextBlockFormat: the empty block Qt keeps in front of a table that
-    // starts the text or a cell; no paragraph of the text
+    // QTextCharFormat of a field's result whose instruction holds another
+    // field: {the instruction group as read, the link target or instruction
+    // it gave}; written back while the run still has that target/instruction
+    CharFieldInstructionRtf,  // QStringList
+    // QTextBlockFormat: true on the empty block Qt keeps in front of a table
+    // that starts the text or a cell (no paragraph of the text); false on an
+    // empty paragraph read there, which is one and is written back
     BlockBeforeTable,      // bool
 };
 } // namespace RtfProperty
+
+// In BlockExtraWords, a paragraph border's colour as itself (the word, then
+// the colour as colourToInt gives it); the writer turns it into \brdrcf with
+// the colour's index in its colour table.
+inline constexpr const char* kBorderColourWord = "brdrcfrgb";
 
 // The underline control word the editor's "Bold solid" style writes.
 inline constexpr const char* kThickUnderlineWord = "ulth";

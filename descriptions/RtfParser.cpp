@@ -251,6 +251,7 @@ void Parser::groupStart()
     GroupState s = stack_.back();
     s.isShapeProp = false;
     s.isObject = false;
+    s.isFieldInst = false;
     s.begin = pos_ - 1;
     stack_.push_back(s);
     onGroupStart();
@@ -273,6 +274,11 @@ void Parser::groupEnd()
     onGroupEnd(closed);
     if (closed.isObject && closed.begin)
         onObjectEnd(QByteArray(closed.begin, pos_ - closed.begin));
+    if (closed.isFieldInst && closed.begin && closed.instField >= 0 && closed.instField < int(fields_.size())) {
+        Field& f = fields_[std::size_t(closed.instField)];
+        if (f.nestedInInst && f.instRtf.isEmpty())
+            f.instRtf = QByteArray(closed.begin, pos_ - closed.begin);
+    }
     if (closed.isShapeProp)
         onShapeProperty(spName_.trimmed(), spValue_.trimmed(), closed.inBackground);
     while (!fields_.empty() && fields_.back().depth >= closedDepth) {
@@ -478,6 +484,8 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         return;
     case Kw::field:
         flushText();
+        if (st.dest == Dest::FieldInst && st.instField >= 0 && st.instField < int(fields_.size()))
+            fields_[std::size_t(st.instField)].nestedInInst = true;
         if (fields_.empty() || fields_.back().depth < int(stack_.size()) - 1) {
             Field fld;
             fld.depth = int(stack_.size()) - 1;
@@ -489,6 +497,8 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         if (fields_.empty()) {
             setDest(Dest::Skip);
         } else {
+            if (st.dest != Dest::FieldInst)
+                st.isFieldInst = true;
             setDest(Dest::FieldInst);
             st.instField = int(fields_.size()) - 1;
         }
@@ -499,7 +509,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
             Field& fld = fields_.back();
             fld.hadResult = true;
             if (st.dest == Dest::Body && fld.inBody)
-                onFieldResult(fld.inst.trimmed());
+                onFieldResult(fld.inst.trimmed(), fld.instRtf);
         }
         return;
     case Kw::pn:

@@ -134,6 +134,7 @@ protected:
         int instField = -1;           // field whose instruction receives FieldInst text
         const char* begin = nullptr;  // the group's opening brace in the input
         bool isObject = false;        // this group is {\object ...}
+        bool isFieldInst = false;     // this group is {\*\fldinst ...}
     };
 
     // Decoded text of one destination (flushed before every control word and
@@ -147,7 +148,13 @@ protected:
     virtual void onGroupStart() {}
     virtual void onGroupEnd(const GroupState& closed) { (void)closed; }
     // Fields: the result starts (instruction complete) and the field closes.
-    virtual void onFieldResult(const QString& instruction) { (void)instruction; }
+    // `instructionRtf`: the instruction group as read when a field is nested
+    // in it (its own instruction lives only there), else empty.
+    virtual void onFieldResult(const QString& instruction, const QByteArray& instructionRtf)
+    {
+        (void)instruction;
+        (void)instructionRtf;
+    }
     virtual void onFieldEnd(const QString& instruction, bool hadResult) { (void)instruction; (void)hadResult; }
     // Picture data inside \pict: hex digits as they appear, or raw \bin bytes.
     virtual void onPictureHex(const char* data, qsizetype size) { (void)data; (void)size; }
@@ -196,7 +203,14 @@ private:
     int deff_ = -1;
     QHash<int, std::shared_ptr<QStringDecoder>> decoders_;
 
-    struct Field { int depth = 0; QString inst; bool hadResult = false; bool inBody = false; };
+    struct Field {
+        int depth = 0;
+        QString inst;
+        bool hadResult = false;
+        bool inBody = false;
+        bool nestedInInst = false;   // another field sits in the instruction
+        QByteArray instRtf;          // then: the instruction group as read
+    };
     std::vector<Field> fields_;
     QString spName_, spValue_;
 

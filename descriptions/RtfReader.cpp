@@ -63,6 +63,7 @@ struct CharState {
     bool fontGiven = false;   // \f or \plain came: the default font no longer applies
     QString href;        // hyperlink target of the field result we are in
     QString fieldInst;   // instruction of another field's result
+    QString fieldRtf;    // the field's instruction group, when a field is nested in it
 };
 
 struct State {
@@ -86,6 +87,7 @@ struct TableCtx {
     std::vector<Merge> merges;       // cells to merge when the table ends
     bool cellHasContent = false;
     bool widthsSet = false;
+    bool cut = false;   // shown in part: the rows past the shown ones are read past
 };
 
 
@@ -99,6 +101,15 @@ public:
         s.chr.fmt = plainFormat();
         states_.push_back(s);
     }
+
+    // Reading for showing only: a table that grows past `longRows` rows
+    // keeps its first `shownRows`, the rest is read past.
+    void showLongTablesInPart(int longRows, int shownRows)
+    {
+        longTableRows_ = longRows;
+        shownTableRows_ = std::clamp(shownRows, 1, longRows);
+    }
+    int rowsLeftOut() const { return rowsLeftOut_; }
 
     void finish()
     {
@@ -187,9 +198,10 @@ protected:
         }
     }
 
-    void onFieldResult(const QString& instruction) override
+    void onFieldResult(const QString& instruction, const QByteArray& instructionRtf) override
     {
         CharState& c = top().chr;
+        c.fieldRtf = QString::fromLatin1(instructionRtf);
         if (auto target = hyperlinkTarget(instruction)) {
             c.href = *target;
             c.fieldInst.clear();
@@ -249,6 +261,9 @@ private:
             } else if (!c.fieldInst.isEmpty()) {
                 f.setProperty(RtfProperty::CharFieldInstruction, c.fieldInst);
             }
+            if (!c.fieldRtf.isEmpty() && (!c.href.isEmpty() || !c.fieldInst.isEmpty()))
+                f.setProperty(RtfProperty::CharFieldInstructionRtf,
+                              QStringList{c.fieldRtf, c.href.isEmpty() ? c.fieldInst : c.href});
             if (f != effective_)
                 effective_ = f;
             dirty_ = false;
@@ -265,6 +280,7 @@ private:
             if (text.isEmpty())
                 return;
         }
+        ++shown_;
         const QTextCharFormat& f = effectiveFormat();
         if (!runs_.empty() && runs_.back().fmt == f && !runs_.back().fmt.isImageFormat())
             runs_.back().text.append(text);
@@ -291,19 +307,25 @@ private:
     }
 
     // --- embedded objects ----------------------------------------------------
-    void onObjectStart() override { picturesAtObject_ = pictures_; }
+    void onObjectStart() override { objects_.push_back({pictures_, shown_}); }
 
-    // The first picture of the object's result stands for the object: it
-    // names the resource holding the whole group. An object whose result
-    // shows no picture keeps only its result.
+    // An object that shows exactly one picture and nothing else is kept whole:
+    // the picture names the resource holding the group, which the writer puts
+    // back in its place. An object that shows text, paragraph or cell ends or
+    // more pictures (in its result or stray in the group) keeps only what it
+    // shows, since writing the group back would show all of it a second time.
     void onObjectEnd(const QByteArray& raw) override
     {
-        if (pictures_ == picturesAtObject_)
+        if (objects_.empty())
             return;
-        const QString first = QStringLiteral("rtfpict:%1").arg(picturesAtObject_ + 1);
+        const ObjectMark mark = objects_.back();
+        objects_.pop_back();
+        if (pictures_ != mark.pictures + 1 || shown_ != mark.shown)
+            return;
+        const QString first = QStringLiteral("rtfpict:%1").arg(mark.pictures + 1);
         for (Run& r : runs_) {
             if (r.fmt.isImageFormat() && r.fmt.toImageFormat().name() == first) {
-                const QString name = QStringLiteral("rtfobj:%1").arg(picturesAtObject_ + 1);
+                const QString name = QStringLiteral("rtfobj:%1").arg(mark.pictures + 1);
                 doc_->addResource(QTextDocument::ImageResource, QUrl(name), raw);
                 r.fmt.setProperty(RtfProperty::ImageObject, name);
                 return;
@@ -385,11 +407,20 @@ private:
                 p.block.clearBackground();
             return;
         // Paragraph borders: Qt draws none; their words are kept in order
-        // (a side, then its style, width and spacing) for the writer. The
-        // colour is left out: its index would name another colour.
+        // (a side, then its style, width, colour and spacing) for the
+        // writer. A colour is kept as itself (kBorderColourWord), since the
+        // writer's colour table numbers colours anew.
         case Kw::brdrt: case Kw::brdrb: case Kw::brdrl: case Kw::brdrr: case Kw::box:
             p.border = true;
             appendBlockWord(p.block, kw, hasParam, param);
+            return;
+        case Kw::brdrcf:
+            if (!p.border)
+                return;
+            if (const auto c = colour(param))
+                appendBlockWord(p.block, QLatin1StringView(kBorderColourWord), colourToInt(*c));
+            else
+                appendBlockWord(p.block, QLatin1StringView("brdrcf"), 0);   // the automatic colour
             return;
         case Kw::brdrs: case Kw::brdrth: case Kw::brdrdb: case Kw::brdrdot: case Kw::brdrdash:
         case Kw::brdrnone: case Kw::brdrw: case Kw::brsp:
@@ -411,12 +442,17 @@ private:
 
     static void appendBlockWord(QTextBlockFormat& f, Kw kw, bool hasParam, int param)
     {
+        appendBlockWord(f, QLatin1StringView(keywordName(kw)), hasParam ? std::optional<int>(param) : std::nullopt);
+    }
+
+    static void appendBlockWord(QTextBlockFormat& f, QLatin1StringView word, std::optional<int> param)
+    {
         QString words = f.stringProperty(RtfProperty::BlockExtraWords);
         if (words.size() > 1000)
             return;   // enough for every side of any real paragraph
-        words += QLatin1Char('\\') + QLatin1StringView(keywordName(kw));
-        if (hasParam)
-            words += QString::number(param);
+        words += QLatin1Char('\\') + word;
+        if (param)
+            words += QString::number(*param);
         f.setProperty(RtfProperty::BlockExtraWords, words);
     }
 
@@ -501,6 +537,23 @@ private:
         const qsizetype rowWordsLeft = std::max<qsizetype>(0, rowWords_ - rowsEnded_);
         const qsizetype most = std::max<qsizetype>(t.row + 1 + rowWordsLeft - rows, t.row + 1 - rows);
         t.table->appendRows(int(std::min<qsizetype>(std::max(t.row + 1 - rows, rows), most)));
+    }
+
+    // A paragraph at `level` that falls in the left-out rows of a table
+    // shown in part (or in a table nested there) is read past.
+    bool inCutRows(int level) const
+    {
+        const auto open = std::min<std::ptrdiff_t>(std::ssize(tables_), std::max(level, 0));
+        return std::any_of(tables_.begin(), tables_.begin() + open, [](const TableCtx& t) { return t.cut; });
+    }
+
+    // The table has become long: its rows past the shown ones go, and so
+    // does what further rows hold.
+    void cutRows(TableCtx& t)
+    {
+        t.cut = true;
+        t.rowsUsed = shownTableRows_;
+        removeSpareRows(t);
     }
 
     // Removes the spare rows. Qt's removal takes time quadratic in the cells
@@ -603,7 +656,7 @@ private:
                 widths.append(QTextLength(QTextLength::PercentageLength, std::min(cell.width, 5000) / 50.0));
                 anySized = true;
             } else {
-                widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(std::clamp(x - prev, 15, 31680))));
+                widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(int(std::clamp<qint64>(qint64(x) - prev, 15, 31680)))));
                 anySized = true;
             }
             prev = std::max(prev, x);
@@ -623,6 +676,8 @@ private:
         while (int(tables_.size()) > level) {
             closed = true;
             QTextTable* t = tables_.back().table;
+            if (tables_.back().cut)
+                rowsLeftOut_ += tables_.back().row + (tables_.back().col > 0 ? 1 : 0) - shownTableRows_;
             removeSpareRows(tables_.back());
             applyMerges(tables_.back());
             tables_.pop_back();
@@ -640,9 +695,17 @@ private:
 
     void endParagraphAt(int level)
     {
+        ++shown_;
+        if (longTableRows_ > 0 && inCutRows(level)) {
+            runs_.clear();
+            listText_.clear();
+            return;
+        }
         const ParaState& p = top().para;
         placeCursor(level);
-        const QTextBlockFormat bf = blockFormat(p);
+        QTextBlockFormat bf = blockFormat(p);
+        if (!needBlock_ && runs_.empty() && bf.properties().isEmpty())
+            bf.setProperty(RtfProperty::BlockBeforeTable, false);   // a paragraph, even before a table
         QTextCharFormat first = runs_.empty() ? effectiveFormat() : runs_.front().fmt;
         if (first.isImageFormat())
             first = effectiveFormat();
@@ -678,6 +741,7 @@ private:
 
     void endRow(int level)
     {
+        ++shown_;
         ++rowsEnded_;
         if (!runs_.empty())
             endCell(level);
@@ -695,6 +759,8 @@ private:
         }
         applyRowFormats(t, def);
         ++t.row;
+        if (longTableRows_ > 0 && t.row == longTableRows_ + 1 && !t.cut)
+            cutRows(t);
         t.col = 0;
         t.cellHasContent = false;
         if (level == 1) {
@@ -765,40 +831,52 @@ private:
             t.merges.push_back(m);
     }
 
-    // When a table ends: the merges it asked for and the spans that give
-    // short rows their own width. The merged cell holds the boundaries of
-    // all cells it took, so the writer can give them back.
+    // When a table ends: the merges it asked for, then the spans that give
+    // short rows their own width (from the row's last cell as merged, so a
+    // row whose last cells were merged spans once). The merged cell holds the
+    // boundaries of all cells it took, so the writer can give them back.
     void applyMerges(TableCtx& t)
     {
         const int cols = t.table->columns();
-        for (std::size_t r = 0; r < t.rowCells.size() && int(t.merges.size()) < kMaxMerges; ++r) {
-            const int n = t.rowCells[r];
-            if (n > 0 && n < cols && int(r) < t.table->rows())
-                t.merges.push_back({int(r), n - 1, 1, cols - n + 1});
-        }
         for (std::size_t c = 0; c < t.vmergeStart.size(); ++c)
             closeVerticalMerge(t, int(c));
-        for (const TableCtx::Merge& m : t.merges) {
-            if (m.row + m.rows > t.table->rows() || m.col + m.cols > cols)
+        int merged = 0;
+        for (const TableCtx::Merge& m : t.merges)
+            merged += mergeKeepingBoundaries(t.table, m) ? 1 : 0;
+        for (std::size_t r = 0; r < t.rowCells.size() && merged < kMaxMerges; ++r) {
+            const int n = t.rowCells[r];
+            if (n <= 0 || n >= cols || int(r) >= t.table->rows())
                 continue;
-            QTextTableCell first = t.table->cellAt(m.row, m.col);
-            if (first.row() != m.row || first.column() != m.col)
-                continue;
-            QList<int> bounds = first.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
-            for (int c = m.col + 1; c < m.col + m.cols; ++c) {
-                const QTextTableCell other = t.table->cellAt(m.row, c);
-                if (other.column() == c)
-                    bounds += other.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
-            }
-            t.table->mergeCells(m.row, m.col, m.rows, m.cols);
-            first = t.table->cellAt(m.row, m.col);
-            if (!bounds.isEmpty()) {
-                QTextCharFormat cf = first.format();
-                cf.setProperty(RtfProperty::CellBoundaries, QVariant::fromValue(bounds));
-                first.setFormat(cf);
-            }
+            const QTextTableCell last = t.table->cellAt(int(r), n - 1);
+            if (last.row() == int(r) && last.rowSpan() == 1 && last.column() + last.columnSpan() < cols)
+                merged += mergeKeepingBoundaries(t.table, {int(r), last.column(), 1, cols - last.column()}) ? 1 : 0;
         }
         t.merges.clear();
+    }
+
+    // A merge reaching past the rows a table shown in part keeps ends with them.
+    static bool mergeKeepingBoundaries(QTextTable* table, TableCtx::Merge m)
+    {
+        m.rows = std::min(m.rows, table->rows() - m.row);
+        if (m.rows < 1 || m.col + m.cols > table->columns() || (m.rows == 1 && m.cols == 1))
+            return false;
+        QTextTableCell first = table->cellAt(m.row, m.col);
+        if (first.row() != m.row || first.column() != m.col)
+            return false;
+        QList<int> bounds = first.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+        for (int c = m.col + first.columnSpan(); c < m.col + m.cols; ++c) {
+            const QTextTableCell other = table->cellAt(m.row, c);
+            if (other.column() == c)
+                bounds += other.format().property(RtfProperty::CellBoundaries).value<QList<int>>();
+        }
+        table->mergeCells(m.row, m.col, m.rows, m.cols);
+        first = table->cellAt(m.row, m.col);
+        if (!bounds.isEmpty()) {
+            QTextCharFormat cf = first.format();
+            cf.setProperty(RtfProperty::CellBoundaries, QVariant::fromValue(bounds));
+            first.setFormat(cf);
+        }
+        return true;
     }
 
     // --- lists ---------------------------------------------------------------
@@ -1036,7 +1114,12 @@ private:
     bool picBinary_ = false;
     int picw_ = 0, pich_ = 0, goalw_ = 0, goalh_ = 0, scalex_ = 100, scaley_ = 100, mapMode_ = 0;
     int pictures_ = 0;
-    int picturesAtObject_ = 0;   // pictures read before the current object
+    struct ObjectMark {
+        int pictures;       // pictures read before the object
+        qsizetype shown;    // shown_ before the object
+    };
+    std::vector<ObjectMark> objects_;   // the open {\object} groups
+    qsizetype shown_ = 0;   // text runs, paragraph and row ends shown so far
 
     // Limits that keep hostile input from building documents of millions of
     // tables; real descriptions stay far below them.
@@ -1047,6 +1130,9 @@ private:
     static constexpr qreal kMaxPictureSide = 16384;
     int tablesOpened_ = 0;
     qsizetype rowWords_ = 0;    // \row and \nestrow words in the input
+    int longTableRows_ = 0;     // 0: tables are read whole
+    int shownTableRows_ = 0;
+    int rowsLeftOut_ = 0;
     qsizetype rowsEnded_ = 0;   // of those, the ones read so far
 
     std::optional<int> background_;
@@ -1069,10 +1155,13 @@ qsizetype countRowWords(const QByteArray& rtf)
 
 } // namespace
 
-void readRtf(const QByteArray& rtf, QTextDocument* doc)
+namespace {
+
+int read(const QByteArray& rtf, QTextDocument* doc, int longTableRows, int shownRows)
 {
     if (!doc)
-        return;
+        return 0;
+    int leftOut = 0;
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
@@ -1087,12 +1176,28 @@ void readRtf(const QByteArray& rtf, QTextDocument* doc)
         QTextCursor whole(doc);
         whole.beginEditBlock();
         DocumentBuilder b(doc, countRowWords(rtf));
+        if (longTableRows > 0)
+            b.showLongTablesInPart(longTableRows, shownRows);
         b.parse(rtf);
         b.finish();
+        leftOut = b.rowsLeftOut();
         whole.endEditBlock();
     }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);
+    return leftOut;
+}
+
+} // namespace
+
+void readRtf(const QByteArray& rtf, QTextDocument* doc)
+{
+    read(rtf, doc, 0, 0);
+}
+
+int readRtfShowingPart(const QByteArray& rtf, QTextDocument* doc, int longTableRows, int shownRows)
+{
+    return read(rtf, doc, std::max(1, longTableRows), shownRows);
 }
 
 } // namespace folian

@@ -24,4 +24,12 @@ namespace folian {
 
 void readRtf(const QByteArray& rtf, QTextDocument* doc);
 
+// Reads `rtf` for showing only: every table (nested ones too) that has more
+// than `longTableRows` rows keeps its first `shownRows`, and the text of its
+// further rows is read past without being built, so a very long table costs
+// little more than its shown part. Returns the number of rows left out (0:
+// the document is whole). A document read this way must never be written
+// in place of `rtf`.
+int readRtfShowingPart(const QByteArray& rtf, QTextDocument* doc, int longTableRows, int shownRows);
+
 } // namespace folian

@@ -179,15 +179,15 @@ bool applyCharControl(QTextCharFormat& f, Kw kw, bool hasParam, int param, const
     case Kw::f: {
         if (!ctx.fonts)
             return true;
+        // The text is decoded by the new font's character set, or by the
+        // document's code page when the font table does not name the font.
         auto it = ctx.fonts->constFind(hasParam ? param : 0);
-        if (it != ctx.fonts->constEnd()) {
-            if (!it->name.isEmpty())
-                f.setFontFamilies({it->name});
-            if (it->charset > 0)
-                f.setProperty(RtfProperty::CharFontCharset, it->charset);
-            else
-                f.clearProperty(RtfProperty::CharFontCharset);
-        }
+        if (it != ctx.fonts->constEnd() && !it->name.isEmpty())
+            f.setFontFamilies({it->name});
+        if (it != ctx.fonts->constEnd() && it->charset > 0)
+            f.setProperty(RtfProperty::CharFontCharset, it->charset);
+        else
+            f.clearProperty(RtfProperty::CharFontCharset);
         return true;
     }
     case Kw::fs:

@@ -87,6 +87,17 @@ QString fieldInstructionOf(const QTextCharFormat& f)
     return f.stringProperty(RtfProperty::CharFieldInstruction);
 }
 
+// The instruction group as read, while the run still has the target or
+// instruction it gave (a field nested in it keeps its own instruction).
+QByteArray fieldInstructionRtfOf(const QTextCharFormat& f)
+{
+    const QStringList kept = f.property(RtfProperty::CharFieldInstructionRtf).toStringList();
+    if (kept.size() != 2 || !kept[0].startsWith(u'{') || !kept[0].endsWith(u'}'))
+        return {};
+    const QString now = f.isAnchor() ? f.anchorHref() : f.stringProperty(RtfProperty::CharFieldInstruction);
+    return now == kept[1] ? kept[0].toLatin1() : QByteArray();
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument& doc) : doc_(doc)
@@ -135,17 +146,44 @@ public:
     }
 
 private:
+    // One entry per family and character set: text read in one family under
+    // two character sets (e.g. a Symbol font entry without a name of its
+    // own) keeps each set, so neither is read back through the other.
     int fontIndex(const QString& family, int charset)
     {
         const QString name = family.isEmpty() ? defaultFont_.family() : family;
-        auto it = fontIndex_.constFind(name);
+        const QString key = name + QChar(u'\x1f') + QString::number(charset);
+        auto it = fontIndex_.constFind(key);
         if (it != fontIndex_.constEnd())
             return *it;
         const int i = int(fonts_.size());
         fonts_.append(name);
         fontCharsets_.append(charset);
-        fontIndex_.insert(name, i);
+        fontIndex_.insert(key, i);
         return i;
+    }
+
+    // Kept words name paragraph border colours as themselves: here they
+    // become indexes into the colour table being written.
+    QString withColourIndexes(const QString& words)
+    {
+        const QString marker = QLatin1Char('\\') + QLatin1StringView(kBorderColourWord);
+        if (!words.contains(marker))
+            return words;
+        QString out;
+        qsizetype from = 0;
+        for (qsizetype at = words.indexOf(marker); at >= 0; at = words.indexOf(marker, from)) {
+            out += QStringView(words).mid(from, at - from);
+            qsizetype end = at + marker.size();
+            while (end < words.size() && (words[end].isDigit() || (end == at + marker.size() && words[end] == u'-')))
+                ++end;
+            bool ok = false;
+            const int rgb = QStringView(words).mid(at + marker.size(), end - at - marker.size()).toInt(&ok);
+            out += QStringLiteral("\\brdrcf") + QString::number(ok ? colourIndex(colourFromInt(rgb)) : 0);
+            from = end;
+        }
+        out += QStringView(words).mid(from);
+        return out;
     }
 
     int colourIndex(const QColor& c)
@@ -333,7 +371,9 @@ private:
                 const QTextLength l = c < widths.size() ? widths[c] : QTextLength();
                 int w = 9000 / std::max(cols, 1);
                 if (l.type() == QTextLength::FixedLength) {
-                    w = k < bounds.size() && bounds[k] > x ? bounds[k] - x : pxToTwips(l.rawValue());
+                    w = k < bounds.size() && bounds[k] > x
+                        ? int(std::min<qint64>(qint64(bounds[k]) - x, std::numeric_limits<int>::max()))
+                        : pxToTwips(l.rawValue());
                     appendNum(out, "\\clftsWidth3\\clwWidth", w);
                 } else if (l.type() == QTextLength::PercentageLength) {
                     w = roundToInt(9000 * l.rawValue() / 100.0);
@@ -444,7 +484,7 @@ private:
         }
         if (bf.nonBreakableLines())
             o.append("\\keep");
-        appendExtraWords(o, bf.stringProperty(RtfProperty::BlockExtraWords));
+        appendExtraWords(o, withColourIndexes(bf.stringProperty(RtfProperty::BlockExtraWords)));
         if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             o.append("\\pagebb");
         if (bf.background().style() != Qt::NoBrush)
@@ -545,6 +585,7 @@ private:
     struct CachedFormat {
         QByteArray properties;
         QString field;
+        QByteArray fieldRtf;   // the instruction group to write back, when kept
         bool image = false;
     };
 
@@ -555,6 +596,7 @@ private:
             const QTextCharFormat f = frag.charFormat();
             CachedFormat c;
             c.field = fieldInstructionOf(f);
+            c.fieldRtf = fieldInstructionRtfOf(f);
             c.image = f.isImageFormat();
             if (!c.image)
                 charProperties(c.properties, f);
@@ -578,7 +620,11 @@ private:
             if (field != openField) {
                 if (!openField.isEmpty())
                     body_.append("}}");
-                if (!field.isEmpty()) {
+                if (!field.isEmpty() && !cached.fieldRtf.isEmpty()) {
+                    body_.append("{\\field");
+                    body_.append(cached.fieldRtf);
+                    body_.append("{\\fldrslt");
+                } else if (!field.isEmpty()) {
                     body_.append("{\\field{\\*\\fldinst{");
                     appendRtfEscaped(body_, field);
                     body_.append("}}{\\fldrslt");

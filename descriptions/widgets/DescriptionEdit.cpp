@@ -221,12 +221,14 @@ void DescriptionEdit::loadFromRecord()
         if (txtView_) {
             doc->setPlainText(descr::sourceText(stored));
         } else if (!stored.isEmpty()) {
-            descr::loadDescription(*doc, stored);
+            // Reading and laying out a very long table takes seconds:
+            // passing by shows its first rows, going into the editor shows
+            // it whole.
+            if (hasFocus())
+                descr::loadDescription(*doc, stored);
+            else
+                rowsNotShown_ = descr::loadDescriptionShowingPart(*doc, stored);
             markOwnListLabels(*doc);
-            // Laying out a very long table takes seconds: passing by shows
-            // its first rows, going into the editor shows it whole.
-            if (!hasFocus())
-                rowsNotShown_ = descr::shortenLongTables(*doc);
             if (rowsNotShown_ > 0) {
                 QTextCursor end(doc.get());
                 end.movePosition(QTextCursor::End);

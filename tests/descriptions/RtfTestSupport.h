@@ -21,7 +21,8 @@ inline QStringList rtfFixtureNames()
     return {"destinations.rtf", "unicode.rtf", "charsets.rtf", "underline.rtf", "charformats.rtf",
             "extraformats.rtf", "paragraphs.rtf", "lists-new.rtf", "lists-old.rtf", "tables.rtf",
             "table-unterminated.rtf", "table-nested.rtf", "pictures.rtf", "hyperlink.rtf",
-            "background.rtf"};
+            "background.rtf", "table-grid.rtf", "table-hidden.rtf", "object.rtf", "keptwords.rtf",
+            "field-nested.rtf"};
 }
 
 // One line per paragraph (with its nesting in tables) and per run.

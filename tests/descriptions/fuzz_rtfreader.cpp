@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -43,12 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QTextDocument again;
     folian::readRtf(written, &again);
     // The round trip keeping the text is checked when asked for
-    // (FOLIAN_FUZZ_ROUNDTRIP=1, as the soak runs do): hostile input still finds
-    // text differences there (a stray text in an object group repeated, a
-    // leading empty line before a malformed table dropped), while the short
-    // runs of the test suite look for crashes and undefined behaviour.
+    // (FOLIAN_FUZZ_ROUNDTRIP=1, as the soak runs do); the short runs of the
+    // test suite look for crashes and undefined behaviour. On a difference
+    // both texts go to the log before the run stops.
     static const bool roundTrip = qEnvironmentVariableIsSet("FOLIAN_FUZZ_ROUNDTRIP");
-    if (roundTrip && folian::documentText(again) != folian::documentText(doc))
+    if (roundTrip && folian::documentText(again) != folian::documentText(doc)) {
+        std::fprintf(stderr, "read:    [%s]\nreread:  [%s]\n", qPrintable(folian::documentText(doc)),
+                     qPrintable(folian::documentText(again)));
         std::abort();
+    }
     return 0;
 }

@@ -371,6 +371,63 @@ private Q_SLOTS:
         QVERIFY(!tableOf(blockOf(doc, "after")));
     }
 
+    // Reading for showing: a table longer than the limit keeps its first
+    // rows (a merge reaching past them included), the rest is read past and
+    // counted, and what follows the table is read as usual.
+    void longTablesShownInPart_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("nested");        // the long table sits in a cell of another
+        QTest::addColumn<bool>("lastRowOpen");   // its last row has no \row
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("leftOut");
+        QTest::newRow("at the limit") << 20 << false << false << 20 << 0;
+        QTest::newRow("one past") << 21 << false << false << 5 << 16;
+        QTest::newRow("last row open") << 30 << false << true << 5 << 25;
+        QTest::newRow("nested at the limit") << 20 << true << false << 20 << 0;
+        QTest::newRow("nested past") << 40 << true << false << 5 << 35;
+    }
+
+    void longTablesShownInPart()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, nested);
+        QFETCH(bool, lastRowOpen);
+        QFETCH(int, shown);
+        QFETCH(int, leftOut);
+        QByteArray rtf = "{\\rtf1\\pard before\\par\n";
+        for (int k = 0; k < rows; ++k) {
+            const QByteArray text = "r" + QByteArray::number(k);
+            const QByteArray merge = k == 3 ? "\\clvmgf" : k > 3 ? "\\clvmrg" : "";
+            const QByteArray end = lastRowOpen && k == rows - 1 ? "" : nested ? "\\nestrow}" : "\\row";
+            if (nested)
+                rtf += "\\pard\\intbl\\itap2 " + text + "\\nestcell x\\nestcell{\\*\\nesttableprops\\trowd"
+                       + merge + "\\cellx1000\\cellx2000" + (end.isEmpty() ? "}" : end) + "\n";
+            else
+                rtf += "\\trowd" + merge + "\\cellx1000\\cellx2000\\pard\\intbl " + text + "\\cell x\\cell" + end + "\n";
+        }
+        if (nested)
+            rtf += "\\pard\\intbl outer\\cell\\trowd\\cellx5000\\row\n";
+        rtf += "\\pard after\\par\\trowd\\cellx1000\\pard\\intbl t2\\cell\\row\\pard end\\par}";
+        QCOMPARE(readRtfShowingPart(rtf, &doc, 20, 5), leftOut);
+        QTextTable* t = tableOf(blockOf(doc, "r0"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), shown);
+        QCOMPARE(t->cellAt(3, 0).rowSpan(), shown - 3);
+        QVERIFY(doc.find("r" + QString::number(shown - 1)).position() >= 0);
+        QCOMPARE(doc.find("r" + QString::number(shown)).position(), -1);
+        if (nested)
+            QCOMPARE(tableOf(blockOf(doc, "outer")), tableOf(QTextCursor(t).block().previous()));
+        QVERIFY(!tableOf(blockOf(doc, "after")));
+        QCOMPARE(tableOf(blockOf(doc, "t2"))->rows(), 1);
+        QVERIFY(!tableOf(blockOf(doc, "end")));
+        if (leftOut == 0) {
+            QTextDocument whole;
+            readRtf(rtf, &whole);
+            QCOMPARE(documentText(doc), documentText(whole));
+        }
+    }
+
     // Every limit the reader puts on hostile input, at the limit and one
     // past it.
     void tableNestingIsCapped_data()
@@ -634,11 +691,29 @@ private Q_SLOTS:
         QTest::newRow("truncated word") << QByteArray("{\\rtf1 a\\") << QString("a");
         QTest::newRow("bin past end") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin999999 xx") << QString("a");
         QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999 a\\li-99999999999 b\\cellx99999999999\\u99999999 c}") << QString("ab");
+        QTest::newRow("huge cell past a negative indent") << QByteArray("{\\rtf1\\trowd\\trleft-70\\cellx99999999999\\pard\\intbl a\\cell\\row b}") << QString("a\nb");
         QTest::newRow("cells without table") << QByteArray("{\\rtf1 a\\cell b\\row\\nestcell\\nestrow c\\par}") << QString("a\nb\n\n\n\nc");
         QTest::newRow("itap jump") << QByteArray("{\\rtf1\\pard\\intbl\\itap60 x\\nestcell\\nestrow\\pard y}") << "x" + QString(15, u'\n') + "\ny";
         QTest::newRow("list refs") << QByteArray("{\\rtf1\\ls-5\\ilvl99 a\\par\\ls999999 b\\par}") << QString("a\nb");
         QTest::newRow("empty picture") << QByteArray("{\\rtf1{\\pict}{\\pict\\dibitmap0 00}{\\pict\\jpegblip zz}x}") << QString("x");
         QTest::newRow("huge picture") << QByteArray("{\\rtf1{\\pict\\pngblip\\picw99999999999\\pich99999999999\\picscalex9999999 89504e47}x}") << QString("x");
+        // An object that shows more than its one picture keeps only what it
+        // shows: written back whole, its text would show twice.
+        const QByteArray png = "{\\pict\\pngblip\\picw4\\pich3 89504e470d0a1a0a}";
+        QTest::newRow("object stray text") << "{\\rtf1 a{\\object\\objemb\\obj%mb{\\*\\objdata 0102}{\\result" + png + "}}b}" << QString("a%mbb");
+        QTest::newRow("object result text") << "{\\rtf1 a{\\object{\\*\\objdata 0102}{\\result" + png + " x}}b}" << QString("a xb");
+        QTest::newRow("object paragraph") << "{\\rtf1 a{\\object\\par{\\*\\objdata 0102}{\\result" + png + "}}b}" << QString("a\nb");
+        QTest::newRow("object two pictures") << "{\\rtf1 a{\\object{\\result" + png + png + "}}b}" << QString("ab");
+        // An empty paragraph in front of a table that starts the text stays.
+        QTest::newRow("blank line before table") << QByteArray("{\\rtf1 \\par\\trowd\\cellx100 a\\cell\\row b}") << QString("\na\nb");
+        QTest::newRow("blank line before bare cells") << QByteArray("{\\rtf1 \\par\\intbl a\\cell b}") << QString("\na\nb");
+        QTest::newRow("blank line before nested cell") << QByteArray("{\\rtf1 \\par a\\nestcell\\nestrow b}") << QString("\na\n\nb");
+        // A short row whose last cells are merged spans the rest once.
+        QTest::newRow("short row merged") << QByteArray("{\\rtf1l\\row\\f\\cellx2l\\row\\cell\\cell\\cell") << QString("l\nl\n\n\n\n");
+        // Text keeps the character set it was read in: a Symbol font entry
+        // without a name, a font the table does not name.
+        QTest::newRow("symbol entry without name") << QByteArray("{\\rtf\\deff0{\\fonttbl{\\f A;\\f1\\fcharset2}}d\\listtext\\f1n") << QString::fromUtf8("\u03bdd");
+        QTest::newRow("font not in table") << QByteArray("{\\rtf{\\fonttbl{\\f1\\fcharset2}}\\f1\\f T") << QString("T");
         QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}") << QString("ab");
     }
 
@@ -652,6 +727,9 @@ private Q_SLOTS:
         QTextDocument again;
         readRtf(writeRtf(doc), &again);
         QCOMPARE(documentText(again), text);
+        QTextDocument third;
+        readRtf(writeRtf(again), &third);
+        QCOMPARE(documentText(third), text);
     }
 };
 

@@ -188,8 +188,8 @@ private Q_SLOTS:
         QCOMPARE(perRow, (QList<int>{3, 2, 3}));
     }
 
-    // Protection, language and paragraph borders have no Qt equivalent and
-    // come back as they were read.
+    // Protection, language and paragraph borders (their colours too) have no
+    // Qt equivalent and come back as they were read.
     void keptWordsAsRead()
     {
         QTextDocument doc;
@@ -203,7 +203,9 @@ private Q_SLOTS:
             if (l.contains("plain"))
                 second = l;
         }
-        QVERIFY2(first.startsWith("\\pard") && first.contains("\\brdrt\\brdrdb\\brdrw15\\brdrb\\brdrs\\brdrw10\\brsp20"), first);
+        // The border colour is the red of the table read, numbered anew.
+        QVERIFY2(first.startsWith("\\pard") && first.contains("\\brdrt\\brdrdb\\brdrw15\\brdrcf1\\brdrb\\brdrs\\brdrw10\\brdrcf0\\brsp20"), first);
+        QVERIFY2(rtf.contains("{\\colortbl;\\red255\\green0\\blue0;}"), rtf);
         QVERIFY2(first.contains("\\protect locked}"), first);
         QVERIFY2(first.contains("\\lang1031 deutsch}"), first);
         QVERIFY2(!first.contains("\\protect free") && !first.contains("\\protect\\lang"), first);
@@ -228,6 +230,33 @@ private Q_SLOTS:
         QTextDocument again;
         readRtf(rtf, &again);
         QVERIFY(writeRtf(again).contains(group));
+    }
+
+    // A field nested in another's instruction keeps its own instruction:
+    // the instruction group is written back as read until the link or
+    // instruction it gave is changed.
+    void nestedFieldInstructionKept()
+    {
+        const QByteArray fixture = rtfFixture(QStringLiteral("field-nested.rtf"));
+        QTextDocument doc;
+        readRtf(fixture, &doc);
+        QCOMPARE(documentText(doc), QString("see the site and yes"));
+        const QByteArray rtf = writeRtf(doc);
+        QVERIFY2(rtf.contains("{\\field{\\*\\fldinst HYPERLINK {\\field{\\*\\fldinst DOCPROPERTY url}{\\fldrslt \"http://example.org/\"}}}{\\fldrslt"), rtf);
+        QVERIFY2(rtf.contains("{\\field{\\*\\fldinst IF {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}} = 3 \"yes\" \"no\"}{\\fldrslt"), rtf);
+        // The link edited: its new target is written, the old group is not.
+        QTextCursor link(&doc);
+        link.setPosition(documentText(doc).indexOf("the site"));
+        link.setPosition(link.position() + 8, QTextCursor::KeepAnchor);
+        QCOMPARE(link.charFormat().anchorHref(), QString("http://example.org/"));
+        QTextCharFormat changed;
+        changed.setAnchor(true);
+        changed.setAnchorHref(QStringLiteral("http://example.net/"));
+        link.mergeCharFormat(changed);
+        const QByteArray edited = writeRtf(doc);
+        QVERIFY2(edited.contains("{\\field{\\*\\fldinst{HYPERLINK \"http://example.net/\"}}{\\fldrslt"), edited);
+        QVERIFY2(!edited.contains("DOCPROPERTY"), edited);
+        QVERIFY2(edited.contains("fldinst PAGE"), edited);
     }
 
     void editorDocumentRoundTrip()
