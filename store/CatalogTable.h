@@ -130,6 +130,22 @@ public:
 
     // Rebuilds both files compactly (the engine's optimisation).
     void compact();
+
+    // Which records' blob rows (description, link, badge) were written,
+    // inserted or deleted since the table was opened read-write or the log
+    // was last cleared; every write path is caught (the log is kept by
+    // triggers).  `whole` when the blob file was rebuilt as a whole
+    // (compact), so only a copy of all of it says what changed.  `opening`
+    // tells which opening of the table the log belongs to: a log of another
+    // opening (or of none) says nothing about what changed, and neither
+    // does a log while another connection has written the blob file.
+    struct BlobChanges {
+        std::vector<qint64> cids;
+        bool whole = false;
+        quint64 opening = 0;
+    };
+    BlobChanges blobChanges();
+    void clearBlobChanges();
     // The underlying connection, for whole-table statements of the store.
     sql::Database& database() { return db_; }
 
@@ -138,6 +154,8 @@ private:
     void requireWritable() const;
     void validateSchema();
     void prepare();
+    void startBlobLog();
+    qint64 blobDataVersion();
     void writeBlob(qint64 cID, const char* column, const QByteArray& value, bool asText);
     static BranchRecord readRow(const sql::Statement& s);
 
@@ -145,6 +163,9 @@ private:
     QString basePath_;
     bool readOnly_ = false;
     int txDepth_ = 0;
+    bool blobsRebuilt_ = false;
+    quint64 opening_ = 0;
+    qint64 blobDataVersion_ = 0;
     struct Statements;
     std::unique_ptr<Statements> st_;
 };

@@ -58,6 +58,7 @@ public:
     Interrupt(int at, bool asFailure) : at_(at), failure_(asFailure)
     {
         fileops::setFaultHook([this](FileStep step, const QString& path) {
+            commits_ += step == FileStep::Commit;
             if (count_++ < at_)
                 return;
             // Flushing a folder and deleting a file report nothing when they
@@ -66,16 +67,32 @@ public:
                 return;
             if (failure_)
                 throw StoreError(QStringLiteral("disk full at %1").arg(path));
+            // A crash just before a commit in place leaves the file and its
+            // journal as they are on the disk at that moment.
+            if (step == FileStep::Commit && frozen_.isEmpty())
+                for (const QString& f : {path, path + QStringLiteral("-journal")})
+                    if (QFileInfo::exists(f))
+                        frozen_.insert(f, test::readAll(f));
             throw InjectedFault(step, path);
         });
     }
     ~Interrupt() { fileops::setFaultHook({}); }
     int steps() const { return count_; }
+    int commits() const { return commits_; }
+    // Puts back the files as the crash left them (the connection that
+    // unwound rolled its transaction back, which a dead process cannot).
+    void restoreCrashState() const
+    {
+        for (auto it = frozen_.begin(); it != frozen_.end(); ++it)
+            test::writeAll(it.key(), it.value());
+    }
 
 private:
     int at_;
     bool failure_;
     int count_ = 0;
+    int commits_ = 0;
+    QMap<QString, QByteArray> frozen_;
 };
 
 void openForEdit(const QString& path, TCatalog& cat, CatalogueTree& tree)
@@ -99,6 +116,11 @@ class TstSave : public QObject {
     int counter = 0;
     QString file_ = QStringLiteral("cat.fln"); // the catalogue saveWithHook edits
     bool treeOnly_ = false; // saveWithHook saves once unchanged, then edits only the tree
+    // saveWithHook edits and saves once, then edits again: the second save
+    // updates the blob files in place.
+    bool inPlace_ = false;
+    bool keepPrevious_ = true;
+    int lastCommits_ = 0; // transactions committed in place by the last saveWithHook
 
     QString makeCatalogue(const std::vector<TreeLine>& lines, bool encrypted = false, const QString& folder = {})
     {
@@ -121,6 +143,19 @@ class TstSave : public QObject {
         tree.remove(gone);
         const auto r = cat.Table->findByItemId(tree.nodeAt(2)->itemId);
         cat.Table->setOpis(r->cID, plainTextToRtf(QStringLiteral("changed")));
+        cat.setChanged(ChangeFlag::ChangedTree);
+    }
+
+    // A second edit after a save: descriptions changed, added and deleted.
+    static void editAgain(TCatalog& cat, CatalogueTree& tree)
+    {
+        const auto r = cat.Table->findByItemId(tree.nodeAt(1)->itemId);
+        cat.Table->setOpis(r->cID, plainTextToRtf(QStringLiteral("changed again")));
+        TreeNode* added = tree.insertChild(tree.root(), -1, QStringLiteral("Second"));
+        AddBranchRecord(cat, added, plainTextToRtf(QStringLiteral("about Second")));
+        TreeNode* gone = tree.nodeAt(3);
+        cat.Table->removeByItemId(gone->itemId);
+        tree.remove(gone);
         cat.setChanged(ChangeFlag::ChangedTree);
     }
 
@@ -148,9 +183,19 @@ class TstSave : public QObject {
         OpenCatalogueFiles(cat, path, QStringLiteral("pw"));
         CatalogueTree tree;
         LoadCatalogueTree(cat, tree);
+        SaveSettings settings;
+        settings.keepPreviousVersion = keepPrevious_;
         if (treeOnly_) {
-            SaveCatalogue(cat, tree, SaveSettings{});
+            SaveCatalogue(cat, tree, settings);
             editTree(cat, tree);
+        } else if (inPlace_) {
+            edit(cat, tree);
+            SaveCatalogue(cat, tree, settings);
+            if (k < 0) { // the first save only
+                DiscardWorkingCopy(cat);
+                return false;
+            }
+            editAgain(cat, tree);
         } else {
             edit(cat, tree);
         }
@@ -160,16 +205,16 @@ class TstSave : public QObject {
         {
             Interrupt hook(k, asFailure);
             try {
-                SaveSettings s;
-                s.keepPreviousVersion = true;
-                SaveCatalogue(cat, tree, s);
+                SaveCatalogue(cat, tree, settings);
             } catch (const InjectedFault&) {
                 threw = true;
+                hook.restoreCrashState();
             } catch (const StoreError&) {
                 threw = true;
             }
             if (steps)
                 *steps = hook.steps();
+            lastCommits_ = hook.commits();
         }
         if (workAfter)
             *workAfter = workingCopyDigest(cat);
@@ -364,9 +409,14 @@ private Q_SLOTS:
         QTest::newRow("encrypted") << true << "cat.fln";
         QTest::newRow("compressed") << false << "cat.flz";
         QTest::newRow("compressed, encrypted") << true << "cat.flz";
-        // The blob file is kept in place, neither staged nor renamed.
+        // The blob file of an encrypted catalogue is kept in place, neither
+        // staged nor renamed; a plain one is updated in place.
         QTest::newRow("plain, tree only") << false << "cat.fln";
         QTest::newRow("encrypted, tree only") << true << "cat.fln";
+        // Saved a second time in one session: the blob files (and the
+        // previous version's, one save behind) take just the changed rows.
+        QTest::newRow("plain, in place") << false << "cat.fln";
+        QTest::newRow("plain, in place, no previous version") << false << "cat.fln";
     }
 
     void interruptedAtEveryStep()
@@ -389,12 +439,24 @@ private Q_SLOTS:
             path0 = QDir(pristine).filePath(file);
         }
         file_ = file;
-        treeOnly_ = QString(QTest::currentDataTag()).endsWith(QLatin1String("tree only"));
-        const Snapshot before = readBack(path0, "pw");
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        treeOnly_ = tag.endsWith(QLatin1String("tree only"));
+        inPlace_ = tag.contains(QLatin1String("in place"));
+        keepPrevious_ = !tag.endsWith(QLatin1String("no previous version"));
+        const Snapshot original = readBack(path0, "pw");
+        Snapshot before = original;
+        if (inPlace_) {
+            const QString first = dir.filePath(QStringLiteral("first%1").arg(counter));
+            saveWithHook(pristine, first, -1, false, nullptr);
+            before = readBack(QDir(first).filePath(file), "pw");
+            QVERIFY(before != original);
+        }
         int total = 0;
         const QString full = dir.filePath(QStringLiteral("full%1").arg(counter));
         QVERIFY(!saveWithHook(pristine, full, 1 << 30, false, &total));
-        if (treeOnly_) {
+        // The blob file, and the previous version's when kept, in place.
+        QCOMPARE(lastCommits_, inPlace_ || (treeOnly_ && !encrypted) ? (keepPrevious_ ? 2 : 1) : 0);
+        if (treeOnly_ && encrypted) {
             // The new version and the previous one share the one blob file.
             const auto blob = fileops::fileIdentity(QDir(full).filePath("cat.blb"));
             QVERIFY(blob);
@@ -417,18 +479,32 @@ private Q_SLOTS:
             for (const QString& name : left)
                 QVERIFY2(!name.endsWith(kStagedSuffix) && !name.contains("commit") && !name.endsWith(".part~"),
                          qPrintable(name));
-            if (got == after) {
-                // The previous version is whole under the ".~" names.
-                const QStringList exts = file.endsWith(".flz") ? QStringList{"flz"} : QStringList{"fln", "idx", "blb", "txt"};
-                for (const QString& e : exts)
-                    QFile::copy(QDir(folder).filePath(QStringLiteral("cat.~") + e), QDir(folder).filePath("prev." + e));
-                QCOMPARE(readBack(QDir(folder).filePath("prev." + exts.first()), "pw"), before);
-            }
+            QVERIFY2(!QFileInfo::exists(QDir(folder).filePath("cat.blb-journal")), qPrintable(QString::number(k)));
+            QVERIFY2(!QFileInfo::exists(QDir(folder).filePath("cat.~blb-journal")), qPrintable(QString::number(k)));
+            if (!keepPrevious_)
+                continue;
+            // The previous version is whole under the ".~" names: once the
+            // new version is in place, the version before it; before that,
+            // the one before or (once its blob file was brought up to date)
+            // the same.
+            const QStringList exts = file.endsWith(".flz") ? QStringList{"flz"} : QStringList{"fln", "idx", "blb", "txt"};
+            const bool hasPrevious = QFileInfo::exists(QDir(folder).filePath(QStringLiteral("cat.~") + exts.first()));
+            if (got == before && !hasPrevious)
+                continue;
+            for (const QString& e : exts)
+                QFile::copy(QDir(folder).filePath(QStringLiteral("cat.~") + e), QDir(folder).filePath("prev." + e));
+            const Snapshot previous = readBack(QDir(folder).filePath("prev." + exts.first()), "pw");
+            if (got == after)
+                QVERIFY2(previous == before, qPrintable(QStringLiteral("step %1").arg(k)));
+            else
+                QVERIFY2(previous == original || previous == before, qPrintable(QStringLiteral("step %1").arg(k)));
         }
         QVERIFY(sawBefore > 0);
         QVERIFY(sawAfter > 0);
         file_ = QStringLiteral("cat.fln");
         treeOnly_ = false;
+        inPlace_ = false;
+        keepPrevious_ = true;
     }
 
     // A save copies the blob file only when its contents changed since the
@@ -452,18 +528,32 @@ private Q_SLOTS:
         editTree(cat, tree);
         SaveCatalogue(cat, tree, SaveSettings{}); // the first save after opening copies
         const auto first = fileops::fileIdentity(blob);
-        QVERIFY(first && fileops::fileIdentity(previous) != first);
+        const auto firstPrevious = fileops::fileIdentity(previous);
+        QVERIFY(first && firstPrevious && firstPrevious != first);
+        const auto inode = [](const QString& f) { return fileops::fileIdentity(f).value_or(fileops::FileIdentity{}).inode; };
 
         tree.move(tree.nodeAt(1), tree.root(), 0);
         SaveCatalogue(cat, tree, SaveSettings{});
-        QCOMPARE(fileops::fileIdentity(blob), first);
-        QCOMPARE(fileops::fileIdentity(previous), first);
+        if (encrypted) {
+            QCOMPARE(fileops::fileIdentity(blob), first);
+            QCOMPARE(fileops::fileIdentity(previous), first);
+        } else {
+            // Both blob files were updated where they lie.
+            QCOMPARE(inode(blob), first->inode);
+            QCOMPARE(inode(previous), firstPrevious->inode);
+            QCOMPARE(fileops::linkCount(blob), 1);
+        }
 
         const auto r = cat.Table->findByItemId(tree.nodeAt(2)->itemId);
         cat.Table->setOpis(r->cID, plainTextToRtf(QStringLiteral("changed once more")));
         SaveCatalogue(cat, tree, SaveSettings{});
-        QVERIFY(fileops::fileIdentity(blob) != first);
-        QCOMPARE(fileops::fileIdentity(previous), first);
+        if (encrypted) {
+            QVERIFY(fileops::fileIdentity(blob) != first);
+            QCOMPARE(fileops::fileIdentity(previous), first);
+        } else {
+            QCOMPARE(inode(blob), first->inode);
+            QCOMPARE(inode(previous), firstPrevious->inode);
+        }
         DiscardWorkingCopy(cat);
 
         const Snapshot saved = readBack(path, "pw");
