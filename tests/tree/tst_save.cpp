@@ -8,7 +8,9 @@
 #include "support/TreeFixture.h"
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
+#include "store/BlobInPlace.h"
 #include "store/FileLayer.h"
+#include "store/Sqlite.h"
 #include "store/SetCommit.h"
 #include "store/StoreError.h"
 #include "tree/BranchPassword.h"
@@ -94,6 +96,21 @@ private:
     int commits_ = 0;
     QMap<QString, QByteArray> frozen_;
 };
+
+// Every row of a blob file, in cID order.
+QList<QByteArray> blobRows(const QString& path)
+{
+    sql::Database db;
+    db.open(path, true, false);
+    QList<QByteArray> rows;
+    sql::Statement b(db, "SELECT cID, HRef, Opis FROM Blobs ORDER BY cID");
+    while (b.step())
+        rows << "B" + QByteArray::number(b.int64(0)) + (b.isNull(1) ? "~" : b.text(1).toUtf8()) + "|" + b.blob(2);
+    sql::Statement g(db, "SELECT cID, Badge FROM Badges ORDER BY cID");
+    while (g.step())
+        rows << "G" + QByteArray::number(g.int64(0)) + "|" + g.blob(1);
+    return rows;
+}
 
 void openForEdit(const QString& path, TCatalog& cat, CatalogueTree& tree)
 {
@@ -741,6 +758,137 @@ private Q_SLOTS:
         QVERIFY(CheckCatalogue(path, QString()).ok());
         const auto left = FindRecoveryNotes();
         QVERIFY(std::none_of(left.begin(), left.end(), [&](const RecoveryNote& n) { return n.workName == workName; }));
+    }
+
+    void inPlaceSavesMatchTheWorkingCopy()
+    {
+        // Saves of one session with random description, link and badge
+        // changes, added and deleted branches, and a compaction between:
+        // after each, the catalogue's blob file holds exactly the working
+        // copy's rows and the previous version's exactly the last save's.
+        QRandomGenerator rng(20261214);
+        const QString path = makeCatalogue(sampleLines());
+        const QString blob = path.chopped(4) + ".blb", previous = path.chopped(4) + ".~blb";
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        QList<QByteArray> lastSaved = blobRows(blob);
+        for (int round = 0; round < 8; ++round) {
+            for (int i = 0; i < 6; ++i) {
+                const TreeNode* node = tree.nodeAt(int(rng.bounded(quint32(tree.count()))));
+                const qint64 cid = cat.Table->findByItemId(node->itemId)->cID;
+                switch (rng.bounded(5)) {
+                case 0:
+                    cat.Table->setOpis(cid, plainTextToRtf(QStringLiteral("text %1").arg(rng.generate())));
+                    break;
+                case 1:
+                    cat.Table->setHRef(cid, rng.bounded(2) ? QStringLiteral("https://example.org/%1").arg(round) : QString());
+                    break;
+                case 2:
+                    cat.Table->setBadge(cid, rng.bounded(2) ? QByteArray::number(rng.generate()) : QByteArray());
+                    break;
+                case 3:
+                    AddBranchRecord(cat, tree.insertChild(tree.root(), -1, QStringLiteral("new")),
+                                    plainTextToRtf(QStringLiteral("new %1").arg(round)));
+                    break;
+                default:
+                    if (node->children().empty() && tree.count() > 2) {
+                        cat.Table->removeByItemId(node->itemId);
+                        tree.remove(const_cast<TreeNode*>(node));
+                    }
+                }
+            }
+            if (round == 4)
+                OptimizeCatalogue(cat);
+            cat.setChanged(ChangeFlag::ChangedTree);
+            const auto before = fileops::fileIdentity(blob);
+            SaveCatalogue(cat, tree, SaveSettings{});
+            // The first save of the session and the save of a compacted
+            // file write it whole, and so does the save after that (the
+            // previous version's rows are not known one by one); the others
+            // update it in place.
+            const bool whole = round == 0 || round == 4 || round == 5;
+            QCOMPARE(fileops::fileIdentity(blob).value_or(fileops::FileIdentity{}).inode == before->inode, !whole);
+            QCOMPARE(blobRows(blob), blobRows(cat.workBase() + ".blb"));
+            QCOMPARE(blobRows(previous), lastSaved);
+            QCOMPARE(blobfile::readStamp(blob), CatalogHeader::read(path.chopped(4) + ".idx").blobGeneration);
+            QCOMPARE(blobfile::readStamp(previous), CatalogHeader::read(path.chopped(4) + ".~idx").blobGeneration);
+            lastSaved = blobRows(blob);
+        }
+        DiscardWorkingCopy(cat);
+        QVERIFY(CheckCatalogue(path, QString()).ok());
+    }
+
+    void blobFileOfAnotherSaveIsNeverUsed()
+    {
+        // The index names the stamp of its blob file: a blob file of another
+        // save is refused with a clear message, for editing and for reading.
+        const QString path = makeCatalogue(sampleLines());
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        edit(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        editAgain(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        DiscardWorkingCopy(cat);
+        const QString base = path.chopped(4);
+        QVERIFY(QFile::remove(base + ".blb"));
+        QVERIFY(QFile::copy(base + ".~blb", base + ".blb"));
+        for (OpenPurpose purpose : {OpenPurpose::Edit, OpenPurpose::Inspect}) {
+            TCatalog again;
+            try {
+                OpenCatalogueFiles(again, path, QString(), purpose);
+                QFAIL("opened");
+            } catch (const StoreError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("does not belong to the catalogue's index file")),
+                         qPrintable(e.message()));
+            }
+        }
+        // The previous version is whole on its own.
+        for (const QString& e : {"fln", "idx", "blb", "txt"})
+            QVERIFY(QFile::copy(base + ".~" + e, base + "prev." + e));
+        QVERIFY(CheckCatalogue(base + "prev.fln", QString()).ok());
+    }
+
+    void interruptedUpdateInPlaceIsRolledBackBeforeAnyRead()
+    {
+        // A crash inside the blob file's commit leaves its journal: an
+        // opening that only reads refuses, an opening for editing rolls the
+        // journal back and the save back.
+        const QString path = makeCatalogue(sampleLines());
+        const QString folder = QFileInfo(path).absolutePath();
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        edit(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        DiscardWorkingCopy(cat);
+        const Snapshot first = readBack(path);
+        openForEdit(path, cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        editAgain(cat, tree);
+        QMap<QString, QByteArray> crash;
+        fileops::setFaultHook([&](FileStep step, const QString& p) {
+            if (step != FileStep::Commit || !p.endsWith(QLatin1String("cat.blb")))
+                return;
+            for (const QString& f : {p, p + QStringLiteral("-journal")})
+                crash.insert(f, test::readAll(f));
+            throw InjectedFault(step, p);
+        });
+        QVERIFY_THROWS_EXCEPTION(InjectedFault, SaveCatalogue(cat, tree, SaveSettings{}));
+        fileops::setFaultHook({});
+        DiscardWorkingCopy(cat);
+        QVERIFY(crash.value(path.chopped(4) + ".blb-journal").size() > 0);
+        for (auto it = crash.begin(); it != crash.end(); ++it)
+            test::writeAll(it.key(), it.value());
+        QVERIFY_THROWS_EXCEPTION(StoreError, RequireNoPendingSave(folder, QStringLiteral("cat")));
+        TCatalog reader;
+        QVERIFY_THROWS_EXCEPTION(StoreError, OpenCatalogueFiles(reader, path, QString(), OpenPurpose::Inspect));
+        QCOMPARE(readBack(path), first);
+        QVERIFY(!QFileInfo::exists(path.chopped(4) + ".blb-journal"));
+        QVERIFY(QDir(folder).entryList({"*~*"}, QDir::Files).filter(QStringLiteral("commit")).isEmpty());
+        QVERIFY(CheckCatalogue(path, QString()).ok());
     }
 
     void randomEditsThenSaveKeepInvariant()
