@@ -246,6 +246,10 @@ bool DeleteFileSet(const QString& folder, const QString& name)
     for (const QStringList* list : {&kSetExtensions, &kBackupExtensions})
         for (const QString& ext : *list)
             ok = removeAllCases(folder, name + ext) && ok;
+    // A journal left by an interrupted update in place belongs to the blob
+    // file that went: left behind, it would be rolled into a new one.
+    for (const char* ext : {".blb", ".~blb"})
+        ok = removeAllCases(folder, blobfile::journalPath(name + QLatin1String(ext))) && ok;
     return ok;
 }
 

@@ -632,6 +632,36 @@ private Q_SLOTS:
         Q_UNUSED(before);
     }
 
+    void failedWriteInPlaceKeepsEverything()
+    {
+        // A failure (full disk) at any step of a save in place, the commits
+        // included, leaves the working copy as it was and the catalogue as
+        // the version before or after, whole, with no journal left.
+        const QString pristine = dir.filePath(QStringLiteral("pristine%1").arg(++counter));
+        makeCatalogue(sampleLines(), false, pristine);
+        inPlace_ = true;
+        const QString first = dir.filePath(QStringLiteral("first%1").arg(counter));
+        saveWithHook(pristine, first, -1, false, nullptr);
+        const Snapshot before = readBack(QDir(first).filePath("cat.fln"));
+        int total = 0;
+        QVERIFY(!saveWithHook(pristine, dir.filePath(QStringLiteral("ok%1").arg(counter)), 1 << 30, false, &total));
+        const Snapshot after = readBack(dir.filePath(QStringLiteral("ok%1/cat.fln").arg(counter)));
+        QCOMPARE(lastCommits_, 2);
+        for (int k = 0; k < total; ++k) {
+            const QString folder = dir.filePath(QStringLiteral("failip%1_%2").arg(counter).arg(k));
+            QMap<QString, QByteArray> workBefore, workAfter;
+            saveWithHook(pristine, folder, k, true, nullptr, &workBefore, &workAfter);
+            QCOMPARE(workAfter, workBefore);
+            const Snapshot got = readBack(QDir(folder).filePath("cat.fln"));
+            QVERIFY2(got == before || got == after, qPrintable(QStringLiteral("step %1").arg(k)));
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath("cat.blb-journal")));
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath("cat.~blb-journal")));
+            const CheckResult check = CheckCatalogue(QDir(folder).filePath("cat.fln"), QString());
+            QVERIFY2(check.ok(), qPrintable(QStringLiteral("step %1: %2").arg(k).arg(check.problems.join("; "))));
+        }
+        inPlace_ = false;
+    }
+
     void plantedCommitNoteTouchesNothingElse_data()
     {
         QTest::addColumn<QByteArray>("note");
