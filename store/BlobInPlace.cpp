@@ -8,6 +8,12 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
+namespace folian::fileops {
+// Whether writes are flushed to the disk (FileLayer.cpp; tests switch it off
+// with setDiskFlushes).
+bool diskFlushesOn();
+} // namespace folian::fileops
+
 namespace folian::blobfile {
 namespace {
 
@@ -80,7 +86,10 @@ void applyRows(const QString& target, const QString& source, const std::vector<q
     sql::Database db;
     try {
         db.open(target, false, false);
-        db.exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;");
+        db.exec("PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY;");
+        // The journal reaches the disk before the file changes, and the
+        // file before the journal goes (unless tests switched flushes off).
+        db.exec(fileops::diskFlushesOn() ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;");
         {
             sql::Statement attach(db, "ATTACH DATABASE ? AS w");
             attach.bindText(1, source);

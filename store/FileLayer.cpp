@@ -285,6 +285,8 @@ int linkCount(const QString& path)
 
 void faultPoint(FileStep s, const QString& path) { step(s, path); }
 
+bool diskFlushesOn() { return diskFlushes(); }
+
 std::optional<FileDigest> digestFile(const QString& path)
 {
     static const int sodium = sodium_init();

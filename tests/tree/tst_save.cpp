@@ -430,11 +430,20 @@ private Q_SLOTS:
         // staged nor renamed; a plain one is updated in place.
         QTest::newRow("plain, tree only") << false << "cat.fln";
         QTest::newRow("encrypted, tree only") << true << "cat.fln";
-        // Saved a second time in one session: the blob files (and the
-        // previous version's, one save behind) take just the changed rows.
+    }
+
+    // Saved a second time in one session: the blob files (and the previous
+    // version's, one save behind) take just the changed rows.  (A function
+    // of its own keeps each within the test time limit.)
+    void interruptedInPlaceAtEveryStep_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QString>("file");
         QTest::newRow("plain, in place") << false << "cat.fln";
         QTest::newRow("plain, in place, no previous version") << false << "cat.fln";
     }
+
+    void interruptedInPlaceAtEveryStep() { interruptedAtEveryStep(); }
 
     void interruptedAtEveryStep()
     {
