@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <random>
 
@@ -111,13 +112,57 @@ void run(int count, const QString& folder)
     std::printf("  LoadCatalogueTree (model)           %9.1f ms\n", load);
     std::printf("  open total                          %9.1f ms\n", copy + load);
 
-    // Saving (the previous version kept as ".~" files, as by default).
-    {
-        SaveSettings keep;
+    // Saving (the previous version kept as ".~" files, as by default), each
+    // case once with the blob file written whole at every save and once
+    // updated in place, side by side: two sessions on the same catalogue.
+    DiscardWorkingCopy(cat);
+    struct Figure {
+        double wall = 0, cpu = 0;
+    };
+    std::vector<std::pair<const char*, std::array<Figure, 2>>> figures;
+    for (int inPlace = 0; inPlace < 2; ++inPlace) {
+        OpenCatalogueFiles(cat, path, QString(), OpenPurpose::Edit);
+        LoadCatalogueTree(cat, tree);
+        SaveSettings settings;
+        settings.blobInPlace = inPlace == 1;
+        size_t row = 0;
         auto changeOne = [&](int at) {
             const qint64 cid = cat.Table->findByItemId(tree.nodeAt(at)->itemId)->cID;
-            cat.Table->setOpis(cid, plainTextToRtf(QStringLiteral("One changed description %1.").arg(at)));
+            cat.Table->setOpis(cid, plainTextToRtf(QStringLiteral("One changed description %1.").arg(at + inPlace)));
         };
+        auto timedSave = [&](const char* what) {
+            QElapsedTimer w;
+            w.start();
+            const double cpu = cpuMs();
+            SaveCatalogue(cat, tree, settings);
+            const Figure f{ms(w), cpuMs() - cpu};
+            if (figures.size() <= row)
+                figures.push_back({what, {}});
+            figures[row++].second[size_t(inPlace)] = f;
+        };
+        changeOne(count / 5);
+        timedSave("first save of the session");
+        changeOne(count / 2);
+        timedSave("save after one description changed");
+        changeOne(count / 3);
+        timedSave("  and again, another description");
+        timedSave("save with nothing changed");
+        std::mt19937 order(11 + inPlace);
+        for (TreeNode* n : std::vector<TreeNode*>(tree.nodes()))
+            if (n->childCount() > 1)
+                shuffleChildren(tree, n, order);
+        shuffleChildren(tree, tree.root(), order);
+        timedSave("save after the whole tree reordered");
+        if (inPlace == 0)
+            DiscardWorkingCopy(cat);
+    }
+    std::printf("  %-36s%22s%22s\n", "save (ms: wall / processor)", "blob file whole", "blob file in place");
+    for (const auto& [what, f] : figures)
+        std::printf("  %-36s%11.1f /%8.1f %11.1f /%8.1f\n", what, f[0].wall, f[0].cpu, f[1].wall, f[1].cpu);
+    {
+        const CheckResult saved = CheckCatalogue(path, QString());
+        std::printf("  check of the saved catalogue         %s\n", saved.ok() ? "OK" : qPrintable(saved.problems.first()));
+        SaveSettings keep;
         auto timedSave = [&](const char* what) {
             QElapsedTimer w;
             w.start();
@@ -125,22 +170,10 @@ void run(int count, const QString& folder)
             SaveCatalogue(cat, tree, keep);
             std::printf("  %-36s%9.1f ms   (processor %.1f ms)\n", what, ms(w), cpuMs() - cpu);
         };
-        changeOne(count / 2);
-        timedSave("save after one description changed");
-        changeOne(count / 3);
-        timedSave("  and again, another description");
-        timedSave("save with nothing changed");
-        std::mt19937 order(11);
-        for (TreeNode* n : std::vector<TreeNode*>(tree.nodes()))
-            if (n->childCount() > 1)
-                shuffleChildren(tree, n, order);
-        shuffleChildren(tree, tree.root(), order);
-        timedSave("save after the whole tree reordered");
-        const CheckResult saved = CheckCatalogue(path, QString());
-        std::printf("  check of the saved catalogue         %s\n", saved.ok() ? "OK" : qPrintable(saved.problems.first()));
         cat.Ext = QStringLiteral(".flz");
         timedSave("save as compressed (level 2)");
-        changeOne(count / 4);
+        const qint64 cid = cat.Table->findByItemId(tree.nodeAt(count / 4)->itemId)->cID;
+        cat.Table->setOpis(cid, plainTextToRtf(QStringLiteral("One changed description.")));
         timedSave("compressed, one description changed");
         cat.Ext = QStringLiteral(".fln");
         SaveCatalogue(cat, tree, keep);

@@ -72,6 +72,7 @@ void TCatalog::reset()
     WorkLock.reset();
     ReversiblePasswordsOnDisk = false;
     LastSavedBlob.reset();
+    LastInPlace.reset();
 }
 
 } // namespace folian

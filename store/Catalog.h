@@ -78,6 +78,21 @@ struct TCatalog {
         fileops::FileDigest digest;
     };
     std::optional<SavedBlob> LastSavedBlob;
+    // A plain catalogue's blob files as the last save of this session left
+    // them, so the next save can update them in place: the catalogue's own
+    // (its identity and stamp) and the previous version's, with the records
+    // whose blob rows that save changed (which the previous version's blob
+    // file takes at the next save, so it stays one save behind).
+    struct InPlaceBlobs {
+        quint64 tableOpening = 0; // the opening of Table whose change log runs since that save
+        fileops::FileIdentity own;
+        quint32 ownStamp = 0;
+        std::vector<qint64> rowsOfLastSave;
+        bool lastSaveWhole = false; // that save's changes are not known row by row
+        std::optional<fileops::FileIdentity> previous;
+        quint32 previousStamp = 0;
+    };
+    std::optional<InPlaceBlobs> LastInPlace;
 
     bool changed(ChangeFlag f) const { return Changes.test(static_cast<size_t>(f)); }
     // Sets a change flag; a change of `p` also sets the `Opis` flag.

@@ -46,6 +46,8 @@ QByteArray CatalogHeader::serialize() const
     }
     put("BranchSalt", branchSalt.toHex());
     put("Generation", QByteArray::number(generation));
+    if (blobGeneration != 0)
+        put("BlobGeneration", QByteArray::number(blobGeneration));
     for (const auto& [k, v] : extra)
         put(k.toUtf8().constData(), v.toUtf8());
     return out;
@@ -122,6 +124,8 @@ CatalogHeader CatalogHeader::parse(const QByteArray& text, const QString& path)
             h.branchSalt = hex(-1);
         } else if (key == "Generation") {
             h.generation = value.toULongLong(&ok);
+        } else if (key == "BlobGeneration") {
+            h.blobGeneration = value.toUInt(&ok);
         } else {
             h.extra.append({QString::fromUtf8(key), QString::fromUtf8(value)});
         }

@@ -11,6 +11,8 @@
 //   KdfSalt=<hex>  KdfOps=<n>  KdfMemKiB=<n>  KeyCheck=<hex>   (encryption)
 //   BranchSalt=<hex>      salt for new branch passwords
 //   Generation=<n>        save generation shared by the four files
+//   BlobGeneration=<n>    the stamp the blob file of a plain catalogue carries
+//                         (absent: a file saved before stamps, not checked)
 //
 // Unknown keys are kept and written back unchanged, so newer programs can add
 // keys that older ones preserve.
@@ -46,6 +48,7 @@ struct CatalogHeader {
     QByteArray keyCheck;             // proves a derived key right before decrypting
     QByteArray branchSalt;           // salt for new branch password hashes
     quint64 generation = 0;
+    quint32 blobGeneration = 0;      // 0 = the blob file carries no stamp to check
     QList<QPair<QString, QString>> extra; // keys this version does not know
 
     bool reviewOnly() const;

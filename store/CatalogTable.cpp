@@ -132,6 +132,8 @@ void CatalogTable::open(const QString& basePath, Mode mode)
             // back to.  A crash of the program itself loses nothing.
             db_.exec("PRAGMA main.synchronous=OFF; PRAGMA blb.synchronous=OFF;");
         db_.exec("PRAGMA cache_size=-16000; PRAGMA blb.cache_size=-16000;");
+        if (!readOnly_)
+            startBlobLog();
         prepare();
     } catch (...) {
         st_.reset();
@@ -157,6 +159,58 @@ void CatalogTable::validateSchema()
     check("SELECT cID, Badge FROM blb.Badges LIMIT 1", basePath_ + QLatin1String(".blb"));
 }
 
+// Every statement that writes a blob row, of this program or any other
+// code on the connection, notes the record in a table of the connection's
+// own (temporary) database; a save applies just those rows.
+void CatalogTable::startBlobLog()
+{
+    db_.exec("CREATE TEMP TABLE IF NOT EXISTS BlobChanged (cID INTEGER PRIMARY KEY);"
+             "CREATE TEMP TRIGGER IF NOT EXISTS BlobsIns AFTER INSERT ON blb.Blobs"
+             " BEGIN INSERT OR IGNORE INTO BlobChanged VALUES (NEW.cID); END;"
+             "CREATE TEMP TRIGGER IF NOT EXISTS BlobsUpd AFTER UPDATE ON blb.Blobs"
+             " BEGIN INSERT OR IGNORE INTO BlobChanged VALUES (OLD.cID); INSERT OR IGNORE INTO BlobChanged VALUES (NEW.cID); END;"
+             "CREATE TEMP TRIGGER IF NOT EXISTS BlobsDel AFTER DELETE ON blb.Blobs"
+             " BEGIN INSERT OR IGNORE INTO BlobChanged VALUES (OLD.cID); END;"
+             "CREATE TEMP TRIGGER IF NOT EXISTS BadgesIns AFTER INSERT ON blb.Badges"
+             " BEGIN INSERT OR IGNORE INTO BlobChanged VALUES (NEW.cID); END;"
+             "CREATE TEMP TRIGGER IF NOT EXISTS BadgesUpd AFTER UPDATE ON blb.Badges"
+             " BEGIN INSERT OR IGNORE INTO BlobChanged VALUES (OLD.cID); INSERT OR IGNORE INTO BlobChanged VALUES (NEW.cID); END;"
+             "CREATE TEMP TRIGGER IF NOT EXISTS BadgesDel AFTER DELETE ON blb.Badges"
+             " BEGIN INSERT OR IGNORE INTO BlobChanged VALUES (OLD.cID); END;");
+    static quint64 openings = 0;
+    opening_ = ++openings;
+    blobsRebuilt_ = false;
+    blobDataVersion_ = blobDataVersion();
+}
+
+// Changes once another connection (which the triggers do not see) commits
+// a change to the blob file.
+qint64 CatalogTable::blobDataVersion()
+{
+    sql::Statement s(db_, "PRAGMA blb.data_version");
+    return s.step() ? s.int64(0) : -1;
+}
+
+CatalogTable::BlobChanges CatalogTable::blobChanges()
+{
+    requireWritable();
+    BlobChanges c;
+    c.whole = blobsRebuilt_ || blobDataVersion() != blobDataVersion_;
+    c.opening = opening_;
+    sql::Statement s(db_, "SELECT cID FROM temp.BlobChanged ORDER BY cID");
+    while (s.step())
+        c.cids.push_back(s.int64(0));
+    return c;
+}
+
+void CatalogTable::clearBlobChanges()
+{
+    requireWritable();
+    db_.exec("DELETE FROM temp.BlobChanged");
+    blobsRebuilt_ = false;
+    blobDataVersion_ = blobDataVersion();
+}
+
 void CatalogTable::prepare() { st_ = std::make_unique<Statements>(db_); }
 
 void CatalogTable::close()
@@ -167,6 +221,7 @@ void CatalogTable::close()
     db_.close();
     basePath_.clear();
     txDepth_ = 0;
+    opening_ = 0;
 }
 
 bool CatalogTable::isOpen() const { return db_.isOpen(); }
@@ -440,6 +495,7 @@ void CatalogTable::compact()
     if (txDepth_ > 0)
         throw StoreError(QStringLiteral("The table cannot be compacted inside a transaction."));
     db_.exec("VACUUM main; VACUUM blb;");
+    blobsRebuilt_ = true;
 }
 
 CatalogTable::Transaction::Transaction(CatalogTable& table) : table_(table)

@@ -137,6 +137,22 @@ public:
     static constexpr qint64 kEveryRecord = -1;
     void setDescriptionListener(std::function<void(qint64 cID)> listener) { listener_ = std::move(listener); }
 
+
+    // Which records' blob rows (description, link, badge) were written,
+    // inserted or deleted since the table was opened read-write or the log
+    // was last cleared; every write path is caught (the log is kept by
+    // triggers).  `whole` when the blob file was rebuilt as a whole
+    // (compact), so only a copy of all of it says what changed.  `opening`
+    // tells which opening of the table the log belongs to: a log of another
+    // opening (or of none) says nothing about what changed, and neither
+    // does a log while another connection has written the blob file.
+    struct BlobChanges {
+        std::vector<qint64> cids;
+        bool whole = false;
+        quint64 opening = 0;
+    };
+    BlobChanges blobChanges();
+    void clearBlobChanges();
     // The underlying connection, for whole-table statements of the store.
     sql::Database& database() { return db_; }
 
@@ -145,6 +161,8 @@ private:
     void requireWritable() const;
     void validateSchema();
     void prepare();
+    void startBlobLog();
+    qint64 blobDataVersion();
     void writeBlob(qint64 cID, const char* column, const QByteArray& value, bool asText);
     static BranchRecord readRow(const sql::Statement& s);
     void descriptionChanged(qint64 cID) const
@@ -157,6 +175,9 @@ private:
     QString basePath_;
     bool readOnly_ = false;
     int txDepth_ = 0;
+    bool blobsRebuilt_ = false;
+    quint64 opening_ = 0;
+    qint64 blobDataVersion_ = 0;
     struct Statements;
     std::unique_ptr<Statements> st_;
     std::function<void(qint64)> listener_;

@@ -24,6 +24,7 @@ const char* fileStepName(FileStep step)
     case FileStep::Rename: return "rename";
     case FileStep::Remove: return "remove";
     case FileStep::SyncDir: return "syncdir";
+    case FileStep::Commit: return "commit";
     }
     return "?";
 }
@@ -273,6 +274,18 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
     return FileIdentity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
+
+int linkCount(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return int(st.st_nlink);
+}
+
+void faultPoint(FileStep s, const QString& path) { step(s, path); }
+
+bool diskFlushesOn() { return diskFlushes(); }
 
 std::optional<FileDigest> digestFile(const QString& path)
 {

@@ -26,6 +26,7 @@ enum class FileStep {
     Rename,   // about to rename a file over another name
     Remove,   // about to delete a file
     SyncDir,  // about to flush a folder's entries
+    Commit,   // about to commit a transaction that updates a catalogue's file in place
 };
 
 const char* fileStepName(FileStep step);
@@ -45,6 +46,9 @@ using FaultHook = std::function<void(FileStep step, const QString& path)>;
 
 // Installs the hook (empty function to remove it); returns the previous one.
 FaultHook setFaultHook(FaultHook hook);
+// Calls the hook for a step taken outside this file layer (a transaction
+// committed in place).
+void faultPoint(FileStep step, const QString& path);
 
 // Tests that interrupt saves through the hook by the hundred switch the
 // flushes to the disk off (every step and its hook call stay the same).
@@ -112,6 +116,8 @@ struct FileIdentity {
 };
 // nullopt when the file does not exist or cannot be examined.
 std::optional<FileIdentity> fileIdentity(const QString& path);
+// How many names the file has (hard links); 0 when it cannot be examined.
+int linkCount(const QString& path);
 
 // Gives target the permission bits and the group of reference, so a file
 // that replaces another keeps who may read and write it.  The group is kept

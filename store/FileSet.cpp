@@ -1,5 +1,7 @@
 #include "FileSet.h"
 
+#include "BlobInPlace.h"
+
 #include "FileLayer.h"
 #include "StoreError.h"
 #include "common/Clock.h"
@@ -153,6 +155,26 @@ QString MakeWorkName(const QString& folder)
     }
 }
 
+namespace {
+
+// The index file names the stamp of the blob file saved with it; a blob
+// file of another save is never used with it.
+void requireBlobOfThisSave(const CatalogHeader& header, const QString& copied, const QString& own)
+{
+    if (header.encrypted || header.blobGeneration == 0)
+        return;
+    const std::optional<quint32> stamp = blobfile::readStamp(copied);
+    if (stamp != header.blobGeneration)
+        throw StoreError(QStringLiteral("The blob file \"%1\" does not belong to the catalogue's index file (it was "
+                                        "written by another save: stamp %2, the index file expects %3).  The "
+                                        "catalogue was not opened; its previous version (the \".~\" files) may be "
+                                        "whole.")
+                             .arg(own, stamp ? QString::number(*stamp) : QStringLiteral("none"))
+                             .arg(header.blobGeneration));
+}
+
+} // namespace
+
 std::optional<CatalogKey> CopySetToWork(const QString& folder, const QString& name, const QString& workFolder,
                                         const QString& workName, const QStringList& passwords)
 {
@@ -163,6 +185,11 @@ std::optional<CatalogKey> CopySetToWork(const QString& folder, const QString& na
             throw StoreError(QStringLiteral("The catalogue file \"%1\" was not found.")
                                  .arg(setFilePath(folder, name, kSetExtensions[i])));
     }
+    // A blob file with a journal beside it is half updated until recovery
+    // rolls the journal back (an opening for editing does, first thing).
+    if (blobfile::hasJournal(src[3]))
+        throw StoreError(QStringLiteral("A save of the catalogue %1 was interrupted; opening it for editing "
+                                        "completes it.").arg(setFilePath(folder, name, QString())));
     const CatalogHeader header = CatalogHeader::read(src[2]);
     std::optional<CatalogKey> key;
     if (header.encrypted)
@@ -181,6 +208,7 @@ std::optional<CatalogKey> CopySetToWork(const QString& folder, const QString& na
             }
             written << dst;
         }
+        requireBlobOfThisSave(header, written[3], src[3]);
     } catch (const InjectedFault&) {
         throw;
     } catch (...) {
@@ -218,6 +246,10 @@ bool DeleteFileSet(const QString& folder, const QString& name)
     for (const QStringList* list : {&kSetExtensions, &kBackupExtensions})
         for (const QString& ext : *list)
             ok = removeAllCases(folder, name + ext) && ok;
+    // A journal left by an interrupted update in place belongs to the blob
+    // file that went: left behind, it would be rolled into a new one.
+    for (const char* ext : {".blb", ".~blb"})
+        ok = removeAllCases(folder, blobfile::journalPath(name + QLatin1String(ext))) && ok;
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "SetCommit.h"
 
+#include "BlobInPlace.h"
 #include "FileLayer.h"
 #include "FileSet.h"
 #include "StoreError.h"
@@ -37,12 +38,31 @@ struct Rename {
     int file = -1; // while saving: the index of the file among those of the new version
 };
 
+// A file updated in place by the save, with its stamp before and after.
+struct InPlaceEntry {
+    QString name;
+    quint32 from = 0;
+    quint32 to = 0;
+};
+
 struct CommitNote {
     int version = 2;
     quint64 generation = 0;
     std::vector<Rename> renames;
     QStringList removes;
+    std::vector<InPlaceEntry> inPlace; // the catalogue's own blob file last
 };
+
+bool isBlobName(const QString& name, const QString& base)
+{
+    return name.compare(base + QLatin1String(".blb"), Qt::CaseInsensitive) == 0
+        || name.compare(base + QLatin1String(".~blb"), Qt::CaseInsensitive) == 0;
+}
+
+bool isPreviousVersionName(const QString& name, const QString& base)
+{
+    return name.size() > base.size() + 1 && name.left(base.size() + 2).compare(base + QLatin1String(".~"), Qt::CaseInsensitive) == 0;
+}
 
 QString inFolder(const QString& folder, const QString& name) { return setFilePath(folder, name, QString()); }
 
@@ -90,6 +110,8 @@ QByteArray serializeNote(const CommitNote& note)
             + '\t' + r.digest->hash.toHex() + '\n';
     for (const QString& name : note.removes)
         out += "Remove=" + name.toUtf8() + '\n';
+    for (const InPlaceEntry& e : note.inPlace)
+        out += "InPlace=" + e.name.toUtf8() + '\t' + QByteArray::number(e.from) + '\t' + QByteArray::number(e.to) + '\n';
     return out;
 }
 
@@ -138,6 +160,14 @@ CommitNote parseNote(const QByteArray& text, const QString& base, const QString&
             if (!isOwnFileName(value, base))
                 throw noteDamaged(path);
             note.removes << value;
+        } else if (key == "InPlace") {
+            const QStringList parts = value.split(QLatin1Char('\t'));
+            bool okFrom = false, okTo = false;
+            if (parts.size() != 3 || !isOwnFileName(parts[0], base) || !isBlobName(parts[0], base))
+                throw noteDamaged(path);
+            note.inPlace.push_back({parts[0], parts[1].toUInt(&okFrom), parts[2].toUInt(&okTo)});
+            if (!okFrom || !okTo || note.inPlace.back().from == note.inPlace.back().to)
+                throw noteDamaged(path);
         } else {
             throw noteDamaged(path);
         }
@@ -161,6 +191,9 @@ QString noteMismatch(const QString& folder, const CommitNote& note)
         for (const Rename& r : note.renames)
             if (sameName(name, r.final))
                 return QStringLiteral("it would delete %1, which it also puts in place").arg(name);
+    for (const InPlaceEntry& e : note.inPlace)
+        if (!QFileInfo::exists(inFolder(folder, e.name)))
+            return QStringLiteral("%1 is missing").arg(e.name);
     for (const Rename& r : note.renames) {
         const QString staged = inFolder(folder, r.staged);
         if (!r.digest) {
@@ -254,14 +287,75 @@ std::optional<CommitNote> pendingNote(const QString& folder, const QString& base
     return note;
 }
 
+// The blob files of the catalogue and of its previous version.
+QStringList blobFiles(const QString& folder, const QString& base)
+{
+    QStringList found;
+    for (const char* ext : {".~blb", ".blb"}) {
+        const QString f = findFileNoCase(folder, base + QLatin1String(ext));
+        if (!f.isEmpty())
+            found << f;
+    }
+    return found;
+}
+
+StoreError inPlaceMismatch(const QString& notePath, const QString& name)
+{
+    return StoreError(QStringLiteral("The note of an interrupted save \"%1\" does not match the catalogue's files "
+                                     "(%2 carries neither the stamp before the save nor the one after it); it was "
+                                     "left as it is and the catalogue cannot be repaired automatically.")
+                          .arg(notePath, name));
+}
+
+// A save that updated blob files in place is decided by the stamp of the
+// catalogue's own blob file (updated last): the new one rolls forward, the
+// old one back.  Rolled back after the previous version's blob file got its
+// new stamp, the previous version's other files go in place with it.
+SetRecovery recoverInPlace(const QString& folder, const QString& base, const CommitNote& note, const QString& notePath)
+{
+    std::vector<bool> updated;
+    for (const InPlaceEntry& e : note.inPlace) {
+        const std::optional<quint32> stamp = blobfile::readStamp(inFolder(folder, e.name));
+        if (stamp != e.from && stamp != e.to)
+            throw inPlaceMismatch(notePath, e.name);
+        updated.push_back(stamp == e.to);
+    }
+    if (updated.back()) {
+        for (size_t i = 0; i + 1 < updated.size(); ++i)
+            if (!updated[i])
+                throw inPlaceMismatch(notePath, note.inPlace[i].name);
+        finishCommit(folder, note, notePath);
+        removeUncommitted(folder, base);
+        return SetRecovery::RolledForward;
+    }
+    bool previousUpdated = false;
+    for (size_t i = 0; i + 1 < updated.size(); ++i)
+        previousUpdated = previousUpdated || updated[i];
+    CommitNote previous;
+    if (previousUpdated)
+        for (const Rename& r : note.renames)
+            if (isPreviousVersionName(r.final, base))
+                previous.renames.push_back(r);
+    finishCommit(folder, previous, notePath);
+    removeUncommitted(folder, base);
+    return SetRecovery::RolledBack;
+}
+
 SetRecovery recoverLocked(const QString& folder, const QString& base)
 {
     if (base.isEmpty() || !QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).isDir())
         return SetRecovery::Nothing;
+    // An interrupted update in place is undone first: until then the blob
+    // file may be half written.
+    bool rolledBack = false;
+    for (const QString& blob : blobFiles(folder, base))
+        rolledBack = blobfile::rollBackInterrupted(blob) || rolledBack;
     QString notePath;
     const std::optional<CommitNote> note = pendingNote(folder, base, &notePath);
     if (!note)
-        return removeUncommitted(folder, base) ? SetRecovery::RolledBack : SetRecovery::Nothing;
+        return removeUncommitted(folder, base) || rolledBack ? SetRecovery::RolledBack : SetRecovery::Nothing;
+    if (!note->inPlace.empty())
+        return recoverInPlace(folder, base, *note, notePath);
     finishCommit(folder, *note, notePath);
     removeUncommitted(folder, base);
     return SetRecovery::RolledForward;
@@ -279,6 +373,18 @@ QString modeReference(const QString& folder, const QString& base, const QString&
             return own;
     }
     return {};
+}
+
+std::optional<ReplacedSet::Blob> blobAsLeft(const QString& folder, const QString& base, const char* ext)
+{
+    const QString path = findFileNoCase(folder, base + QLatin1String(ext));
+    if (path.isEmpty())
+        return std::nullopt;
+    const std::optional<fileops::FileIdentity> id = fileops::fileIdentity(path);
+    const std::optional<quint32> stamp = blobfile::readStamp(path);
+    if (!id || !stamp || blobfile::hasJournal(path))
+        return std::nullopt;
+    return ReplacedSet::Blob{*id, *stamp, fileops::linkCount(path)};
 }
 
 } // namespace
@@ -332,12 +438,15 @@ SetRecovery RecoverFileSet(const QString& folder, const QString& base)
 void RequireNoPendingSave(const QString& folder, const QString& base)
 {
     QString notePath;
-    if (pendingNote(folder, base, &notePath))
+    bool interrupted = pendingNote(folder, base, &notePath).has_value();
+    for (const QString& blob : blobFiles(folder, base))
+        interrupted = interrupted || blobfile::hasJournal(blob);
+    if (interrupted)
         throw StoreError(QStringLiteral("A save of the catalogue %1 was interrupted; opening it for editing "
                                         "completes it.").arg(setFilePath(folder, base, QString())));
 }
 
-std::vector<KeptFile> ReplaceFileSet(const SetReplacement& r)
+ReplacedSet ReplaceFileSet(const SetReplacement& r)
 {
     const QString folder = r.folder;
     const SetLock lock(folder, r.base, SetLock::Mode::Exclusive);
@@ -348,6 +457,7 @@ std::vector<KeptFile> ReplaceFileSet(const SetReplacement& r)
     QStringList staged;
     // Per file of r.files: the file as put in place.
     std::vector<KeptFile> result(r.files.size());
+    std::vector<QString> inPlacePaths;
     try {
         for (size_t i = 0; i < r.files.size(); ++i) {
             const StagedFile& file = r.files[i];
@@ -386,6 +496,17 @@ std::vector<KeptFile> ReplaceFileSet(const SetReplacement& r)
             if (!found.isEmpty())
                 note.removes << QFileInfo(found).fileName();
         }
+        // A file is updated in place only while it is the one the last save
+        // left, with one name and the stamp it had then.
+        for (const InPlaceFile& f : r.inPlace) {
+            const QString path = findFileNoCase(folder, r.base + f.ext);
+            if (path.isEmpty() || fileops::fileIdentity(path) != f.identity || fileops::linkCount(path) != 1
+                || blobfile::readStamp(path) != f.from || blobfile::hasJournal(path))
+                throw StoreError(QStringLiteral("The file \"%1\" was changed since the catalogue was last saved; "
+                                                "save again to write it whole.").arg(inFolder(folder, r.base + f.ext)));
+            inPlacePaths.push_back(path);
+            note.inPlace.push_back({QFileInfo(path).fileName(), f.from, f.to});
+        }
         fileops::syncDir(folder);
         // What the note promises is checked as it is on the disk, last thing
         // before the note.
@@ -410,8 +531,28 @@ std::vector<KeptFile> ReplaceFileSet(const SetReplacement& r)
         throw;
     }
 
-    // The new version is decided: from here on only finishing remains.
     const QString notePath = findFileNoCase(folder, r.base + QLatin1String(kCommitNoteExt));
+    // The files updated in place, one after the other: the commit of the
+    // catalogue's own blob file decides the new version.
+    ReplacedSet replaced;
+    try {
+        for (size_t i = 0; i < r.inPlace.size(); ++i)
+            r.inPlace[i].apply(inPlacePaths[i]);
+    } catch (const InjectedFault&) {
+        throw;
+    } catch (const StoreError& e) {
+        // Settled now if it can be: back, or forward when the commit went
+        // through; otherwise the next opening settles it.
+        try {
+            recoverLocked(folder, r.base);
+        } catch (const StoreError&) {
+            throw StoreError(QStringLiteral("The catalogue could not be saved (%1).\nOpening it again completes "
+                                            "or undoes the save.").arg(e.message()));
+        }
+        throw;
+    }
+
+    // The new version is decided: from here on only finishing remains.
     try {
         finishCommit(folder, note, notePath);
     } catch (const InjectedFault&) {
@@ -420,7 +561,10 @@ std::vector<KeptFile> ReplaceFileSet(const SetReplacement& r)
         throw StoreError(QStringLiteral("The catalogue was saved, but not all of its files could be put in place "
                                         "(%1).\nOpening it again completes the save.").arg(e.message()));
     }
-    return result;
+    replaced.files = std::move(result);
+    replaced.blob = blobAsLeft(folder, r.base, ".blb");
+    replaced.previousBlob = blobAsLeft(folder, r.base, ".~blb");
+    return replaced;
 }
 
 } // namespace folian

@@ -18,6 +18,17 @@
 // changed).  A note that does not match the files is left alone and
 // reported.  Either way the folder never holds a mix of two versions.
 //
+// A plain catalogue's blob file can instead be updated where it lies
+// (InPlaceFile): the note, written before, names the file with its stamp
+// before and after, and the update is one SQLite transaction with its own
+// rollback journal.  The stamp the file carries then decides: recovery first
+// rolls back an interrupted transaction (its journal), then rolls the save
+// forward when the blob file has the new stamp and back when it has the old
+// one.  The previous version's blob file is updated the same way before the
+// catalogue's (never both at once); when the save is rolled back after the
+// previous version's update, the previous version's other files are put in
+// place with it, so each version stays whole.
+//
 // Saving, recovery and packing hold the catalogue's lock (SetLock)
 // exclusively; an opening that only reads holds it shared while it copies,
 // and never renames or deletes anything.
@@ -81,6 +92,15 @@ struct StagedFile {
     std::optional<KeptFile> keep;
 };
 
+// One of the catalogue's files updated where it lies (".blb" or ".~blb").
+struct InPlaceFile {
+    QString ext;
+    fileops::FileIdentity identity;  // the file as the last save left it
+    quint32 from = 0;                // its stamp now
+    quint32 to = 0;                  // its stamp after the update
+    std::function<void(const QString& path)> apply; // the update: one transaction, with the new stamp
+};
+
 struct SetReplacement {
     QString folder;
     QString base;
@@ -92,6 +112,25 @@ struct SetReplacement {
     // Extensions deleted once the new version is in place (the other form,
     // previous versions that no longer belong to it).
     QStringList removeAfter;
+    // Files updated in place, in this order, after the note and before the
+    // renames: the previous version's before the catalogue's own.
+    std::vector<InPlaceFile> inPlace;
+};
+
+struct ReplacedSet {
+    // For replacement.files in their order, each file as put in place (its
+    // identity and digest taken together while the lock was held), for a
+    // later save to keep; an empty path for a file not written.
+    std::vector<KeptFile> files;
+    // The catalogue's blob file and its previous version's (".blb",
+    // ".~blb") as the save left them, taken while the lock was held; nullopt
+    // when missing or not a plain database file.
+    struct Blob {
+        fileops::FileIdentity identity;
+        quint32 stamp = 0;
+        int links = 0;
+    };
+    std::optional<Blob> blob, previousBlob;
 };
 
 // Suffix of a staged file and name of the commit note.
@@ -105,10 +144,7 @@ inline constexpr const char* kPackTempSuffix = ".tmp~";
 // leaves every file of the catalogue as it was (StoreError); a failure after
 // it leaves the note, so the next opening completes the save (StoreError
 // says so).
-// Returns, for replacement.files in their order, each file as put in place
-// (its identity and digest taken together while the lock was held), for a
-// later save to keep.
-std::vector<KeptFile> ReplaceFileSet(const SetReplacement& replacement);
+ReplacedSet ReplaceFileSet(const SetReplacement& replacement);
 
 enum class SetRecovery { Nothing, RolledBack, RolledForward };
 
@@ -121,7 +157,8 @@ SetRecovery RecoverFileSet(const SetLock& lock);
 SetRecovery RecoverFileSet(const QString& folder, const QString& base);
 
 // For openings that only read: StoreError when a save of the catalogue was
-// interrupted and waits to be completed (or its note does not match).
+// interrupted and waits to be completed (or its note does not match), or an
+// update in place was interrupted (a journal beside a blob file).
 // Changes nothing.
 void RequireNoPendingSave(const QString& folder, const QString& base);
 

@@ -1,6 +1,7 @@
 #include "CatalogueSave.h"
 
 #include "CatalogueSession.h"
+#include "store/BlobInPlace.h"
 #include "store/Catalog.h"
 #include "store/CatalogArchive.h"
 #include "store/CatalogCrypto.h"
@@ -128,23 +129,81 @@ std::optional<KeptFile> unchangedBlob(const TCatalog& catalog, const QByteArray&
     return KeptFile{own, saved->own, saved->digest};
 }
 
+// The blob files' updates in place for this save of a plain catalogue, when
+// the last save of this session left them and nothing has touched them
+// since: the previous version's takes the rows that save changed (so it
+// becomes that save's state), then the catalogue's own takes the rows
+// changed since.  nullopt: the blob file is written whole.
+std::optional<std::vector<InPlaceFile>> inPlaceUpdates(const TCatalog& catalog, const SaveSettings& settings,
+                                                       const CatalogTable::BlobChanges& changes, quint32 stamp,
+                                                       const QString& workBlob)
+{
+    const auto& last = catalog.LastInPlace;
+    if (!settings.blobInPlace || !last || changes.whole || changes.opening != last->tableOpening
+        || dropsPrevious(catalog, settings) || last->ownStamp == stamp)
+        return std::nullopt;
+    const auto asLeft = [](const QString& path, const fileops::FileIdentity& identity, quint32 expected) {
+        return !path.isEmpty() && fileops::fileIdentity(path) == identity && fileops::linkCount(path) == 1
+            && blobfile::readStamp(path) == expected && !blobfile::hasJournal(path);
+    };
+    const QString own = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".blb"));
+    if (!asLeft(own, last->own, last->ownStamp))
+        return std::nullopt;
+    try {
+        const CatalogHeader onDisk = CatalogHeader::read(findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".idx")));
+        if (onDisk.encrypted || onDisk.blobGeneration != last->ownStamp)
+            return std::nullopt;
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+    std::vector<InPlaceFile> updates;
+    if (keepsPrevious(catalog, settings)) {
+        const QString previous = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".~blb"));
+        if (!last->previous || last->lastSaveWhole || last->previousStamp == last->ownStamp
+            || !asLeft(previous, *last->previous, last->previousStamp))
+            return std::nullopt;
+        updates.push_back({QStringLiteral(".~blb"), *last->previous, last->previousStamp, last->ownStamp,
+                           [own, rows = last->rowsOfLastSave, to = last->ownStamp](const QString& path) {
+                               blobfile::applyRows(path, own, rows, to);
+                           }});
+    }
+    updates.push_back({QStringLiteral(".blb"), last->own, last->ownStamp, stamp,
+                       [workBlob, rows = changes.cids, stamp](const QString& path) {
+                           blobfile::applyRows(path, workBlob, rows, stamp);
+                       }});
+    return updates;
+}
+
 SetReplacement uncompressedForm(const TCatalog& catalog, const QString& snapBase, const CatalogHeader& header,
-                                const SaveSettings& settings, const QByteArray& blobState)
+                                const SaveSettings& settings, const QByteArray& blobState,
+                                std::optional<std::vector<InPlaceFile>> inPlace)
 {
     SetReplacement r;
     for (const QString& ext : kSetExtensions) {
         const QString src = snapBase + ext;
+        const bool blob = ext == QLatin1String(".blb");
+        if (blob && inPlace)
+            continue;
         if (isDataFile(ext) && header.encrypted) {
             const CatalogKey key = *catalog.Key;
             r.files.push_back({ext, [src, key](const QString& staged) { crypto::encryptFile(src, staged, key); }, {}});
+            // An unchanged encrypted blob file stays as it is.
+            if (blob)
+                r.files.back().keep = unchangedBlob(catalog, blobState);
+        } else if (blob) {
+            const quint32 stamp = header.blobGeneration;
+            r.files.push_back({ext, [src, stamp](const QString& staged) { blobfile::copyStamped(src, staged, stamp); }, {}});
         } else {
             r.files.push_back({ext, [src](const QString& staged) { fileops::copyAtomic(src, staged); }, {}});
         }
-        if (ext == QLatin1String(".blb"))
-            r.files.back().keep = unchangedBlob(catalog, blobState);
     }
-    if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty())
+    if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty()) {
         r.keepPrevious = kSetExtensions;
+        if (inPlace)
+            r.keepPrevious.removeAll(QStringLiteral(".blb"));
+    }
+    if (inPlace)
+        r.inPlace = std::move(*inPlace);
     r.removeAfter = QStringList{QStringLiteral(".flz"), QStringLiteral(".~flz")};
     if (dropsPrevious(catalog, settings))
         r.removeAfter += kBackupExtensions;
@@ -179,6 +238,26 @@ SetReplacement compressedForm(const TCatalog& catalog, const QString& work, cons
     if (dropsPrevious(catalog, settings))
         r.removeAfter << QStringLiteral(".~flz");
     return r;
+}
+
+// What the next save needs to update the blob files in place: they are as
+// this save left them, each with one name.
+void rememberBlobs(TCatalog& catalog, const ReplacedSet& written, const CatalogTable::BlobChanges& changes,
+                   quint32 stamp, bool previousKept)
+{
+    if (!written.blob || written.blob->links != 1 || written.blob->stamp != stamp)
+        return;
+    TCatalog::InPlaceBlobs b;
+    b.tableOpening = changes.opening;
+    b.own = written.blob->identity;
+    b.ownStamp = stamp;
+    b.rowsOfLastSave = changes.cids;
+    b.lastSaveWhole = changes.whole;
+    if (previousKept && written.previousBlob && written.previousBlob->links == 1) {
+        b.previous = written.previousBlob->identity;
+        b.previousStamp = written.previousBlob->stamp;
+    }
+    catalog.LastInPlace = std::move(b);
 }
 
 // Line i and record i belong together once saved: a tree whose branches and
@@ -234,18 +313,36 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
         CatalogHeader header;
         makeSnapshot(catalog, tree, work, snap, header);
         const QString snapBase = setFilePath(work, snap, QString());
-        const QByteArray blobState = compressed ? QByteArray() : blobWorkState(snapBase + QLatin1String(".blb"), header);
+        const QString snapBlob = snapBase + QLatin1String(".blb");
+        // The index names the stamp of the blob file that goes with it.
+        const CatalogTable::BlobChanges changes = catalog.Table->blobChanges();
+        std::optional<std::vector<InPlaceFile>> inPlace;
+        if (header.encrypted) {
+            header.blobGeneration = 0;
+        } else if (compressed) {
+            header.blobGeneration = blobfile::readStamp(snapBlob).value_or(0);
+        } else {
+            header.blobGeneration = blobfile::stampFor(header.generation);
+            inPlace = inPlaceUpdates(catalog, settings, changes, header.blobGeneration, snapBlob);
+        }
+        fileops::writeAtomic(snapBase + QLatin1String(".idx"), header.serialize(), fileops::Sync::None);
+        const bool plain = !compressed && !header.encrypted;
+        const QByteArray blobState = compressed || plain ? QByteArray() : blobWorkState(snapBlob, header);
         SetReplacement r = compressed ? compressedForm(catalog, work, snap, header, settings)
-                                      : uncompressedForm(catalog, snapBase, header, settings, blobState);
+                                      : uncompressedForm(catalog, snapBase, header, settings, blobState, std::move(inPlace));
         r.folder = catalog.Folder;
         r.base = catalog.BaseName;
         r.generation = header.generation;
         catalog.LastSavedBlob.reset();
-        const std::vector<KeptFile> written = ReplaceFileSet(r);
+        catalog.LastInPlace.reset();
+        const ReplacedSet written = ReplaceFileSet(r);
         const qsizetype blob = kSetExtensions.indexOf(QStringLiteral(".blb"));
-        if (!compressed && !blobState.isEmpty() && !written.at(size_t(blob)).path.isEmpty())
-            catalog.LastSavedBlob = TCatalog::SavedBlob{blobState, written[size_t(blob)].identity,
-                                                        written[size_t(blob)].digest};
+        if (!blobState.isEmpty() && !written.files.at(size_t(blob)).path.isEmpty())
+            catalog.LastSavedBlob = TCatalog::SavedBlob{blobState, written.files[size_t(blob)].identity,
+                                                        written.files[size_t(blob)].digest};
+        if (plain)
+            rememberBlobs(catalog, written, changes, header.blobGeneration, keepsPrevious(catalog, settings));
+        catalog.Table->clearBlobChanges();
     } catch (const InjectedFault&) {
         throw;
     } catch (...) {

@@ -32,6 +32,11 @@ struct SaveSettings {
     // The place was chosen by Save as over another catalogue: its earlier
     // versions go instead of being kept.
     bool replaceTarget = false;
+    // A plain catalogue saved again in the same session updates its blob
+    // file (and the previous version's) in place, writing only the records
+    // that changed.  Off: the blob file is written whole every time (the
+    // benchmark compares the two).
+    bool blobInPlace = true;
 };
 
 // Writes the catalogue from its working copy and tree to Folder/BaseName +

@@ -8,7 +8,9 @@
 #include "support/TreeFixture.h"
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
+#include "store/BlobInPlace.h"
 #include "store/FileLayer.h"
+#include "store/Sqlite.h"
 #include "store/SetCommit.h"
 #include "store/StoreError.h"
 #include "tree/BranchPassword.h"
@@ -58,6 +60,7 @@ public:
     Interrupt(int at, bool asFailure) : at_(at), failure_(asFailure)
     {
         fileops::setFaultHook([this](FileStep step, const QString& path) {
+            commits_ += step == FileStep::Commit;
             if (count_++ < at_)
                 return;
             // Flushing a folder and deleting a file report nothing when they
@@ -66,17 +69,48 @@ public:
                 return;
             if (failure_)
                 throw StoreError(QStringLiteral("disk full at %1").arg(path));
+            // A crash just before a commit in place leaves the file and its
+            // journal as they are on the disk at that moment.
+            if (step == FileStep::Commit && frozen_.isEmpty())
+                for (const QString& f : {path, path + QStringLiteral("-journal")})
+                    if (QFileInfo::exists(f))
+                        frozen_.insert(f, test::readAll(f));
             throw InjectedFault(step, path);
         });
     }
     ~Interrupt() { fileops::setFaultHook({}); }
     int steps() const { return count_; }
+    int commits() const { return commits_; }
+    // Puts back the files as the crash left them (the connection that
+    // unwound rolled its transaction back, which a dead process cannot).
+    void restoreCrashState() const
+    {
+        for (auto it = frozen_.begin(); it != frozen_.end(); ++it)
+            test::writeAll(it.key(), it.value());
+    }
 
 private:
     int at_;
     bool failure_;
     int count_ = 0;
+    int commits_ = 0;
+    QMap<QString, QByteArray> frozen_;
 };
+
+// Every row of a blob file, in cID order.
+QList<QByteArray> blobRows(const QString& path)
+{
+    sql::Database db;
+    db.open(path, true, false);
+    QList<QByteArray> rows;
+    sql::Statement b(db, "SELECT cID, HRef, Opis FROM Blobs ORDER BY cID");
+    while (b.step())
+        rows << "B" + QByteArray::number(b.int64(0)) + (b.isNull(1) ? "~" : b.text(1).toUtf8()) + "|" + b.blob(2);
+    sql::Statement g(db, "SELECT cID, Badge FROM Badges ORDER BY cID");
+    while (g.step())
+        rows << "G" + QByteArray::number(g.int64(0)) + "|" + g.blob(1);
+    return rows;
+}
 
 void openForEdit(const QString& path, TCatalog& cat, CatalogueTree& tree)
 {
@@ -99,6 +133,11 @@ class TstSave : public QObject {
     int counter = 0;
     QString file_ = QStringLiteral("cat.fln"); // the catalogue saveWithHook edits
     bool treeOnly_ = false; // saveWithHook saves once unchanged, then edits only the tree
+    // saveWithHook edits and saves once, then edits again: the second save
+    // updates the blob files in place.
+    bool inPlace_ = false;
+    bool keepPrevious_ = true;
+    int lastCommits_ = 0; // transactions committed in place by the last saveWithHook
 
     QString makeCatalogue(const std::vector<TreeLine>& lines, bool encrypted = false, const QString& folder = {})
     {
@@ -121,6 +160,19 @@ class TstSave : public QObject {
         tree.remove(gone);
         const auto r = cat.Table->findByItemId(tree.nodeAt(2)->itemId);
         cat.Table->setOpis(r->cID, plainTextToRtf(QStringLiteral("changed")));
+        cat.setChanged(ChangeFlag::ChangedTree);
+    }
+
+    // A second edit after a save: descriptions changed, added and deleted.
+    static void editAgain(TCatalog& cat, CatalogueTree& tree)
+    {
+        const auto r = cat.Table->findByItemId(tree.nodeAt(1)->itemId);
+        cat.Table->setOpis(r->cID, plainTextToRtf(QStringLiteral("changed again")));
+        TreeNode* added = tree.insertChild(tree.root(), -1, QStringLiteral("Second"));
+        AddBranchRecord(cat, added, plainTextToRtf(QStringLiteral("about Second")));
+        TreeNode* gone = tree.nodeAt(3);
+        cat.Table->removeByItemId(gone->itemId);
+        tree.remove(gone);
         cat.setChanged(ChangeFlag::ChangedTree);
     }
 
@@ -148,9 +200,19 @@ class TstSave : public QObject {
         OpenCatalogueFiles(cat, path, QStringLiteral("pw"));
         CatalogueTree tree;
         LoadCatalogueTree(cat, tree);
+        SaveSettings settings;
+        settings.keepPreviousVersion = keepPrevious_;
         if (treeOnly_) {
-            SaveCatalogue(cat, tree, SaveSettings{});
+            SaveCatalogue(cat, tree, settings);
             editTree(cat, tree);
+        } else if (inPlace_) {
+            edit(cat, tree);
+            SaveCatalogue(cat, tree, settings);
+            if (k < 0) { // the first save only
+                DiscardWorkingCopy(cat);
+                return false;
+            }
+            editAgain(cat, tree);
         } else {
             edit(cat, tree);
         }
@@ -160,16 +222,16 @@ class TstSave : public QObject {
         {
             Interrupt hook(k, asFailure);
             try {
-                SaveSettings s;
-                s.keepPreviousVersion = true;
-                SaveCatalogue(cat, tree, s);
+                SaveCatalogue(cat, tree, settings);
             } catch (const InjectedFault&) {
                 threw = true;
+                hook.restoreCrashState();
             } catch (const StoreError&) {
                 threw = true;
             }
             if (steps)
                 *steps = hook.steps();
+            lastCommits_ = hook.commits();
         }
         if (workAfter)
             *workAfter = workingCopyDigest(cat);
@@ -364,10 +426,24 @@ private Q_SLOTS:
         QTest::newRow("encrypted") << true << "cat.fln";
         QTest::newRow("compressed") << false << "cat.flz";
         QTest::newRow("compressed, encrypted") << true << "cat.flz";
-        // The blob file is kept in place, neither staged nor renamed.
+        // The blob file of an encrypted catalogue is kept in place, neither
+        // staged nor renamed; a plain one is updated in place.
         QTest::newRow("plain, tree only") << false << "cat.fln";
         QTest::newRow("encrypted, tree only") << true << "cat.fln";
     }
+
+    // Saved a second time in one session: the blob files (and the previous
+    // version's, one save behind) take just the changed rows.  (A function
+    // of its own keeps each within the test time limit.)
+    void interruptedInPlaceAtEveryStep_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain, in place") << false << "cat.fln";
+        QTest::newRow("plain, in place, no previous version") << false << "cat.fln";
+    }
+
+    void interruptedInPlaceAtEveryStep() { interruptedAtEveryStep(); }
 
     void interruptedAtEveryStep()
     {
@@ -389,12 +465,24 @@ private Q_SLOTS:
             path0 = QDir(pristine).filePath(file);
         }
         file_ = file;
-        treeOnly_ = QString(QTest::currentDataTag()).endsWith(QLatin1String("tree only"));
-        const Snapshot before = readBack(path0, "pw");
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        treeOnly_ = tag.endsWith(QLatin1String("tree only"));
+        inPlace_ = tag.contains(QLatin1String("in place"));
+        keepPrevious_ = !tag.endsWith(QLatin1String("no previous version"));
+        const Snapshot original = readBack(path0, "pw");
+        Snapshot before = original;
+        if (inPlace_) {
+            const QString first = dir.filePath(QStringLiteral("first%1").arg(counter));
+            saveWithHook(pristine, first, -1, false, nullptr);
+            before = readBack(QDir(first).filePath(file), "pw");
+            QVERIFY(before != original);
+        }
         int total = 0;
         const QString full = dir.filePath(QStringLiteral("full%1").arg(counter));
         QVERIFY(!saveWithHook(pristine, full, 1 << 30, false, &total));
-        if (treeOnly_) {
+        // The blob file, and the previous version's when kept, in place.
+        QCOMPARE(lastCommits_, inPlace_ || (treeOnly_ && !encrypted) ? (keepPrevious_ ? 2 : 1) : 0);
+        if (treeOnly_ && encrypted) {
             // The new version and the previous one share the one blob file.
             const auto blob = fileops::fileIdentity(QDir(full).filePath("cat.blb"));
             QVERIFY(blob);
@@ -417,18 +505,32 @@ private Q_SLOTS:
             for (const QString& name : left)
                 QVERIFY2(!name.endsWith(kStagedSuffix) && !name.contains("commit") && !name.endsWith(".part~"),
                          qPrintable(name));
-            if (got == after) {
-                // The previous version is whole under the ".~" names.
-                const QStringList exts = file.endsWith(".flz") ? QStringList{"flz"} : QStringList{"fln", "idx", "blb", "txt"};
-                for (const QString& e : exts)
-                    QFile::copy(QDir(folder).filePath(QStringLiteral("cat.~") + e), QDir(folder).filePath("prev." + e));
-                QCOMPARE(readBack(QDir(folder).filePath("prev." + exts.first()), "pw"), before);
-            }
+            QVERIFY2(!QFileInfo::exists(QDir(folder).filePath("cat.blb-journal")), qPrintable(QString::number(k)));
+            QVERIFY2(!QFileInfo::exists(QDir(folder).filePath("cat.~blb-journal")), qPrintable(QString::number(k)));
+            if (!keepPrevious_)
+                continue;
+            // The previous version is whole under the ".~" names: once the
+            // new version is in place, the version before it; before that,
+            // the one before or (once its blob file was brought up to date)
+            // the same.
+            const QStringList exts = file.endsWith(".flz") ? QStringList{"flz"} : QStringList{"fln", "idx", "blb", "txt"};
+            const bool hasPrevious = QFileInfo::exists(QDir(folder).filePath(QStringLiteral("cat.~") + exts.first()));
+            if (got == before && !hasPrevious)
+                continue;
+            for (const QString& e : exts)
+                QFile::copy(QDir(folder).filePath(QStringLiteral("cat.~") + e), QDir(folder).filePath("prev." + e));
+            const Snapshot previous = readBack(QDir(folder).filePath("prev." + exts.first()), "pw");
+            if (got == after)
+                QVERIFY2(previous == before, qPrintable(QStringLiteral("step %1").arg(k)));
+            else
+                QVERIFY2(previous == original || previous == before, qPrintable(QStringLiteral("step %1").arg(k)));
         }
         QVERIFY(sawBefore > 0);
         QVERIFY(sawAfter > 0);
         file_ = QStringLiteral("cat.fln");
         treeOnly_ = false;
+        inPlace_ = false;
+        keepPrevious_ = true;
     }
 
     // A save copies the blob file only when its contents changed since the
@@ -452,18 +554,32 @@ private Q_SLOTS:
         editTree(cat, tree);
         SaveCatalogue(cat, tree, SaveSettings{}); // the first save after opening copies
         const auto first = fileops::fileIdentity(blob);
-        QVERIFY(first && fileops::fileIdentity(previous) != first);
+        const auto firstPrevious = fileops::fileIdentity(previous);
+        QVERIFY(first && firstPrevious && firstPrevious != first);
+        const auto inode = [](const QString& f) { return fileops::fileIdentity(f).value_or(fileops::FileIdentity{}).inode; };
 
         tree.move(tree.nodeAt(1), tree.root(), 0);
         SaveCatalogue(cat, tree, SaveSettings{});
-        QCOMPARE(fileops::fileIdentity(blob), first);
-        QCOMPARE(fileops::fileIdentity(previous), first);
+        if (encrypted) {
+            QCOMPARE(fileops::fileIdentity(blob), first);
+            QCOMPARE(fileops::fileIdentity(previous), first);
+        } else {
+            // Both blob files were updated where they lie.
+            QCOMPARE(inode(blob), first->inode);
+            QCOMPARE(inode(previous), firstPrevious->inode);
+            QCOMPARE(fileops::linkCount(blob), 1);
+        }
 
         const auto r = cat.Table->findByItemId(tree.nodeAt(2)->itemId);
         cat.Table->setOpis(r->cID, plainTextToRtf(QStringLiteral("changed once more")));
         SaveCatalogue(cat, tree, SaveSettings{});
-        QVERIFY(fileops::fileIdentity(blob) != first);
-        QCOMPARE(fileops::fileIdentity(previous), first);
+        if (encrypted) {
+            QVERIFY(fileops::fileIdentity(blob) != first);
+            QCOMPARE(fileops::fileIdentity(previous), first);
+        } else {
+            QCOMPARE(inode(blob), first->inode);
+            QCOMPARE(inode(previous), firstPrevious->inode);
+        }
         DiscardWorkingCopy(cat);
 
         const Snapshot saved = readBack(path, "pw");
@@ -523,6 +639,36 @@ private Q_SLOTS:
         }
         QVERIFY(untouched > 0);
         Q_UNUSED(before);
+    }
+
+    void failedWriteInPlaceKeepsEverything()
+    {
+        // A failure (full disk) at any step of a save in place, the commits
+        // included, leaves the working copy as it was and the catalogue as
+        // the version before or after, whole, with no journal left.
+        const QString pristine = dir.filePath(QStringLiteral("pristine%1").arg(++counter));
+        makeCatalogue(sampleLines(), false, pristine);
+        inPlace_ = true;
+        const QString first = dir.filePath(QStringLiteral("first%1").arg(counter));
+        saveWithHook(pristine, first, -1, false, nullptr);
+        const Snapshot before = readBack(QDir(first).filePath("cat.fln"));
+        int total = 0;
+        QVERIFY(!saveWithHook(pristine, dir.filePath(QStringLiteral("ok%1").arg(counter)), 1 << 30, false, &total));
+        const Snapshot after = readBack(dir.filePath(QStringLiteral("ok%1/cat.fln").arg(counter)));
+        QCOMPARE(lastCommits_, 2);
+        for (int k = 0; k < total; ++k) {
+            const QString folder = dir.filePath(QStringLiteral("failip%1_%2").arg(counter).arg(k));
+            QMap<QString, QByteArray> workBefore, workAfter;
+            saveWithHook(pristine, folder, k, true, nullptr, &workBefore, &workAfter);
+            QCOMPARE(workAfter, workBefore);
+            const Snapshot got = readBack(QDir(folder).filePath("cat.fln"));
+            QVERIFY2(got == before || got == after, qPrintable(QStringLiteral("step %1").arg(k)));
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath("cat.blb-journal")));
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath("cat.~blb-journal")));
+            const CheckResult check = CheckCatalogue(QDir(folder).filePath("cat.fln"), QString());
+            QVERIFY2(check.ok(), qPrintable(QStringLiteral("step %1: %2").arg(k).arg(check.problems.join("; "))));
+        }
+        inPlace_ = false;
     }
 
     void plantedCommitNoteTouchesNothingElse_data()
@@ -651,6 +797,137 @@ private Q_SLOTS:
         QVERIFY(CheckCatalogue(path, QString()).ok());
         const auto left = FindRecoveryNotes();
         QVERIFY(std::none_of(left.begin(), left.end(), [&](const RecoveryNote& n) { return n.workName == workName; }));
+    }
+
+    void inPlaceSavesMatchTheWorkingCopy()
+    {
+        // Saves of one session with random description, link and badge
+        // changes, added and deleted branches, and a compaction between:
+        // after each, the catalogue's blob file holds exactly the working
+        // copy's rows and the previous version's exactly the last save's.
+        QRandomGenerator rng(20261214);
+        const QString path = makeCatalogue(sampleLines());
+        const QString blob = path.chopped(4) + ".blb", previous = path.chopped(4) + ".~blb";
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        QList<QByteArray> lastSaved = blobRows(blob);
+        for (int round = 0; round < 8; ++round) {
+            for (int i = 0; i < 6; ++i) {
+                const TreeNode* node = tree.nodeAt(int(rng.bounded(quint32(tree.count()))));
+                const qint64 cid = cat.Table->findByItemId(node->itemId)->cID;
+                switch (rng.bounded(5)) {
+                case 0:
+                    cat.Table->setOpis(cid, plainTextToRtf(QStringLiteral("text %1").arg(rng.generate())));
+                    break;
+                case 1:
+                    cat.Table->setHRef(cid, rng.bounded(2) ? QStringLiteral("https://example.org/%1").arg(round) : QString());
+                    break;
+                case 2:
+                    cat.Table->setBadge(cid, rng.bounded(2) ? QByteArray::number(rng.generate()) : QByteArray());
+                    break;
+                case 3:
+                    AddBranchRecord(cat, tree.insertChild(tree.root(), -1, QStringLiteral("new")),
+                                    plainTextToRtf(QStringLiteral("new %1").arg(round)));
+                    break;
+                default:
+                    if (node->children().empty() && tree.count() > 2) {
+                        cat.Table->removeByItemId(node->itemId);
+                        tree.remove(const_cast<TreeNode*>(node));
+                    }
+                }
+            }
+            if (round == 4)
+                OptimizeCatalogue(cat);
+            cat.setChanged(ChangeFlag::ChangedTree);
+            const auto before = fileops::fileIdentity(blob);
+            SaveCatalogue(cat, tree, SaveSettings{});
+            // The first save of the session and the save of a compacted
+            // file write it whole, and so does the save after that (the
+            // previous version's rows are not known one by one); the others
+            // update it in place.
+            const bool whole = round == 0 || round == 4 || round == 5;
+            QCOMPARE(fileops::fileIdentity(blob).value_or(fileops::FileIdentity{}).inode == before->inode, !whole);
+            QCOMPARE(blobRows(blob), blobRows(cat.workBase() + ".blb"));
+            QCOMPARE(blobRows(previous), lastSaved);
+            QCOMPARE(blobfile::readStamp(blob), CatalogHeader::read(path.chopped(4) + ".idx").blobGeneration);
+            QCOMPARE(blobfile::readStamp(previous), CatalogHeader::read(path.chopped(4) + ".~idx").blobGeneration);
+            lastSaved = blobRows(blob);
+        }
+        DiscardWorkingCopy(cat);
+        QVERIFY(CheckCatalogue(path, QString()).ok());
+    }
+
+    void blobFileOfAnotherSaveIsNeverUsed()
+    {
+        // The index names the stamp of its blob file: a blob file of another
+        // save is refused with a clear message, for editing and for reading.
+        const QString path = makeCatalogue(sampleLines());
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        edit(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        editAgain(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        DiscardWorkingCopy(cat);
+        const QString base = path.chopped(4);
+        QVERIFY(QFile::remove(base + ".blb"));
+        QVERIFY(QFile::copy(base + ".~blb", base + ".blb"));
+        for (OpenPurpose purpose : {OpenPurpose::Edit, OpenPurpose::Inspect}) {
+            TCatalog again;
+            try {
+                OpenCatalogueFiles(again, path, QString(), purpose);
+                QFAIL("opened");
+            } catch (const StoreError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("does not belong to the catalogue's index file")),
+                         qPrintable(e.message()));
+            }
+        }
+        // The previous version is whole on its own.
+        for (const QString& e : {"fln", "idx", "blb", "txt"})
+            QVERIFY(QFile::copy(base + ".~" + e, base + "prev." + e));
+        QVERIFY(CheckCatalogue(base + "prev.fln", QString()).ok());
+    }
+
+    void interruptedUpdateInPlaceIsRolledBackBeforeAnyRead()
+    {
+        // A crash inside the blob file's commit leaves its journal: an
+        // opening that only reads refuses, an opening for editing rolls the
+        // journal back and the save back.
+        const QString path = makeCatalogue(sampleLines());
+        const QString folder = QFileInfo(path).absolutePath();
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        edit(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        DiscardWorkingCopy(cat);
+        const Snapshot first = readBack(path);
+        openForEdit(path, cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        editAgain(cat, tree);
+        QMap<QString, QByteArray> crash;
+        fileops::setFaultHook([&](FileStep step, const QString& p) {
+            if (step != FileStep::Commit || !p.endsWith(QLatin1String("cat.blb")))
+                return;
+            for (const QString& f : {p, p + QStringLiteral("-journal")})
+                crash.insert(f, test::readAll(f));
+            throw InjectedFault(step, p);
+        });
+        QVERIFY_THROWS_EXCEPTION(InjectedFault, SaveCatalogue(cat, tree, SaveSettings{}));
+        fileops::setFaultHook({});
+        DiscardWorkingCopy(cat);
+        QVERIFY(crash.value(path.chopped(4) + ".blb-journal").size() > 0);
+        for (auto it = crash.begin(); it != crash.end(); ++it)
+            test::writeAll(it.key(), it.value());
+        QVERIFY_THROWS_EXCEPTION(StoreError, RequireNoPendingSave(folder, QStringLiteral("cat")));
+        TCatalog reader;
+        QVERIFY_THROWS_EXCEPTION(StoreError, OpenCatalogueFiles(reader, path, QString(), OpenPurpose::Inspect));
+        QCOMPARE(readBack(path), first);
+        QVERIFY(!QFileInfo::exists(path.chopped(4) + ".blb-journal"));
+        QVERIFY(QDir(folder).entryList({"*~*"}, QDir::Files).filter(QStringLiteral("commit")).isEmpty());
+        QVERIFY(CheckCatalogue(path, QString()).ok());
     }
 
     void randomEditsThenSaveKeepInvariant()
