@@ -22,6 +22,6 @@ inline constexpr Text CannotWritePdf{"Messages", "CannotWritePdf", "Cannot write
 inline constexpr Text ExportHtmlNotEmpty{"Messages", "ExportHtmlNotEmpty",
                                          "The folder \"%1\" is not empty. Choose an empty or a new folder."};
 inline constexpr Text ExportHtmlDone{"Messages", "ExportHtmlDone",
-                                     "%1 pages written to \"%2\"; %3 closed branches left out."};
+                                     "Web pages written to \"%2\": %1; closed branches left out: %3."};
 
 } // namespace folian::texts

@@ -222,7 +222,7 @@ private Q_SLOTS:
         prompts_->files.enqueue(FileChoice{file("site"), 0});
         act("optExportHtml")->trigger();
         QCOMPARE(prompts_->fileRequests.last().kind, FileRequest::Kind::Folder);
-        QCOMPARE(prompts_->messages, QStringList{QString("1 pages written to \"%1\"; 2 closed branches left out.").arg(file("site"))});
+        QCOMPARE(prompts_->messages, QStringList{QString("Web pages written to \"%1\": 1; closed branches left out: 2.").arg(file("site"))});
         const QStringList pages = QDir(file("site")).entryList(QDir::Files);
         QCOMPARE(pages.size(), 2);
         QVERIFY(pages.contains("index.html"));
