@@ -24,12 +24,12 @@ extern const Command cmdExportHtml = {
     "export-html", "FILE OUTDIR [--password PW | --password-file F]",
     "Writes the catalogue as web pages into OUTDIR (new or empty).",
     "One page per branch (bCID.html, named by the branch's permanent id) with its\n"
-    "description, pictures inside the page, the path to it, its children and,\n"
-    "up to 500 branches, the whole contents; index.html holds the contents.\n"
-    "Links between branches become links between the pages.  Closed branches and\n"
-    "the branches inside them are left out (a closed branch's name stays in the\n"
-    "contents).  Prints two lines: \"pages\", TAB, the number of pages written,\n"
-    "and \"left out\", TAB, the number of branches left out.",
+    "description, its pictures as files beside it (bCID-N.png or .jpg), the path\n"
+    "to it, its children and, up to 500 branches, the whole contents; index.html\n"
+    "holds the contents.  Links between branches become links between the pages.\n"
+    "Closed branches and the branches inside them are left out (a closed branch's\n"
+    "name stays in the contents).  Prints two lines: \"pages\", TAB, the number of\n"
+    "pages written, and \"left out\", TAB, the number of branches left out.",
     runExportHtml,
 };
 

@@ -30,32 +30,38 @@ void forEachImage(const QTextDocument& doc, Fn fn)
     }
 }
 
-// A picture resource as a data address ("data:image/png;base64,...").
-QString dataAddress(const QVariant& res)
+// A picture resource as PNG or JPEG bytes (empty when it is no picture).
+Picture pictureOf(const QVariant& res)
 {
-    QByteArray bytes;
-    const char* mime = "image/png";
+    Picture pic;
     if (res.userType() == QMetaType::QByteArray) {
-        bytes = res.toByteArray();
-        if (bytes.startsWith("\xFF\xD8"))
-            mime = "image/jpeg";
-        else if (!bytes.startsWith("\x89PNG")) {
-            const QImage image = QImage::fromData(bytes);
-            bytes.clear();
-            if (!image.isNull()) {
-                QBuffer buf(&bytes);
-                buf.open(QIODevice::WriteOnly);
-                image.save(&buf, "PNG");
-            }
+        pic.bytes = res.toByteArray();
+        if (pic.bytes.startsWith("\xFF\xD8")) {
+            pic.extension = QStringLiteral("jpg");
+            return pic;
+        }
+        if (pic.bytes.startsWith("\x89PNG"))
+            return pic;
+        const QImage image = QImage::fromData(pic.bytes);
+        pic.bytes.clear();
+        if (!image.isNull()) {
+            QBuffer buf(&pic.bytes);
+            buf.open(QIODevice::WriteOnly);
+            image.save(&buf, "PNG");
         }
     } else if (res.userType() == QMetaType::QImage) {
-        QBuffer buf(&bytes);
+        QBuffer buf(&pic.bytes);
         buf.open(QIODevice::WriteOnly);
         res.value<QImage>().save(&buf, "PNG");
     }
-    if (bytes.isEmpty())
-        return {};
-    return QStringLiteral("data:%1;base64,").arg(QLatin1String(mime)) + QString::fromLatin1(bytes.toBase64());
+    return pic;
+}
+
+// The picture inside the page, as a data address.
+QString dataAddress(const Picture& pic, int)
+{
+    const QLatin1String mime(pic.extension == u"jpg" ? "image/jpeg" : "image/png");
+    return QStringLiteral("data:%1;base64,").arg(mime) + QString::fromLatin1(pic.bytes.toBase64());
 }
 
 } // namespace
@@ -85,8 +91,10 @@ QString exportPath(const QString& path, ExportType type)
     return folder + name + QLatin1Char('.') + exportExtension(type);
 }
 
-QString htmlPage(const QTextDocument& doc, const QString& title)
+QString htmlPage(const QTextDocument& doc, const QString& title, const PictureAddress& address)
 {
+    const PictureAddress& where = address ? address : PictureAddress(dataAddress);
+    int count = 0;
     // Pictures go inside the page; the document's own names mean nothing
     // outside the program.
     std::unique_ptr<QTextDocument> copy(doc.clone());
@@ -96,7 +104,8 @@ QString htmlPage(const QTextDocument& doc, const QString& title)
     QList<std::pair<int, int>> spans;
     QList<QTextImageFormat> formats;
     forEachImage(*copy, [&](const QTextFragment& f, QTextImageFormat img) {
-        const QString data = dataAddress(doc.resource(QTextDocument::ImageResource, QUrl(img.name())));
+        const Picture pic = pictureOf(doc.resource(QTextDocument::ImageResource, QUrl(img.name())));
+        const QString data = pic.bytes.isEmpty() ? QString() : where(pic, count++);
         if (data.isEmpty())
             return;
         img.setName(data);

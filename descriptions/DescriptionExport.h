@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTextCursor;
@@ -24,8 +25,18 @@ QString exportPath(const QString& path, ExportType type);
 // it, plain text in UTF-8, or an HTML page (UTF-8) with the pictures inside
 // it as data addresses, titled title.
 QByteArray exportBytes(const QTextDocument& doc, ExportType type, const QString& title = {});
-// The HTML page of doc, pictures inside it, titled title.
-QString htmlPage(const QTextDocument& doc, const QString& title);
+// A picture of a description as a file would hold it.
+struct Picture {
+    QByteArray bytes;
+    QString extension = QStringLiteral("png"); // "png" or "jpg"
+};
+// Where a page finds its n-th picture (0-based): the address written into
+// the page.  An empty address leaves the picture out.
+using PictureAddress = std::function<QString(const Picture& picture, int n)>;
+
+// The HTML page of doc titled title; its pictures inside it as data
+// addresses, or where address puts them.
+QString htmlPage(const QTextDocument& doc, const QString& title, const PictureAddress& address = {});
 
 // A document of the selected part of the cursor's document, pictures
 // included.

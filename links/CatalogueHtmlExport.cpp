@@ -188,7 +188,14 @@ private:
         descr::loadDescription(description, doc_.catalog().Table->opis(p.cid));
         rewriteLinks(description, pageOf_);
         QString body = QStringLiteral("<h1>") + esc(p.node->text) + QStringLiteral("</h1>\n<div class=\"description\">")
-                     + bodyOf(descr::htmlPage(description, p.node->text)) + QStringLiteral("</div>\n");
+                     + bodyOf(descr::htmlPage(description, p.node->text,
+                                              [&](const descr::Picture& pic, int n) {
+                                                  // Named by the page, so no two pages share a name.
+                                                  const QString name = QStringLiteral("b%1-%2.%3").arg(p.cid).arg(n + 1).arg(pic.extension);
+                                                  descr::writeFileAtomic(QDir(folder_).filePath(name), pic.bytes);
+                                                  return name;
+                                              }))
+                     + QStringLiteral("</div>\n");
         QString children;
         for (const auto& child : p.node->children()) {
             if (excluded_.contains(child.get()) && !closedShown_.contains(child.get()))

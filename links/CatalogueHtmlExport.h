@@ -1,6 +1,6 @@
 #pragma once
 // A whole catalogue as a folder of web pages a browser reads offline: one
-// page per branch with its description (pictures inside the page), the
+// page per branch with its description (its pictures as files beside it), the
 // path to it and its children, and the contents of the catalogue; links
 // between branches become links between the pages.
 //

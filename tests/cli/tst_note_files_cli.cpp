@@ -4,7 +4,9 @@
 #include "support/CliRun.h"
 #include "support/StoreFixture.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -57,6 +59,13 @@ private Q_SLOTS:
                                  + ";)\"}{\\fldrslt the secret}} and {\\field{\\*\\fldinst HYPERLINK \"javascript:alert(1)\"}{\\fldrslt "
                                    "a trap}}.\\par}");
         describeRtf("Safe/Inside", "{\\rtf1\\ansi secret words\\par}");
+        QImage red(3, 2, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        red.save(&buf, "PNG");
+        describeRtf("<b>..\\/..\\/etc", "{\\rtf1\\ansi x{\\pict\\pngblip\\picw3\\pich2 " + png.toHex() + "}y\\par}");
         describeRtf("Safe", "{\\rtf1\\ansi guarded words\\par}");
         QCOMPARE(cli({"protect", cat, "Safe", "--view", "--branch-password-file", "-"}, "pw\n").code, 0);
     }
@@ -68,7 +77,8 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out, QStringLiteral("pages\t3\nleft out\t2\n"));
         const QString fruit = cidOf("Fruit"), apple = cidOf("Fruit/Apple"), odd = cidOf("<b>..\\/..\\/etc");
-        QStringList expected = {"index.html", "b" + fruit + ".html", "b" + apple + ".html", "b" + odd + ".html"};
+        QStringList expected = {"index.html", "b" + fruit + ".html", "b" + apple + ".html", "b" + odd + ".html",
+                                "b" + odd + "-1.png"};
         expected.sort();
         QStringList files = QDir(out).entryList(QDir::Files);
         files.sort();
@@ -79,6 +89,8 @@ private Q_SLOTS:
         QVERIFY(!page.contains("gopher:"));
         QVERIFY(!page.contains("javascript"));
         QVERIFY(page.contains("<title>Fruit</title>"));
+        QVERIFY(read(out + "/b" + odd + ".html").contains("src=\"b" + odd + "-1.png\""));
+        QCOMPARE(QImage(out + "/b" + odd + "-1.png").size(), QSize(3, 2));
         // The branch's caption is text on the pages, never markup or a path.
         const QString index = read(out + "/index.html");
         QVERIFY(index.contains("&lt;b&gt;../../etc"));
