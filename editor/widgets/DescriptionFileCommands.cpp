@@ -156,7 +156,8 @@ void DescriptionFileCommands::spbExportToRTFClick()
     request.title = tx(texts::ExportNoteTitle);
     request.filters = {tx(texts::RtfFilter), tx(texts::TxtFilter), tx(texts::HtmlExportFilter)};
     request.defaultSuffix = QStringLiteral("rtf");
-    request.start = QDir::currentPath();
+    // The current folder with an empty file name.
+    request.start = QDir::currentPath() + QLatin1Char('/');
     const auto choice = prompter().chooseFile(request);
     if (!choice || choice->path.isEmpty())
         return;
@@ -208,7 +209,8 @@ void DescriptionFileCommands::optPrintPdfClick()
     request.title = tx(texts::PrintPdfTitle);
     request.filters = {tx(texts::PdfFilter)};
     request.defaultSuffix = QStringLiteral("pdf");
-    request.start = QDir::currentPath();
+    // The current folder with an empty file name.
+    request.start = QDir::currentPath() + QLatin1Char('/');
     const auto choice = prompter().chooseFile(request);
     if (!choice || choice->path.isEmpty())
         return;
