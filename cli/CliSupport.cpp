@@ -252,4 +252,19 @@ QString pathOf(const TreeNode* node)
     return parts.join(QLatin1Char('/'));
 }
 
+bool hiddenBehindPassword(const OpenedCatalogue& c, const TreeNode* node, const QString& typed)
+{
+    const int index = node ? c.tree.absoluteIndex(node) : -1;
+    if (index < 0 || !c.tree.IsInsideClosedBranch(index))
+        return false;
+    for (const TreeNode* n = node; n && n->parent(); n = n->parent()) {
+        if (!(n->protection & ProtectedView))
+            continue;
+        const auto r = c.catalog.Table->findByItemId(n->itemId);
+        if (!(r && BranchPassword::verify(typed, r->p)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace folian::cli

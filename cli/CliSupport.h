@@ -100,6 +100,10 @@ public:
     const TreeLoadResult& load;
 };
 
+// True when node is closed or inside a closed branch and typed (a branch
+// password) does not open every closed branch on the way.
+bool hiddenBehindPassword(const OpenedCatalogue& c, const TreeNode* node, const QString& typed);
+
 // The node named by a path of captions "A/B/C" ("\/" stands for a '/' inside
 // a caption, "\\" for a backslash); nullptr when there is none.
 TreeNode* findByPath(const CatalogueTree& tree, const QString& path);

@@ -32,6 +32,9 @@ extern const Command cmdOverdue;
 extern const Command cmdListing;
 extern const Command cmdExportContents;
 extern const Command cmdSearch;
+extern const Command cmdExportHtml;
+extern const Command cmdImportNote;
+extern const Command cmdExportNote;
 
 const std::vector<Command>& commands()
 {
@@ -51,6 +54,8 @@ const std::vector<Command>& commands()
         cmdUnprotect,
         cmdSetBadge,
         cmdSetDescription,
+        cmdImportNote,
+        cmdExportNote,
         cmdPack,
         cmdUnpack,
         cmdArchive,
@@ -65,6 +70,7 @@ const std::vector<Command>& commands()
         cmdOverdue,
         cmdListing,
         cmdExportContents,
+        cmdExportHtml,
     };
     return all;
 }

@@ -4,7 +4,6 @@
 
 #include "store/StoreError.h"
 #include "store/TextLimits.h"
-#include "tree/BranchPassword.h"
 #include "descriptions/RtfPlainText.h"
 
 namespace folian::cli {
@@ -39,7 +38,6 @@ int runShow(const QStringList& argv)
             throw StoreError(QStringLiteral("The branch \"%1\" has no record.").arg(args.value(QStringLiteral("path"))));
     }
     auto yesNo = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
-    const int index = node ? c.tree.absoluteIndex(node) : -1;
     QString text;
     // Every field is printed with its control characters escaped: text from
     // the catalogue never drives the terminal or breaks a line.
@@ -59,19 +57,7 @@ int runShow(const QStringList& argv)
         text += QStringLiteral("HRef: %1\n").arg(escapeControls(href));
     // A closed branch (or one inside a closed branch) shows its description
     // only to whoever gives its password.
-    bool hidden = false;
-    if (index >= 0 && c.tree.IsInsideClosedBranch(index)) {
-        hidden = true;
-        const QString typed = args.value(QStringLiteral("branch-password"));
-        for (const TreeNode* n = node; n && n->parent(); n = n->parent()) {
-            if (!(n->protection & ProtectedView))
-                continue;
-            const auto r = c.catalog.Table->findByItemId(n->itemId);
-            hidden = !(r && BranchPassword::verify(typed, r->p));
-            if (hidden)
-                break;
-        }
-    }
+    const bool hidden = hiddenBehindPassword(c, node, args.value(QStringLiteral("branch-password")));
     if (hidden) {
         text += QStringLiteral("Description: (hidden: the branch is closed; give --branch-password)\n");
     } else {

@@ -92,9 +92,11 @@ int main(int argc, char** argv)
     using namespace folian::cli;
     // Converting descriptions lays out documents, which needs the font
     // database of a GUI application; it never shows a window.
+    bool documents = false;
+    for (const char* verb : {"convert", "import-note", "export-note", "export-html"})
+        documents = documents || (argc > 1 && std::strcmp(argv[1], verb) == 0);
     // (text works on documents only for a branch: TOOL CATALOGUE PATH.)
-    const bool documents = argc > 1
-        && (std::strcmp(argv[1], "convert") == 0 || (std::strcmp(argv[1], "text") == 0 && argc > 4));
+    documents = documents || (argc > 4 && std::strcmp(argv[1], "text") == 0);
     if (documents)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(documents ? new QGuiApplication(argc, argv)

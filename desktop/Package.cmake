@@ -35,6 +35,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # and the speech data.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, breeze-icon-theme, espeak-ng-data")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary, qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hunspell-ru, hunspell-de-de")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "hunspell-ru, hunspell-de-de, libreoffice-writer")
 
 include(CPack)

@@ -5,10 +5,6 @@ namespace {
 
 using F = Fact;
 
-// Commands that wait for a later stage are shown, with their captions, but
-// never enabled.
-constexpr Facts later = F::Later;
-
 // clang-format off
 const CommandSpec kCommands[] = {
     // Catalogue
@@ -24,6 +20,7 @@ const CommandSpec kCommands[] = {
     {"optCloseCatalog", nullptr, nullptr, "&Close", "Close catalogue", nullptr, "document-close", F::MainOpen},
     {"optCloseNoSave", nullptr, "spbCloseNoSave", "Cancel all changes", "Cancel all changes since the last save", nullptr, "document-revert", F::CatalogueOpen},
     {"optDelCatalog", nullptr, nullptr, "&Delete...", "Delete a catalogue", nullptr, "edit-delete", {}},
+    {"optExportHtml", nullptr, nullptr, "Export as web pages...", "Write the catalogue as a folder of web pages", nullptr, "text-html", F::CatalogueOpen | F::HasBranches},
     {"optOptimize", nullptr, "spbOptimize", "Optimi&ze", "Optimize catalogue", nullptr, "run-build", F::Editable},
     {"spbCloseSecondCat", nullptr, nullptr, "Close", "Close the second catalogue", nullptr, "window-close", F::SecondOpen},
     {"optSetup", nullptr, "spbSetup", "Se&tup...", "Setup", nullptr, "configure", {}},
@@ -80,9 +77,10 @@ const CommandSpec kCommands[] = {
 
     // Description commands the window hosts
     {"optFindNote", "poptFindOpis", "spbFindDescr", "Find in descriptions...", "Find in descriptions", "Ctrl+F", "system-search", F::HasBranches},
-    {"optExportNote", "poptExportNote", "spbExportToRTF", "Export description...", "Export description", nullptr, "document-export", later},
-    {"optImportNote", "poptImportNote", "spbImportNote", "Import description...", "Import description", nullptr, "document-import", later},
-    {"optPrintNote", "poptPrint", "spbPrint", "&Print...", "Print description", "Ctrl+P", "document-print", later},
+    {"optExportNote", "poptExportNote", "spbExportToRTF", "Export description...", "Export description", nullptr, "document-export", F::RecordShown | F::DescriptionsEditable},
+    {"optImportNote", "poptImportNote", "spbImportNote", "Import description...", "Import description", nullptr, "document-import", F::CanEditText},
+    {"optPrintNote", "poptPrint", "spbPrint", "&Print...", "Print description", "Ctrl+P", "document-print", F::RecordShown},
+    {"optPrintPdf", nullptr, nullptr, "Print to PDF...", "Print the description to a PDF file", nullptr, "application-pdf", F::RecordShown},
 
     // View
     {"optViewMainPanel", nullptr, nullptr, "&Main panel", "Main tool bar", nullptr, nullptr, {}, true},

@@ -7,6 +7,8 @@
 #include "EditorCommands.h"
 #include "EditorTexts.h"
 #include "FileCommands.h"
+#include "DescriptionFileCommands.h"
+#include "CatalogueHtmlCommands.h"
 #include "FindCommands.h"
 #include "ProtectionCommands.h"
 #include "TfrmSetup.h"
@@ -207,6 +209,8 @@ void TfrmFolianMain::buildCommands()
     // The lending fields sit under the trees.
     static_cast<QVBoxLayout*>(pnlCat_->layout())->addWidget((new LendingCommands(*this, this))->panel());
     new TreeImportCommands(*this, this);
+    new DescriptionFileCommands(*this, this);
+    new CatalogueHtmlCommands(*this, this);
     speech_ = new speech::SpeechCommands(*this, this);
     for (auto& p : panels_) {
         speech_->watchEditor(p->description());
@@ -232,7 +236,7 @@ void TfrmFolianMain::buildMenus()
         optReopen_->addAction(c[recentItemName(i)]);
     c.addToMenu(optReopen_, {nullptr, "optClearFilesList", "optDelObsolete"});
     c.addToMenu(cat, {"optOpenTutorial", nullptr, "optSave", "optSaveAs", "optSaveAsRO", "optCloseCatalog",
-                      "optCloseNoSave", "optDelCatalog", "optOptimize", nullptr, "optSetup", nullptr, "optExit"});
+                      "optCloseNoSave", "optDelCatalog", "optOptimize", "optExportHtml", nullptr, "optSetup", nullptr, "optExit"});
 
     QMenu* cont = bar->addMenu(tx(texts::MenuContents));
     cont->setObjectName(QStringLiteral("optContents"));
@@ -259,11 +263,12 @@ void TfrmFolianMain::buildMenus()
     QMenu* linksMenu = descr->addMenu(tx(texts::MenuLinks));
     linksMenu->setObjectName(QStringLiteral("optLinks"));
     links_->fillMenu(linksMenu);
-    c.addToMenu(descr, {nullptr, "optFindNote", "optFindRepl", "optImportNote", "optExportNote", "optPrintNote", "optScan"});
+    c.addToMenu(descr, {nullptr, "optFindNote", "optFindRepl", "optImportNote", "optExportNote", "optPrintNote", "optPrintPdf", "optScan"});
     c.addToMenu(descr, {nullptr, "optRead", "optPause", "optStop"});
     // The editors' context menu offers the link commands too.
     tools_->contextMenu()->addSeparator();
     links_->fillMenu(tools_->contextMenu());
+    c.addToMenu(tools_->contextMenu(), {nullptr, "poptImportNote", "poptExportNote", "poptPrint"});
 
     QMenu* view = bar->addMenu(tx(texts::MenuView));
     view->setObjectName(QStringLiteral("optView"));

@@ -1,5 +1,6 @@
 #include "TreeImportCommands.h"
 
+#include "DescriptionFileCommands.h"
 #include "EditorHost.h"
 #include "LendingTexts.h"
 #include "TfrmImportFolders.h"
@@ -130,16 +131,8 @@ void TreeImportCommands::optContExportClick()
     if (!choice)
         return;
     // Never over a file of an open catalogue (its tree file has this form).
-    const SplitPath target = splitCataloguePath(choice->path);
-    static const QStringList catalogueFiles = {".fln", ".idx", ".blb", ".txt", ".flz"};
-    for (int n : {1, 2}) {
-        const TCatalog& c = host_.panel(n).document().catalog();
-        if (host_.panel(n).document().isOpen() && catalogueFiles.contains(target.ext)
-            && sameCataloguePath(target.folder + target.base, c.Folder + c.BaseName)) {
-            prompter().message(tx(texts::ExportOntoCatalogue), Severity::Warning);
-            return;
-        }
-    }
+    if (DescriptionFileCommands::refuseOpenCatalogueFile(host_, choice->path))
+        return;
     try {
         doc.tree().writeFile(choice->path);
     } catch (const StoreError& e) {

@@ -88,12 +88,10 @@ private Q_SLOTS:
         for (QAction* a : c.actions())
             if (c.enabledWith(a, everything))
                 QVERIFY2(c.hasHandler(a), qPrintable(a->objectName()));
-        // Commands of later stages keep their captions and stay disabled.
+        // The description's file commands work on the shown branch.
         open(fresh());
-        for (const char* n : {"optExportNote", "optImportNote", "optPrintNote"}) {
-            QVERIFY2(!act(n)->isEnabled(), n);
-            QVERIFY2(!act(n)->text().isEmpty(), n);
-        }
+        for (const char* n : {"optExportNote", "optImportNote", "optPrintNote", "optPrintPdf", "optExportHtml"})
+            QVERIFY2(act(n)->isEnabled(), n);
         // Those of this stage work on the open branch.
         for (const char* n : {"poptExpandAll", "poptExpandNode", "poptCollapseAll", "poptCollapseNode",
                               "poptSortAll", "poptSortNode"})

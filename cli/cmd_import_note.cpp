@@ -1,0 +1,40 @@
+// folian-cli import-note: a branch's description from a file of any type
+// the editor imports (rich text, text, HTML, word-processor documents).
+#include "CliSupport.h"
+#include "Command.h"
+
+#include "descriptions/DescriptionImport.h"
+
+namespace folian::cli {
+namespace {
+
+int runImportNote(const QStringList& argv)
+{
+    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("password-file"), QStringLiteral("branch-password")});
+    if (args.positional.size() != 3)
+        throw UsageError(QStringLiteral("Give the catalogue file, the branch's path and the file to import."));
+    // The file is read (and converted) before the catalogue is opened: a
+    // failure leaves everything as it was.
+    const QByteArray rtf = descr::importDescription(args.positional.at(2));
+    EditedCatalogue c(args.positional.first(), cataloguePassword(args));
+    const BranchRecord record = c.editableBranch(args.positional.at(1), args.value(QStringLiteral("branch-password"))).record;
+    c.catalog.Table->setOpis(record.cID, rtf);
+    c.doc.markChanged(ChangeFlag::Opis);
+    return c.save() ? ExitOk : ExitFailed;
+}
+
+} // namespace
+
+extern const Command cmdImportNote = {
+    "import-note", "FILE PATH SOURCE [--branch-password PW] [--password PW | --password-file F]",
+    "Replaces the description of the branch at PATH with the file SOURCE.",
+    "SOURCE is read by its extension: HTML (\"htm\" anywhere in it) through the\n"
+    "document model, .doc, .docx and .odt converted by LibreOffice Writer (package\n"
+    "libreoffice-writer) run headless, anything else as rich text (kept byte for\n"
+    "byte) or, when it is not RTF, as plain text (UTF-8, else windows-1252).  Files\n"
+    "over 64 MB are refused.  A branch protected from editing, or inside a closed\n"
+    "branch, needs the password (--branch-password).",
+    runImportNote,
+};
+
+} // namespace folian::cli
