@@ -130,6 +130,13 @@ public:
 
     // Rebuilds both files compactly (the engine's optimisation).
     void compact();
+    // Told the cID of every record whose description may have changed
+    // (written, added, removed), or kEveryRecord when any may have (emptied,
+    // opened, closed).  Called inside the write, before it commits: a
+    // listener treats the record as changed whether or not it commits.
+    static constexpr qint64 kEveryRecord = -1;
+    void setDescriptionListener(std::function<void(qint64 cID)> listener) { listener_ = std::move(listener); }
+
 
     // Which records' blob rows (description, link, badge) were written,
     // inserted or deleted since the table was opened read-write or the log
@@ -158,6 +165,11 @@ private:
     qint64 blobDataVersion();
     void writeBlob(qint64 cID, const char* column, const QByteArray& value, bool asText);
     static BranchRecord readRow(const sql::Statement& s);
+    void descriptionChanged(qint64 cID) const
+    {
+        if (listener_)
+            listener_(cID);
+    }
 
     sql::Database db_;
     QString basePath_;
@@ -168,6 +180,7 @@ private:
     qint64 blobDataVersion_ = 0;
     struct Statements;
     std::unique_ptr<Statements> st_;
+    std::function<void(qint64)> listener_;
 };
 
 } // namespace folian
