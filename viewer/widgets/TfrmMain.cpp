@@ -2,6 +2,7 @@
 
 #include "DescriptionLinkWatcher.h"
 #include "PasswordBox.h"
+#include "ReadingCommands.h"
 #include "ViewerCommands.h"
 #include "ViewerTexts.h"
 #include "common/Prompter.h"
@@ -63,11 +64,13 @@ TfrmMain::TfrmMain(Settings& settings, CommandLine cmd)
     commands_ = new CommandRegistry(this);
     commands_->add(viewerCommands());
     commands_->add(recentFileCommands());
+    commands_->add(readingCommands());
     buildPanels();
     buildCommands();
     buildMenus();
     buildToolBar();
     buildTray();
+    buildReading();
     commands_->setStateSource([this] { return commandFacts(); });
 
     CatalogueDocument& doc = session_->document();
@@ -317,6 +320,7 @@ void TfrmMain::formCreate()
                                                       settings_.string(K::LastOpenName), QDir::currentPath());
     if (!first.isEmpty())
         openCatalogue(QDir(first.folder.isEmpty() ? QDir::currentPath() : first.folder).filePath(first.name));
+    reading_->applyFullScreenAtStart();
 }
 
 void TfrmMain::applyStoredSettings()
@@ -420,6 +424,31 @@ void TfrmMain::buildTray()
     });
 }
 
+void TfrmMain::buildReading()
+{
+    ReadingHost h;
+    h.window = this;
+    h.commands = commands_;
+    h.settings = &settings_;
+    h.session = session_.get();
+    h.tree = tree();
+    h.description = description();
+    h.tabs = pcCont_;
+    h.selected = trSel_;
+    h.splitter = splitter1_;
+    h.contentsPanel = pnlCat_;
+    h.descriptionPanel = pnlOp_;
+    h.toolBar = cbMainPanel_;
+    h.passwordBox = gbPswrd_;
+    h.scopeBox = cbColExp_;
+    h.descriptionMenu = popEdit_;
+    h.refresh = [this] {
+        updateView();
+        updateCommandState();
+    };
+    reading_ = new ReadingCommands(h);
+}
+
 // ---------------------------------------------------------------- state
 
 Facts TfrmMain::commandFacts() const
@@ -488,6 +517,7 @@ bool TfrmMain::openCatalogue(const QString& path)
     }
     rebuildRecentMenu();
     pcCont_->setCurrentIndex(0);
+    reading_->catalogueOpened();
     updateView();
     updateCommandState();
     if (opened && !gbPswrd_->isVisible())

@@ -34,6 +34,7 @@ class DescriptionEdit;
 class Facts;
 class HelpCommands;
 class PasswordBox;
+class ReadingCommands;
 class Settings;
 class TrayMinimiser;
 class TreeNode;
@@ -56,6 +57,7 @@ public:
     QLabel* statusText() const { return statusText_; }
     HelpCommands* helpCommands() const { return help_; }
     TrayMinimiser* tray() const { return tray_; }
+    ReadingCommands* reading() const { return reading_; }
     // The popup link window, once a popup link was followed.
     TfrmPopupLink* popupLink() const { return popup_; }
 
@@ -92,6 +94,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildTray();
+    void buildReading();
     void applyStoredSettings();
     void storeSettings();
     void rebuildRecentMenu();
@@ -111,6 +114,7 @@ private:
     CommandRegistry* commands_ = nullptr;
     HelpCommands* help_ = nullptr;
     TrayMinimiser* tray_ = nullptr;
+    ReadingCommands* reading_ = nullptr;
     bool closing_ = false;
 
     QSplitter* splitter1_ = nullptr;
