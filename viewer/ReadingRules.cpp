@@ -11,8 +11,12 @@ std::optional<QString> fileTarget(const QString& text, const QString& folder, Re
     if (at < 0)
         return std::nullopt;
     const qsizetype from = at + kFile.size();
-    const qsizetype quote = text.indexOf(u'"', from);
-    QString target = text.mid(from, quote < 0 ? -1 : quote - from).trimmed();
+    // A link ends at a double quote, as a hyperlink field writes it; a link
+    // written as plain text ends with its line.
+    qsizetype end = from;
+    while (end < text.size() && text[end] != u'"' && text[end] != u'\n' && text[end] != u'\r')
+        ++end;
+    QString target = text.mid(from, end - from).trimmed();
     if (target.isEmpty())
         return std::nullopt;
     const bool dotSeparator = target.startsWith(QLatin1String(".\\")) || target.startsWith(QLatin1String("./"));

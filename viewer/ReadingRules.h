@@ -35,7 +35,7 @@ enum class RelativeTarget {
 };
 
 // The file a description links to: the text after its first "file:" up to
-// the next double quote (or the end), completed with folder as `rule` says.
+// the next double quote (or the end of its line), completed with folder as `rule` says.
 // Nothing when the text has no "file:" or the target is empty.
 std::optional<QString> fileTarget(const QString& text, const QString& folder, RelativeTarget rule);
 

@@ -9,6 +9,7 @@
 #include "store/FileSet.h"
 #include "support/ScriptedPrompter.h"
 #include "tree/CatalogueDocument.h"
+#include "viewer/ReadingRules.h"
 #include "viewer/ViewerSession.h"
 
 #include <QCryptographicHash>
@@ -94,6 +95,59 @@ private Q_SLOTS:
         QCOMPARE(QList<qint64>(got.begin(), got.end()), values);
         if (!text.contains(u'x'))
             QCOMPARE(ReadingMarks::joinList(got, emptyAsZero), text);
+    }
+
+    void speedBarEnds_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("afterSpeedUp");
+        QTest::addColumn<int>("afterSlowDown");
+        QTest::newRow("slowest") << 1 << 4000 << 1 << 2;
+        QTest::newRow("start") << 21 << 2000 << 20 << 22;
+        QTest::newRow("fastest") << 40 << 100 << 39 << 40;
+    }
+    void speedBarEnds()
+    {
+        QFETCH(int, position);
+        QTEST(reading::scrollInterval(position), "interval");
+        QTEST(reading::speedUpStep(position), "afterSpeedUp");
+        QTEST(reading::slowDownStep(position), "afterSlowDown");
+    }
+
+    void fontSteps()
+    {
+        QCOMPARE(reading::fontSizeUp(23), 24);
+        QCOMPARE(reading::fontSizeUp(24), 24);
+        QCOMPARE(reading::fontSizeDown(9), 8);
+        QCOMPARE(reading::fontSizeDown(8), 8);
+    }
+
+    void fileTargets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("playlist");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("dot backslash") << "Song \"file:.\\a.mp3\" here" << true << "/music/cat/a.mp3";
+        QTest::newRow("dot slash") << "\"file:./sub/b.mp3\"" << true << "/music/cat/sub/b.mp3";
+        QTest::newRow("as written") << "\"file:c.mp3\"" << true << "c.mp3";
+        QTest::newRow("two dots stay in a playlist") << "\"file:..\\d.mp3\"" << true << "..\\d.mp3";
+        QTest::newRow("two dots open from the folder") << "\"file:..\\d.mp3\"" << false << "/music/d.mp3";
+        QTest::newRow("absolute") << "\"file:/srv/e.ogg\" and \"file:.\\f.ogg\"" << false << "/srv/e.ogg";
+        QTest::newRow("plain text ends with its line") << "See file:.\\g.mp3\nnext line" << true << "/music/cat/g.mp3";
+        QTest::newRow("none") << "no link here" << true << "";
+        QTest::newRow("empty") << "\"file:\"" << false << "";
+    }
+    void fileTargets()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, playlist);
+        QFETCH(QString, target);
+        const auto got = reading::fileTarget(text, QStringLiteral("/music/cat"),
+                                             playlist ? reading::RelativeTarget::DotSeparator
+                                                      : reading::RelativeTarget::AnyDot);
+        QCOMPARE(got.value_or(QString()), target);
+        QCOMPARE(got.has_value(), !target.isEmpty());
     }
 
     void bookmarksGoBackIntoTheRecordFileOnly()

@@ -505,8 +505,8 @@ void ReadingCommands::openBranchFile()
     ViewerSession& s = *h_.session;
     if (!s.isOpen() || s.document().currentClosed())
         return;
-    const auto target =
-        reading::fileTarget(linkAwareText(), QDir::currentPath(), reading::RelativeTarget::AnyDot);
+    const QString folder = QFileInfo(s.document().path()).absolutePath();
+    const auto target = reading::fileTarget(linkAwareText(), folder, reading::RelativeTarget::AnyDot);
     if (target)
         openWithDesktop(QUrl::fromLocalFile(*target));
 }
