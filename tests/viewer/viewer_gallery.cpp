@@ -40,5 +40,19 @@ int main(int argc, char** argv)
     w.updateCommandState();
     QTest::qWait(300);
     w.grab().save(out + QStringLiteral("/viewer-3-jumped.png"));
+    // The reading aids: two entries in the Selected tab, auto scroll with its
+    // speed bar, then full screen.
+    for (int i : {3, 0}) {
+        w.tree()->setCurrentNode(w.session().document().tree().nodeAt(i));
+        w.commands().action("optToSelected")->trigger();
+    }
+    w.commands().action("optChgTab")->trigger();
+    w.commands().action("optAutoScroll")->trigger();
+    QTest::qWait(300);
+    w.grab().save(out + QStringLiteral("/viewer-4-selected-autoscroll.png"));
+    w.commands().action("optAutoScroll")->trigger();
+    w.commands().action("optReadMode")->trigger();
+    QTest::qWait(500);
+    w.grab().save(out + QStringLiteral("/viewer-5-fullscreen.png"));
     return 0;
 }

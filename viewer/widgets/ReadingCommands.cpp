@@ -78,6 +78,7 @@ const CommandSpec kReadingCommands[] = {
 
 QMenu* menuNamed(QMainWindow* w, const char* name) { return w->menuBar()->findChild<QMenu*>(QLatin1String(name)); }
 
+
 } // namespace
 
 std::span<const CommandSpec> readingCommands() { return kReadingCommands; }
@@ -197,14 +198,12 @@ void ReadingCommands::buildCommands()
     c.setChecked("optBookmarks", h_.settings->boolean(K::Bookmarks));
     c.setChecked("optViewSelected", h_.settings->boolean(K::ViewSelected));
 
-    if (QMenu* m = menuNamed(h_.window, "optContents"))
-        c.addToMenu(m, {nullptr, "optToSelected", "optRememberBranch", "optBackToBranch", "optFontSizeUp",
-                        "optFontSizeDown", "optPlayAllSel"});
+    // The other commands of this group serve only their keys and buttons
+    // (their actions belong to the window).
     if (QMenu* m = menuNamed(h_.window, "optDescriptions"))
-        c.addToMenu(m, {nullptr, "optBookmarks", "optAutoScroll", "optScrollTimeUp", "optScrollTimeDn", "optPgDown",
-                        "optBackColor", "optPrint", "optPopMenu"});
+        c.addToMenu(m, {nullptr, "optBookmarks", "optAutoScroll", "optBackColor"});
     if (QMenu* m = menuNamed(h_.window, "optView"))
-        c.addToMenu(m, {nullptr, "optViewSelected", "optReadMode", "optChgTab", "optSplitterLeft", "optSplitterRight"});
+        c.addToMenu(m, {nullptr, "optViewSelected", "optReadMode"});
     c.addToMenu(h_.descriptionMenu, {nullptr, "optReadMode", "optAutoScroll", "optBackColor"});
     if (auto* bar = qobject_cast<QToolBar*>(h_.toolBar)) {
         bar->addSeparator();
