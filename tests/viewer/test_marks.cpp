@@ -6,6 +6,7 @@
 #include "common/IniFile.h"
 #include "common/Settings.h"
 #include "store/CatalogArchive.h"
+#include "store/CatalogCrypto.h"
 #include "store/FileSet.h"
 #include "support/ScriptedPrompter.h"
 #include "tree/CatalogueDocument.h"
@@ -171,6 +172,23 @@ private Q_SLOTS:
         QVERIFY(s->open(path_));
         QCOMPARE(s->document().recordOf(node(*s, 0))->BM, 120);
         QCOMPARE(s->marks().bookmark(node(*s, 0)), 120);
+    }
+
+    void anEncryptedCatalogueStaysEncrypted()
+    {
+        const QString path = makeCatalogue(dir_.filePath(QStringLiteral("secret")), QStringLiteral("locked"),
+                                           viewerBranches(), true);
+        QVERIFY(crypto::isEncryptedFile(path));
+        {
+            auto s = session();
+            QVERIFY(s->open(path));
+            s->marks().add(node(*s, 0));
+            s->close();
+        }
+        QVERIFY(crypto::isEncryptedFile(path));
+        auto s = session();
+        QVERIFY(s->open(path));
+        QCOMPARE(captions(s->marks()), QStringList{"Start"});
     }
 
     void withBookmarksOffNothingIsWritten()

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
@@ -317,6 +318,24 @@ private Q_SLOTS:
         f->setText(QStringLiteral("Some"));
         Q_EMIT f->findNextRequested();
         QCOMPARE(prompts_->messages, QStringList{QStringLiteral("Value \"Some\" is not found")});
+    }
+
+    void printingWithoutAPrinterMakesAPdf()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed here: printing would show the print dialog");
+        auto w = start(path_);
+        select(*w, 3);
+        const QString pdf = dir_.filePath(QStringLiteral("branch"));
+        prompts_->queueFile(pdf);
+        run(*w, "optPrint");
+        QFile f(pdf + QStringLiteral(".pdf"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5).startsWith("%PDF"));
+        // A closed branch prints nothing.
+        select(*w, 1);
+        w->reading()->spbPrintClick();
+        QCOMPARE(prompts_->fileRequests.size(), 1);
     }
 
     void aReviewOnlyCatalogueSelectsNoText()

@@ -363,7 +363,7 @@ void TfrmMain::storeSettings()
     settings_.setInteger(K::MainWindowTop, g.top());
     settings_.setInteger(K::MainWindowWidth, g.width());
     settings_.setInteger(K::MainWindowHeight, g.height());
-    settings_.setBoolean(K::ViewSelected, pcCont_->tabBar()->isVisible() || !pcCont_->isVisible());
+    settings_.setBoolean(K::ViewSelected, reading_->tabsShown());
     settings_.setBoolean(K::ViewMainPanel, (*commands_)["optViewMainPanel"]->isChecked());
     settings_.setBoolean(K::ViewStatusBar, (*commands_)["optViewStatusBar"]->isChecked());
     settings_.setBoolean(K::ViewMainMenu, (*commands_)["optViewMainMenu"]->isChecked());
