@@ -14,6 +14,7 @@
 #include "viewer/ViewerSession.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace folian;
@@ -179,6 +180,9 @@ private Q_SLOTS:
         const QString path = makeCatalogue(dir_.filePath(QStringLiteral("secret")), QStringLiteral("locked"),
                                            viewerBranches(), true);
         QVERIFY(crypto::isEncryptedFile(path));
+        // Opened with the password it was made with, as the built-in one.
+        Settings::setBuiltInCatalogPassword(QStringLiteral("builtin1"));
+        const auto restore = qScopeGuard([] { Settings::setBuiltInCatalogPassword(QString()); });
         {
             auto s = session();
             QVERIFY(s->open(path));
