@@ -110,11 +110,8 @@ ReadingCommands::ReadingCommands(const ReadingHost& host) : QObject(host.window)
     h_.session->setCloseState([this] { return ReadingMarks::CloseState{bookmarksOn(), tabsShown()}; });
 }
 
-ReadingCommands::~ReadingCommands()
-{
-    if (h_.session)
-        h_.session->setCloseState({});
-}
+// The session belongs to the window and is gone before this group's turn.
+ReadingCommands::~ReadingCommands() = default;
 
 // ---------------------------------------------------------------- building
 
