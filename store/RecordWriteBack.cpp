@@ -42,20 +42,26 @@ void requireSameIndex(const QByteArray& own, const QByteArray& work)
         throw CatalogueChangedMeanwhile();
 }
 
-void writeBackUncompressed(const TCatalog& catalog, const QByteArray& workIndex, const CatalogHeader& header)
+// Replaces the one file of extension ext, written by write, under the
+// catalogue's lock; nothing else of the catalogue changes.
+void replaceOne(const TCatalog& catalog, const CatalogHeader& header, const QString& ext,
+                const std::function<void(const QString& staged)>& write)
 {
     SetReplacement r;
     r.folder = catalog.Folder;
     r.base = catalog.BaseName;
     r.generation = header.generation;
-    r.files.push_back({QStringLiteral(".fln"),
-                       [&](const QString& staged) {
-                           const QString idx = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".idx"));
-                           requireSameIndex(idx.isEmpty() ? QByteArray() : readWhole(idx), workIndex);
-                           writeRecordFile(catalog, header, staged);
-                       },
-                       {}});
+    r.files.push_back({ext, write, {}});
     ReplaceFileSet(r);
+}
+
+void writeBackUncompressed(const TCatalog& catalog, const QByteArray& workIndex, const CatalogHeader& header)
+{
+    replaceOne(catalog, header, QStringLiteral(".fln"), [&](const QString& staged) {
+        const QString idx = findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".idx"));
+        requireSameIndex(idx.isEmpty() ? QByteArray() : readWhole(idx), workIndex);
+        writeRecordFile(catalog, header, staged);
+    });
 }
 
 void writeBackCompressed(const TCatalog& catalog, const QByteArray& workIndex, const CatalogHeader& header)
@@ -76,35 +82,28 @@ void writeBackCompressed(const TCatalog& catalog, const QByteArray& workIndex, c
     for (const char* ext : {".idx", ".txt"})
         fileops::copyAtomic(catalog.workBase() + QLatin1String(ext), stage + QLatin1String(ext), fileops::Sync::None);
 
-    SetReplacement r;
-    r.folder = catalog.Folder;
-    r.base = catalog.BaseName;
-    r.generation = header.generation;
-    r.files.push_back({QStringLiteral(".flz"),
-                       [&](const QString& staged) {
-                           TZLBArchive zip;
-                           try {
-                               zip.OpenArchive(archive);
-                               const int idx = zip.FindEntry(kEntryBase + QLatin1String(".idx"));
-                               requireSameIndex(idx < 0 ? QByteArray() : zip.ExtractToBuffer(idx), workIndex);
-                               zip.CloseArchive();
-                               // The update writes a new archive beside the staged name and
-                               // renames it over: the catalogue's own archive is only read.
-                               fileops::linkOrCopy(archive, staged, fileops::Sync::None);
-                               zip.CompressionLevel = 2;
-                               zip.OpenArchive(staged);
-                               zip.UpdateFiles({stage + QLatin1String(".fln"), stage + QLatin1String(".idx"),
-                                                stage + QLatin1String(".txt")},
-                                               kEntryBase);
-                               zip.CloseArchive();
-                           } catch (const ZLBArchiveError& e) {
-                               zip.CloseArchive();
-                               throw StoreError(QStringLiteral("The archive \"%1\" could not be updated: %2")
-                                                    .arg(archive, e.text()));
-                           }
-                       },
-                       {}});
-    ReplaceFileSet(r);
+    replaceOne(catalog, header, QStringLiteral(".flz"), [&](const QString& staged) {
+        TZLBArchive zip;
+        try {
+            zip.OpenArchive(archive);
+            const int idx = zip.FindEntry(kEntryBase + QLatin1String(".idx"));
+            requireSameIndex(idx < 0 ? QByteArray() : zip.ExtractToBuffer(idx), workIndex);
+            zip.CloseArchive();
+            // The update writes a new archive beside the staged name and
+            // renames it over: the catalogue's own archive is only read.
+            fileops::linkOrCopy(archive, staged, fileops::Sync::None);
+            zip.CompressionLevel = 2;
+            zip.OpenArchive(staged);
+            zip.UpdateFiles({stage + QLatin1String(".fln"), stage + QLatin1String(".idx"),
+                             stage + QLatin1String(".txt")},
+                            kEntryBase);
+            zip.CloseArchive();
+        } catch (const ZLBArchiveError& e) {
+            zip.CloseArchive();
+            throw StoreError(QStringLiteral("The archive \"%1\" could not be updated: %2")
+                                 .arg(archive, e.text()));
+        }
+    });
 }
 
 } // namespace
