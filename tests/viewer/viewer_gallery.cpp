@@ -8,6 +8,16 @@
 #include "tree/widgets/CatalogTree.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/widgets/TfrmMain.h"
+#include "desktop/ProgramIcons.h"
+#include "viewer/widgets/ViewerSetup.h"
+#include "viewer/widgets/ViewerTexts.h"
+#include "common/widgets/TfrmAbout.h"
+#include "common/widgets/TfrmSplash.h"
+#include "speech/widgets/SpeechCommands.h"
+#include "speech/widgets/TfrmTTSSetup.h"
+#include "speech/FakeEngine.h"
+
+#include <QTimer>
 
 #include <QApplication>
 #include <QTest>
@@ -18,11 +28,23 @@ using namespace folian::test;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    identifyProgram(Program::Viewer, QStringLiteral("Folian viewer"), QStringLiteral("6.4"));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QTemporaryDir dir;
     useTestCatalogues(dir);
     const QString path = makeViewerCatalogue(dir);
     const auto settings = freshSettings(dir);
+    // Two voices without audio: the speech bar as it looks with engines.
+    speech::SpeechCommands::setEngineFactory([] {
+        return std::make_unique<FakeEngine>(QList<FakeEngine::Voice>{{QStringLiteral("English"), {150, 50, 100, 100}},
+                                                                     {QStringLiteral("German"), {170, 40, 90, 90}}});
+    });
+    {
+        TfrmSplash splash(tx(texts::ViewerSplashVersion).arg(QStringLiteral("6.4")), tx(texts::ViewerSplashLine), QString());
+        splash.show();
+        QTest::qWait(200);
+        splash.grab().save(out + QStringLiteral("/viewer-0-splash.png"));
+    }
     TfrmMain w(*settings, CommandLine::parse({path}, CommandLine::Program::Viewer));
     w.resize(900, 560);
     w.show();
@@ -40,6 +62,20 @@ int main(int argc, char** argv)
     w.updateCommandState();
     QTest::qWait(300);
     w.grab().save(out + QStringLiteral("/viewer-3-jumped.png"));
+    w.optSetupClick();
+    QTest::qWait(300);
+    w.setupDialog()->grab().save(out + QStringLiteral("/viewer-4-setup.png"));
+    w.setupDialog()->hide();
+    w.optAboutClick();
+    QTest::qWait(300);
+    w.findChild<TfrmAbout*>()->grab().save(out + QStringLiteral("/viewer-5-about.png"));
+    QTimer::singleShot(300, [&] {
+        if (auto* d = w.findChild<speech::TfrmTTSSetup*>()) {
+            d->grab().save(out + QStringLiteral("/viewer-6-readers-options.png"));
+            d->accept();
+        }
+    });
+    w.commands()["spbSpeechSetup"]->trigger();
     // The reading aids: two entries in the Selected tab, auto scroll with its
     // speed bar, then full screen.
     for (int i : {3, 0}) {
@@ -49,10 +85,10 @@ int main(int argc, char** argv)
     w.commands().action("optChgTab")->trigger();
     w.commands().action("optAutoScroll")->trigger();
     QTest::qWait(300);
-    w.grab().save(out + QStringLiteral("/viewer-4-selected-autoscroll.png"));
+    w.grab().save(out + QStringLiteral("/viewer-7-selected-autoscroll.png"));
     w.commands().action("optAutoScroll")->trigger();
     w.commands().action("optReadMode")->trigger();
     QTest::qWait(500);
-    w.grab().save(out + QStringLiteral("/viewer-5-fullscreen.png"));
+    w.grab().save(out + QStringLiteral("/viewer-8-fullscreen.png"));
     return 0;
 }
