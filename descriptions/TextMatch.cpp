@@ -56,4 +56,23 @@ QStringView lineAround(QStringView text, qsizetype offset)
     return text.mid(start, end - start);
 }
 
+int occurrenceOf(QStringView text, QStringView needle, qsizetype at, MatchOptions o)
+{
+    o.backward = false;
+    int n = 0;
+    for (qsizetype i = findText(text, needle, 0, o); i >= 0 && i < at; i = findText(text, needle, i + 1, o))
+        ++n;
+    return n;
+}
+
+qsizetype nthOccurrence(QStringView text, QStringView needle, int n, MatchOptions o)
+{
+    o.backward = false;
+    qsizetype first = findText(text, needle, 0, o);
+    qsizetype i = first;
+    for (; i >= 0 && n > 0; --n)
+        i = findText(text, needle, i + 1, o);
+    return i >= 0 ? i : first;
+}
+
 } // namespace folian

@@ -24,4 +24,10 @@ qsizetype findText(QStringView text, QStringView needle, qsizetype from, const M
 // The line of text that holds offset, without its line break.
 QStringView lineAround(QStringView text, qsizetype offset);
 
+// The index of the hit at `at` among all hits of needle in text, counted
+// from the start, and the offset of hit number n (the first when there are
+// fewer): the same hit found in another rendering of the same text.
+int occurrenceOf(QStringView text, QStringView needle, qsizetype at, MatchOptions o);
+qsizetype nthOccurrence(QStringView text, QStringView needle, int n, MatchOptions o);
+
 } // namespace folian

@@ -1,8 +1,13 @@
 #include "ViewerSession.h"
 
+#include "ReadingTexts.h"
+#include "common/Prompter.h"
 #include "common/Settings.h"
 #include "links/CatalogueLinks.h"
+#include "store/StoreError.h"
 #include "tree/CatalogueDocument.h"
+
+#include <QDir>
 
 namespace folian {
 
@@ -12,6 +17,7 @@ ViewerSession::ViewerSession(Settings* settings, BadgeImages* badges, QObject* p
     : QObject(parent), settings_(settings), doc_(std::make_unique<CatalogueDocument>(1, settings, badges))
 {
     passwords_ = new ViewingPasswords(*doc_, this);
+    marks_ = std::make_unique<ReadingMarks>(*doc_);
 }
 
 ViewerSession::~ViewerSession()
@@ -32,6 +38,7 @@ bool ViewerSession::open(const QString& path)
     options.offerRepair = false;
     if (doc_->open(path, options) != CatalogueDocument::OpenResult::Opened)
         return false;
+    marks_->load(settings_ ? settings_->configFile() : QString());
     showClosedLastBranch();
     Q_EMIT historyChanged();
     return true;
@@ -66,11 +73,35 @@ void ViewerSession::close()
                 last = {int(record->cID), caret_ ? caret_() : 0};
         settings_->setLastBranch(path, last);
     }
-    // Only the working copy goes; the catalogue's own files stay as they are.
+    saveMarks();
+    // Only the working copy goes.
     doc_->discard();
+    marks_->reset();
     if (settings_)
         settings_->addRecentFile(path);
     Q_EMIT historyChanged();
+}
+
+void ViewerSession::saveMarks()
+{
+    ReadingMarks::CloseState state;
+    if (closeState_)
+        state = closeState_();
+    else if (settings_)
+        state.bookmarksOn = settings_->boolean(K::Bookmarks);
+    try {
+        // The caret of the branch shown is kept whether or not bookmarks are on.
+        if (doc_->current() && !doc_->currentClosed())
+            marks_->setBookmark(doc_->current(), caret_ ? caret_() : 0);
+        if (marks_->save(settings_ ? settings_->configFile() : QString(), state) == ReadingMarks::Saved::CatalogueChanged)
+            prompter().message(QStringLiteral("%1\n%2").arg(
+                                   QDir::toNativeSeparators(doc_->path()),
+                                   tx(texts::MarksNotWritten)),
+                               Severity::Warning);
+    } catch (const StoreError& e) {
+        prompter().message(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(doc_->path()), e.message()),
+                           Severity::Error);
+    }
 }
 
 links::BranchLookup ViewerSession::branchLookup() const

@@ -6,7 +6,9 @@
 // Opening works on a working copy made for reading: it waits for a save in
 // progress and never renames or deletes the catalogue's own files.  Closing
 // keeps the remembered branch and puts the catalogue first in the
-// recent-files list; the catalogue's files are not written.
+// recent-files list; the catalogue's files are written only by the reading
+// marks (ReadingMarks), and only their record file.
+#include "ReadingMarks.h"
 #include "ViewingPasswords.h"
 #include "links/LinkFollowing.h"
 #include "links/LinkHistory.h"
@@ -32,6 +34,10 @@ public:
 
     CatalogueDocument& document() const { return *doc_; }
     ViewingPasswords& passwords() const { return *passwords_; }
+    ReadingMarks& marks() const { return *marks_; }
+    // What closing keeps of the marks (the bookmark button, the tabs); without
+    // it, the Bookmarks setting and the tabs shown.
+    void setCloseState(std::function<ReadingMarks::CloseState()> state) { closeState_ = std::move(state); }
     bool isOpen() const;
 
     // The description's caret, kept with the remembered branch at closing.
@@ -64,11 +70,14 @@ Q_SIGNALS:
 
 private:
     void showClosedLastBranch();
+    void saveMarks();
 
     Settings* settings_;
     std::unique_ptr<CatalogueDocument> doc_;
     ViewingPasswords* passwords_;
+    std::unique_ptr<ReadingMarks> marks_;
     std::function<int()> caret_;
+    std::function<ReadingMarks::CloseState()> closeState_;
 };
 
 } // namespace folian

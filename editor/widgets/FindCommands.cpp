@@ -1,7 +1,7 @@
 #include "FindCommands.h"
 
 #include "EditorHost.h"
-#include "FindWindow.h"
+#include "common/widgets/FindWindow.h"
 
 #include "common/InterfaceTexts.h"
 #include "common/Prompter.h"
@@ -36,27 +36,6 @@ const Text kNotFound{"Messages", "TextNotFound", "\"%1\" was not found."};
 // Branches walked between two looks at the window's events: often enough
 // that closing the window ends a long walk at once.
 constexpr int kEventsEvery = 32;
-
-// The index of the hit at `at` among all hits of needle in text, counted
-// from the start (the same hit in another rendering of the same text).
-int occurrenceOf(QStringView text, QStringView needle, qsizetype at, MatchOptions o)
-{
-    o.backward = false;
-    int n = 0;
-    for (qsizetype i = findText(text, needle, 0, o); i >= 0 && i < at; i = findText(text, needle, i + 1, o))
-        ++n;
-    return n;
-}
-
-qsizetype nthOccurrence(QStringView text, QStringView needle, int n, MatchOptions o)
-{
-    o.backward = false;
-    qsizetype first = findText(text, needle, 0, o);
-    qsizetype i = first;
-    for (; i >= 0 && n > 0; --n)
-        i = findText(text, needle, i + 1, o);
-    return i >= 0 ? i : first;
-}
 
 } // namespace
 

@@ -6,7 +6,7 @@
 // inside the current description (optFindRepl).  The walks themselves are
 // DescriptionSearch and NameSearch; this group feeds them the texts, shows
 // their hits and says when nothing was found.
-#include "FindWindow.h"
+#include "common/widgets/FindWindow.h"
 #include "descriptions/widgets/ReplaceWindow.h"
 #include "tree/CatalogueSearch.h"
 

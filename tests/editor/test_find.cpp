@@ -5,7 +5,7 @@
 #include "EditorWindow.h"
 #include "descriptions/widgets/ReplaceWindow.h"
 #include "editor/widgets/FindCommands.h"
-#include "editor/widgets/FindWindow.h"
+#include "common/widgets/FindWindow.h"
 #include "tree/CatalogueDocument.h"
 
 #include <QCheckBox>

@@ -76,5 +76,19 @@ int main(int argc, char** argv)
         }
     });
     w.commands()["spbSpeechSetup"]->trigger();
+    // The reading aids: two entries in the Selected tab, auto scroll with its
+    // speed bar, then full screen.
+    for (int i : {3, 0}) {
+        w.tree()->setCurrentNode(w.session().document().tree().nodeAt(i));
+        w.commands().action("optToSelected")->trigger();
+    }
+    w.commands().action("optChgTab")->trigger();
+    w.commands().action("optAutoScroll")->trigger();
+    QTest::qWait(300);
+    w.grab().save(out + QStringLiteral("/viewer-7-selected-autoscroll.png"));
+    w.commands().action("optAutoScroll")->trigger();
+    w.commands().action("optReadMode")->trigger();
+    QTest::qWait(500);
+    w.grab().save(out + QStringLiteral("/viewer-8-fullscreen.png"));
     return 0;
 }

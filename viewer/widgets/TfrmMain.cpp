@@ -2,6 +2,7 @@
 
 #include "DescriptionLinkWatcher.h"
 #include "PasswordBox.h"
+#include "ReadingCommands.h"
 #include "ViewerCommands.h"
 #include "ViewerSetup.h"
 #include "ViewerSpeech.h"
@@ -68,12 +69,14 @@ TfrmMain::TfrmMain(Settings& settings, CommandLine cmd)
     commands_ = new CommandRegistry(this);
     commands_->add(viewerCommands());
     commands_->add(recentFileCommands());
+    commands_->add(readingCommands());
     buildPanels();
     buildCommands();
     buildMenus();
     buildToolBar();
     buildTray();
     speech_ = new ViewerSpeech(*this);
+    buildReading();
     commands_->setStateSource([this] { return commandFacts(); });
 
     CatalogueDocument& doc = session_->document();
@@ -329,6 +332,7 @@ void TfrmMain::formCreate()
                                                       settings_.string(K::LastOpenName), QDir::currentPath());
     if (!first.isEmpty())
         openCatalogue(QDir(first.folder.isEmpty() ? QDir::currentPath() : first.folder).filePath(first.name));
+    reading_->applyFullScreenAtStart();
 }
 
 Qt::WindowState TfrmMain::startState() const
@@ -416,7 +420,7 @@ void TfrmMain::storeSettings()
     settings_.setInteger(K::MainWindowTop, g.top());
     settings_.setInteger(K::MainWindowWidth, g.width());
     settings_.setInteger(K::MainWindowHeight, g.height());
-    settings_.setBoolean(K::ViewSelected, pcCont_->tabBar()->isVisible() || !pcCont_->isVisible());
+    settings_.setBoolean(K::ViewSelected, reading_->tabsShown());
     settings_.setBoolean(K::ViewMainPanel, (*commands_)["optViewMainPanel"]->isChecked());
     settings_.setBoolean(K::ViewStatusBar, (*commands_)["optViewStatusBar"]->isChecked());
     settings_.setBoolean(K::ViewMainMenu, (*commands_)["optViewMainMenu"]->isChecked());
@@ -485,6 +489,31 @@ void TfrmMain::buildTray()
             updateCaption();
         updateCommandState();
     });
+}
+
+void TfrmMain::buildReading()
+{
+    ReadingHost h;
+    h.window = this;
+    h.commands = commands_;
+    h.settings = &settings_;
+    h.session = session_.get();
+    h.tree = tree();
+    h.description = description();
+    h.tabs = pcCont_;
+    h.selected = trSel_;
+    h.splitter = splitter1_;
+    h.contentsPanel = pnlCat_;
+    h.descriptionPanel = pnlOp_;
+    h.toolBar = cbMainPanel_;
+    h.passwordBox = gbPswrd_;
+    h.scopeBox = cbColExp_;
+    h.descriptionMenu = popEdit_;
+    h.refresh = [this] {
+        updateView();
+        updateCommandState();
+    };
+    reading_ = new ReadingCommands(h);
 }
 
 // ---------------------------------------------------------------- state
@@ -558,6 +587,7 @@ bool TfrmMain::openCatalogue(const QString& path)
     }
     rebuildRecentMenu();
     pcCont_->setCurrentIndex(0);
+    reading_->catalogueOpened();
     updateView();
     updateCommandState();
     if (opened && !gbPswrd_->isVisible())

@@ -35,6 +35,7 @@ class DescriptionEdit;
 class Facts;
 class HelpCommands;
 class PasswordBox;
+class ReadingCommands;
 class Settings;
 class TrayMinimiser;
 class TreeNode;
@@ -67,6 +68,7 @@ public:
     Settings& settings() const { return settings_; }
     // Reading aloud: the speech bar, its commands and settings dialog.
     ViewerSpeech* speech() const { return speech_; }
+    ReadingCommands* reading() const { return reading_; }
     // The popup link window, once a popup link was followed.
     TfrmPopupLink* popupLink() const { return popup_; }
 
@@ -106,6 +108,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildTray();
+    void buildReading();
     void applyStoredSettings();
     void storeSettings();
     void showMainPanel(bool on);
@@ -130,6 +133,7 @@ private:
     TrayMinimiser* tray_ = nullptr;
     ViewerSpeech* speech_ = nullptr;
     ExpansionMarks marks_;
+    ReadingCommands* reading_ = nullptr;
     bool closing_ = false;
 
     QSplitter* splitter1_ = nullptr;

@@ -20,7 +20,7 @@ const CommandSpec kCommands[] = {
     {"optExpandNode", "poptExpandNode", "spbExpand", "Selected branch", "Expand with all children (F4)", "F4", "go-down", F::HasBranches},
     {"optCollapseAll", "poptCollapseAll", nullptr, "All", "Collapse all", nullptr, "collapse-all", F::HasBranches},
     {"optCollapseNode", "poptCollapseNode", "spbCollapse", "Selected branch", "Collapse (F5)", "F5", "go-up", F::HasBranches},
-    {"optFindCont", "poptFindCont", "spbFindCont", "S&earch...", "Search in contents window (Ctrl+Alt+F)", "Ctrl+Alt+F", "edit-find", later},
+    {"optFindCont", "poptFindCont", "spbFindCont", "S&earch...", "Search in contents window (Ctrl+Alt+F)", "Ctrl+Alt+F", "edit-find", F::HasBranches},
     {"optRestPswrd", "poptRestPswrd", "spbRestPswrd", "Restore password", "Restore password for the selected branch", nullptr, "object-locked", F::BranchLifted},
     {"optRestAllPswrd", "poptRestAllPswrd", "spbRestAllPswrd", "Restore all passwords", "Restore all passwords", nullptr, "document-encrypt", F::PasswordsLifted},
     {"optContentsFont", "poptContentsFont", nullptr, "Font", "Contents font", nullptr, "preferences-desktop-font", F::HasBranches},
@@ -30,7 +30,7 @@ const CommandSpec kCommands[] = {
     // Descriptions
     {"optBack", "poptHRefBack", "spbHRefBack", "&Back", "Back (Alt+Left)", "Alt+Left", "go-previous-view", F::LinkBack},
     {"optForw", "poptHRefForw", "spbHRefForw", "&Forward", "Forward (Alt+Right)", "Alt+Right", "go-next-view", F::LinkForward},
-    {"optFindDescr", "poptFindDescr", "spbFindDescr", "S&earch...", "Search in descriptions window (Ctrl+F)", "Ctrl+F", "system-search", later},
+    {"optFindDescr", "poptFindDescr", "spbFindDescr", "S&earch...", "Search in descriptions window (Ctrl+F)", "Ctrl+F", "system-search", F::HasBranches},
     {"optNotZoom", "poptNotZoom", "spbNotZoom", "Real size", "Real size", "Alt+Q", "zoom-original", F::RecordShown},
     {"optZoomIn", "poptZoomIn", "spbZoomIn", "Zoom In", "Zoom In", "Alt+W", "zoom-in", F::RecordShown},
     {"optZoomOut", "poptZoomOut", "spbZoomOut", "Zoom Out", "Zoom Out", "Alt+E", "zoom-out", F::RecordShown},
