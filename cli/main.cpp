@@ -95,6 +95,8 @@ int main(int argc, char** argv)
     bool documents = false;
     for (const char* verb : {"convert", "import-note", "export-note", "export-html"})
         documents = documents || (argc > 1 && std::strcmp(argv[1], verb) == 0);
+    // (text works on documents only for a branch: TOOL CATALOGUE PATH.)
+    documents = documents || (argc > 4 && std::strcmp(argv[1], "text") == 0);
     if (documents)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(documents ? new QGuiApplication(argc, argv)
