@@ -33,6 +33,20 @@ QString codeFromFileName(const QString& fileName)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// A text's line breaks are written "\n" (and "\r"), so a message of several
+// lines stays one line of the file.
+QString unescaped(QString v)
+{
+    if (v.contains(u'\\'))
+        v.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\r"), QLatin1String("\r"));
+    return v;
+}
+
+QString escaped(QString v)
+{
+    return v.replace(u'\n', QLatin1String("\\n")).replace(u'\r', QLatin1String("\\r"));
+}
+
 QString unquoted(QString v)
 {
     if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
@@ -176,7 +190,7 @@ void LanguageFile::parse(const QString& text)
             lines_.push_back(l);
             continue;
         }
-        QString value = unquoted(line.mid(eq + 1).trimmed());
+        QString value = unescaped(unquoted(line.mid(eq + 1).trimmed()));
         if (value.size() > kMaxLanguageValueChars) {
             value.truncate(kMaxLanguageValueChars);
             problems_.push_back({number, QStringLiteral("the value of %1 is longer than %2 characters and was cut")
@@ -262,7 +276,11 @@ QString LanguageFile::value(const QString& section, const QString& key, const QS
 
 void LanguageFile::setValue(const QString& section, const QString& key, const QString& value)
 {
-    const QString raw = key + u'=' + value;
+    QString text = escaped(value);
+    // Blanks at either end survive in quotes.
+    if (text != text.trimmed() || (text.startsWith(u'"') && text.endsWith(u'"') && text.size() >= 2))
+        text = u'"' + text + u'"';
+    const QString raw = key + u'=' + text;
     if (const Line* found = find(section, key)) {
         Line& l = lines_[size_t(found - lines_.data())];
         l.value = value;

@@ -55,6 +55,12 @@ QString LanguageFolders::locate(const QString& fileName) const
         const QString path = QDir(folder).filePath(fileName);
         if (QFileInfo(path).isFile())
             return path;
+        // Names are compared without regard to case ("FolianEng.lng" finds
+        // FolianENG.lng), as on the file systems the files come from.
+        const QStringList all = QDir(folder).entryList({QStringLiteral("*.lng"), QStringLiteral("*.trn")}, QDir::Files);
+        for (const QString& n : all)
+            if (n.compare(fileName, Qt::CaseInsensitive) == 0)
+                return QDir(folder).filePath(n);
     }
     return {};
 }

@@ -126,9 +126,11 @@ const char* const kOtherEmptyKeys[][12] = {
     {"sw1", "sw2", "sw7", "sw10", "sw3", "sw4", "sw5", "sw6", "sw8", "sw9", "sw13", "sw12"},
 };
 const char* const kSetupMore[] = {"sw14", "sw11"};
-// Sections whose keys are all kept when missing.  "Viewer" holds the
-// viewer's own texts that the fixed keys do not name (window title, ...).
-const char* const kKeptSections[] = {"TextToSpeech", "Messages", "Viewer"};
+// Sections whose keys are all kept when missing.
+const char* const kKeptSections[] = {"TextToSpeech", "Messages"};
+// Read before the fixed keys, which then win: the texts of commands and the
+// viewer's own texts (window title, ...) that no fixed key names.
+const char* const kFirstSections[] = {"Commands", "Hints", "Viewer"};
 
 QString targetText(const Target& t, const QString& value)
 {
@@ -218,8 +220,8 @@ AppliedLanguage applyLanguage(const LanguageFile& file, const QString& currentFi
                               const LanguageFolders& folders)
 {
     AppliedLanguage out;
-    // Earlier files' texts of the viewer's own section stay unless this one
-    // sets them, as with every kept key.
+    for (const char* section : kFirstSections)
+        passThrough(file, QString::fromLatin1(section));
     applyMainWindow(file);
     applyOtherSections(file);
 

@@ -481,13 +481,8 @@ void TfrmFolianMain::formCreate()
         // A working folder that cannot be used is reported when a catalogue opens.
     }
 
-    // "/lng:" names a language file of the program folder.
-    if (!cmd_.languageCode.isEmpty()) {
-        const QString file = QStringLiteral("Folian%1.lng").arg(cmd_.languageCode);
-        if (QFileInfo::exists(QDir(programFolder()).filePath(file)))
-            settings_.setString(K::LangFile, file);
-    }
-
+    // The language file ("/lng:" or LangFile) was applied by the program
+    // entry, before the window took its texts.
     applyStoredLayout();
     rebuildRecentMenu();
     // Speech: the engine list when speech is enabled (the toggle takes

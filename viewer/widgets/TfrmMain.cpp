@@ -2,6 +2,7 @@
 
 #include "DescriptionLinkWatcher.h"
 #include "PasswordBox.h"
+#include "LanguageController.h"
 #include "ViewerCommands.h"
 #include "ViewerTexts.h"
 #include "common/Prompter.h"
@@ -25,6 +26,7 @@
 #include "tree/CatalogueTreeModel.h"
 #include "tree/widgets/CatalogTree.h"
 #include "tree/widgets/CataloguePanel.h"
+#include "languages/ProgramTexts.h"
 #include "viewer/ViewerSession.h"
 
 #include <QApplication>
@@ -63,6 +65,9 @@ TfrmMain::TfrmMain(Settings& settings, CommandLine cmd)
     commands_ = new CommandRegistry(this);
     commands_->add(viewerCommands());
     commands_->add(recentFileCommands());
+    commands_->add(LanguageController::commandSpecs());
+    language_ = new LanguageController(this, *commands_, settings_, lang::languageFoldersOf(settings_.locations()),
+                                       QCoreApplication::applicationVersion());
     buildPanels();
     buildCommands();
     buildMenus();
@@ -230,6 +235,8 @@ void TfrmMain::buildMenus()
     QMenu* view = addMenu(nullptr, texts::ViewerMenuView, "optView");
     c.addToMenu(view, {"optViewMainMenu", "optViewMainPanel", "optViewStatusBar", "optViewScrollBar"});
 
+    language_->setMenu(addMenu(nullptr, texts::ViewerMenuLanguage, "optLang"));
+
     QMenu* help = addMenu(nullptr, texts::ViewerMenuHelp, "optHelp");
     help_->fillHelpMenu(help);
     c.addToMenu(help, {nullptr, "optAbout"});
@@ -300,12 +307,8 @@ void TfrmMain::formCreate()
 {
     QDir().mkpath(settings_.tempDir());
     setWorkingFolder(settings_.tempDir());
-    // "/lng:" names a language file of the program folder.
-    if (!cmd_.languageCode.isEmpty()) {
-        const QString file = QStringLiteral("Folian%1.lng").arg(cmd_.languageCode);
-        if (QFileInfo::exists(QDir(settings_.locations().programFolder).filePath(file)))
-            settings_.setString(K::LangFile, file);
-    }
+    // The interface language: the file "/lng:" names, else LangFile.
+    language_->startUp(cmd_.languageCode);
     applyStoredSettings();
     rebuildRecentMenu();
     updateView();

@@ -33,6 +33,7 @@ class CommandRegistry;
 class DescriptionEdit;
 class Facts;
 class HelpCommands;
+class LanguageController;
 class PasswordBox;
 class Settings;
 class TrayMinimiser;
@@ -56,6 +57,7 @@ public:
     QLabel* statusText() const { return statusText_; }
     HelpCommands* helpCommands() const { return help_; }
     TrayMinimiser* tray() const { return tray_; }
+    LanguageController* language() const { return language_; }
     // The popup link window, once a popup link was followed.
     TfrmPopupLink* popupLink() const { return popup_; }
 
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<CataloguePanel> panel_;
     CommandRegistry* commands_ = nullptr;
     HelpCommands* help_ = nullptr;
+    LanguageController* language_ = nullptr;
     TrayMinimiser* tray_ = nullptr;
     bool closing_ = false;
 
