@@ -20,11 +20,11 @@ void loadProgramTexts(const LanguageFile& file)
 QString languageFileAtStart(const LanguageFolders& folders, const QString& stored, const QString& switchCode)
 {
     if (!switchCode.isEmpty()) {
-        // The switch's letters as given ("/lng:Ger"), or upper case as files are named.
         const QString given = QStringLiteral("Folian") + switchCode + QStringLiteral(".lng");
-        for (const QString& name : {given, languageFileNameForCode(switchCode)})
-            if (isSafeLanguageFileName(name) && !folders.locate(name).isEmpty())
-                return name;
+        // The name as the folder spells it.
+        const QString path = folders.locate(given);
+        if (!path.isEmpty())
+            return QFileInfo(path).fileName();
     }
     return stored;
 }
