@@ -32,6 +32,7 @@ extern const Command cmdOverdue;
 extern const Command cmdListing;
 extern const Command cmdExportContents;
 extern const Command cmdSearch;
+extern const Command cmdLangCheck;
 
 const std::vector<Command>& commands()
 {
@@ -65,6 +66,7 @@ const std::vector<Command>& commands()
         cmdOverdue,
         cmdListing,
         cmdExportContents,
+        cmdLangCheck,
     };
     return all;
 }

@@ -117,3 +117,28 @@ QUrl publishMail(const QString& fileName)
 namespace folian::lang {
 QUrl languagesPage() { return QUrl(QStringLiteral(FOLIAN_LANGUAGES_URL)); }
 } // namespace folian::lang
+
+namespace folian::lang {
+
+std::vector<KeyDifference> compareWithTemplate(const LanguageFile& file, const LanguageFile& templateFile)
+{
+    std::vector<KeyDifference> out;
+    auto skipped = [](const QString& section) { return section.compare(kAllLanguages, Qt::CaseInsensitive) == 0; };
+    for (const QString& section : templateFile.sections()) {
+        if (skipped(section))
+            continue;
+        for (const QString& key : templateFile.keys(section))
+            if (!file.value(section, key))
+                out.push_back({KeyDifference::Missing, section, key});
+    }
+    for (const QString& section : file.sections()) {
+        if (skipped(section))
+            continue;
+        for (const QString& key : file.keys(section))
+            if (!templateFile.value(section, key))
+                out.push_back({KeyDifference::Extra, section, key});
+    }
+    return out;
+}
+
+} // namespace folian::lang

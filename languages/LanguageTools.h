@@ -50,3 +50,17 @@ QUrl publishMail(const QString& fileName);
 QUrl languagesPage();
 
 } // namespace folian::lang
+
+namespace folian::lang {
+
+// A key the template has and a language file lacks, or the other way round.
+struct KeyDifference {
+    enum Kind { Missing, Extra } kind;
+    QString section, key;
+};
+// The keys of file against the template's, section by section in the
+// template's order (the list of languages and the template's placeholders
+// aside).
+std::vector<KeyDifference> compareWithTemplate(const LanguageFile& file, const LanguageFile& templateFile);
+
+} // namespace folian::lang

@@ -29,6 +29,7 @@
 #include "editor/TutorialLocation.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
+#include "editor/widgets/LanguageCommands.h"
 #include "links/widgets/LinkCommands.h"
 #include "speech/QSettingsSpeechStore.h"
 #include "speech/ReadingController.h"
@@ -195,6 +196,7 @@ void TfrmFolianMain::buildCommands()
     fileCommands_ = new FileCommands(*this, this);
     branches_ = new BranchCommands(*this, this);
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
+    languages_ = new LanguageCommands(*this, this, this);
     protection_ = new ProtectionCommands(*this, gbPswrd_, this);
     arrange_ = new ArrangeCommands(*this, this, this);
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
@@ -270,6 +272,7 @@ void TfrmFolianMain::buildMenus()
     QMenu* help = bar->addMenu(tx(texts::MenuHelp));
     help->setObjectName(QStringLiteral("optHelp"));
     help_->fillHelpMenu(help);
+    languages_->fillMenu(help);
     c.addToMenu(help, {"optAbout"});
 
     ppmCat_ = new QMenu(this);

@@ -4,18 +4,26 @@
 #include "common/InterfaceTexts.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/DesktopOpener.h"
+#include "editor/widgets/LanguageCommands.h"
 #include "editor/widgets/TfrmFolianMain.h"
+#include "languages/widgets/TfrmEditLang.h"
+#include "languages/widgets/TfrmNewLang.h"
 #include "languages/ProgramTexts.h"
 #include "support/ScriptedPrompter.h"
 #include "viewer/widgets/LanguageController.h"
 #include "viewer/widgets/TfrmMain.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 using namespace folian;
@@ -78,6 +86,9 @@ private Q_SLOTS:
     void viewerFallbackMenuWithoutTheFile();
     void editorTakesTheFilesTexts_data();
     void editorTakesTheFilesTexts();
+    void newLanguageIsMadeAndRegistered();
+    void editingCurrentAndPublishing();
+    void newLanguageWithoutTemplate();
 
 private:
     std::unique_ptr<Settings> settings();
@@ -204,6 +215,127 @@ void TestLanguageWindows::editorTakesTheFilesTexts()
     QCOMPARE(w.menuBar()->actions().first()->text(), catalog);
     QCOMPARE(w.commands()["optSave"]->text(), save);
     QCOMPARE(leftInEnglish(english, texts).join(u'\n'), QString());
+    for (int i = 0; i < 4; ++i)
+        prompts_->answers.enqueue(Answer::No);
+}
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestLanguageWindows::newLanguageIsMadeAndRegistered()
+{
+    auto s = settings();
+    TfrmFolianMain w(*s, CommandLine::parse({"/nocat"}));
+    w.formCreate();
+    QString shown;
+    bool otherTemplateShown = false;
+    LanguageCommands::setDialogRunner(
+        [](TfrmNewLang& d) {
+            d.findChild<QLineEdit*>("edNameEng")->setText("Swedish");
+            d.findChild<QLineEdit*>("edNameLng")->setText("Svenska");
+            QLineEdit* code = d.findChild<QLineEdit*>("edCode");
+            // Lower case typed becomes upper case; at most three letters.
+            code->clear();
+            QTest::keyClicks(code, "abcd");
+            return int(QDialog::Accepted);
+        },
+        [&](TfrmEditLang& e) {
+            shown = e.text();
+            otherTemplateShown = !e.findChild<QPushButton*>("bbOtherTemplate")->isHidden();
+            e.findChild<QPushButton*>("bbSave")->click();
+            return e.result();
+        });
+    w.commands()["optNewLang"]->trigger();
+    LanguageCommands::setDialogRunner({}, {});
+
+    QVERIFY(otherTemplateShown);
+    const QStringList lines = shown.split(u'\n');
+    QCOMPARE(lines.value(2), QString("; Swedish language module"));
+    QVERIFY(shown.contains("\nLanguageENG=Swedish\nLanguageLNG=Svenska\n"));
+    QVERIFY(shown.contains("\nL3=&Svenska (ABC),FolianABC\n"));
+    QVERIFY(!shown.contains("ABCABC") && !shown.contains("XXX") && !shown.contains("YYYYYY"));
+
+    const QString user = QDir::cleanPath(s->locations().defaultTempDir + "/../Languages");
+    QCOMPARE(s->string(Settings::Key::LangFile), QString("FolianABC.lng"));
+    QVERIFY(readFile(user + "/FolianABC.lng").startsWith("\xEF\xBB\xBF; Folian language module"));
+    const QByteArray templ = readFile(user + "/FolianLang.trn");
+    QVERIFY(templ.contains("\r\nL3=&Swedish (ABC),FolianABC\r\nL4=&YYYYYY (XXX),FolianXXX\r\n"));
+    for (const char* n : {"FolianENG.lng", "FolianRUS.lng", "FolianGER.lng"})
+        QVERIFY2(readFile(user + "/" + n).contains("\r\nL3=&Swedish (ABC),FolianABC\r\n\r\n[Versions]"), n);
+    // The shipped files are untouched.
+    QVERIFY(!readFile(dir_.filePath("bin/Languages/FolianENG.lng")).contains("FolianABC"));
+    for (int i = 0; i < 4; ++i)
+        prompts_->answers.enqueue(Answer::No);
+}
+
+void TestLanguageWindows::editingCurrentAndPublishing()
+{
+    auto s = settings();
+    s->setString(Settings::Key::LangFile, "FolianGER.lng");
+    TfrmFolianMain w(*s, CommandLine::parse({"/nocat"}));
+    w.formCreate();
+    QList<QUrl> opened;
+    setDesktopOpener([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    bool otherTemplateHidden = false, publishDefault = false;
+    LanguageCommands::setDialogRunner({}, [&](TfrmEditLang& e) {
+        otherTemplateHidden = e.findChild<QPushButton*>("bbOtherTemplate")->isHidden();
+        publishDefault = e.findChild<QPushButton*>("bbPublish")->isDefault();
+        QPlainTextEdit* text = e.editor();
+        text->setPlainText(text->toPlainText().replace("optSave=&Speichern", "optSave=Spei&chern!"));
+        e.findChild<QPushButton*>("bbPublish")->click();
+        return e.result();
+    });
+    w.commands()["optEditLang"]->trigger();
+    LanguageCommands::setDialogRunner({}, {});
+    setDesktopOpener(nullptr);
+
+    QVERIFY(otherTemplateHidden && publishDefault);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].scheme(), QString("mailto"));
+    QCOMPARE(QUrlQuery(opened[0]).queryItemValue("subject", QUrl::FullyDecoded),
+             QString("Edition of the language module FolianGER.lng"));
+    // Saved into the user's folder and applied at once.
+    const QString user = QDir::cleanPath(s->locations().defaultTempDir + "/../Languages");
+    QVERIFY(readFile(user + "/FolianGER.lng").contains("\r\noptSave=Spei&chern!\r\n"));
+    QCOMPARE(w.commands()["optSave"]->text(), QString("Spei&chern!"));
+    for (int i = 0; i < 4; ++i)
+        prompts_->answers.enqueue(Answer::No);
+}
+
+void TestLanguageWindows::newLanguageWithoutTemplate()
+{
+    auto where = Settings::Locations::inFolder(dir_.filePath("noTemplate"));
+    where.programFolder = dir_.filePath("noTemplate/bin");
+    Settings s(where);
+    s.read();
+    TfrmFolianMain w(s, CommandLine::parse({"/nocat"}));
+    w.formCreate();
+    bool editorShown = false;
+    LanguageCommands::setDialogRunner(
+        [](TfrmNewLang& d) {
+            d.findChild<QLineEdit*>("edNameEng")->setText("Swedish");
+            d.findChild<QLineEdit*>("edNameLng")->setText("Svenska");
+            d.findChild<QLineEdit*>("edCode")->setText("SWE");
+            return int(QDialog::Accepted);
+        },
+        [&](TfrmEditLang&) {
+            editorShown = true;
+            return int(QDialog::Rejected);
+        });
+    w.commands()["optNewLang"]->trigger();
+    LanguageCommands::setDialogRunner({}, {});
+    QVERIFY(!editorShown);
+    QCOMPARE(prompts_->messages, QStringList({"Template FolianLang.trn is not found"}));
     for (int i = 0; i < 4; ++i)
         prompts_->answers.enqueue(Answer::No);
 }
