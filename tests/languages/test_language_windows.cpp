@@ -26,7 +26,10 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "LanguageTestFiles.h"
+
 using namespace folian;
+using folian::test::readFile;
 
 namespace {
 
@@ -218,16 +221,6 @@ void TestLanguageWindows::editorTakesTheFilesTexts()
     for (int i = 0; i < 4; ++i)
         prompts_->answers.enqueue(Answer::No);
 }
-
-namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 void TestLanguageWindows::newLanguageIsMadeAndRegistered()
 {

@@ -8,23 +8,13 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "LanguageTestFiles.h"
+
 using namespace folian::lang;
+using folian::test::readFile;
+using folian::test::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const NewLanguage kSwedish{"Swedish", "Svenska", "ABC"};
 

@@ -9,18 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "LanguageTestFiles.h"
+
 using namespace folian;
 using namespace folian::lang;
+using folian::test::readFile;
+using folian::test::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QString shippedFolder() { return QStringLiteral(FOLIAN_SOURCE_DIR "/languages/Languages"); }
 
