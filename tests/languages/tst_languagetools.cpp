@@ -4,6 +4,7 @@
 #include "languages/LanguageTools.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void otherTemplate();
     void registration();
     void publishingMail();
+    void langCheckVerb();
 };
 
 void TstLanguageTools::placeholdersInOrder()
@@ -114,6 +116,25 @@ void TstLanguageTools::publishingMail()
     const QUrlQuery q(mail);
     QCOMPARE(q.queryItemValue("subject", QUrl::FullyDecoded), QString("Edition of the language module FolianABC.lng"));
     QVERIFY(q.queryItemValue("body", QUrl::FullyDecoded).contains("FolianABC.lng"));
+}
+
+// folian-cli lang-check: findings as TAB lines, exit 1 when something is
+// missing or malformed, 0 for a complete file.
+void TstLanguageTools::langCheckVerb()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("t.trn"), "[Language]\nLanguageENG=XXXXXX\n[Main Window]\nmma1=&Catalog\nmma2=&Open\n");
+    writeFile(dir.filePath("a.lng"), "[Language]\nLanguageENG=German\n[Main Window]\nmma1=&Katalog\njunk\nzz=1\n");
+    writeFile(dir.filePath("b.lng"), "[Language]\nLanguageENG=German\n[Main Window]\nmma1=&Katalog\nmma2=&Offnen\n");
+    auto run = [&](const QString& file) {
+        QProcess p;
+        p.start(FOLIAN_CLI, {"lang-check", dir.filePath(file), "--template", dir.filePath("t.trn")});
+        p.waitForFinished();
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+    };
+    QCOMPARE(run("a.lng"), std::make_pair(1, QString("problem\t5\tnot a section, key or comment\n"
+                                                     "missing\tMain Window\tmma2\nextra\tMain Window\tzz\n")));
+    QCOMPARE(run("b.lng"), std::make_pair(0, QString()));
 }
 
 QTEST_GUILESS_MAIN(TstLanguageTools)
