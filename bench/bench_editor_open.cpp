@@ -34,7 +34,7 @@ bool run(const QString& path, const QString& folder, int count)
     QElapsedTimer t;
     t.start();
     const CommandLine cmd = CommandLine::parse({path});
-    auto splash = std::make_unique<TfrmSplash>(QStringLiteral("bench"));
+    auto splash = std::make_unique<EditorSplash>(QStringLiteral("bench"));
     splash->show();
     settings.read();
     TfrmFolianMain window(settings, cmd, splash.get());

@@ -1,8 +1,9 @@
 // One full lap of Find next through every description of a generated
 // catalogue when no description holds the text (so every one is looked at):
 // reading each record's stored rich text and extracting its plain text on
-// the way, and over a plain-text copy of every description kept in memory,
-// with the time to build that copy.
+// the way, and through the search index, with the time to build the index
+// (done once, on the first search after opening) and to bring it up to date
+// after one description changed.
 //
 //   bench_search [branch counts, default 99999]
 #include "GeneratedCatalogue.h"
@@ -10,6 +11,7 @@
 #include "descriptions/RtfPlainText.h"
 #include "store/FileSet.h"
 #include "tree/CatalogueSearch.h"
+#include "tree/SearchIndex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,20 +45,28 @@ void run(const QString& folder, int count)
     std::printf("  lap reading the stored descriptions  %9.1f ms (%lld hits)\n", ms(t), static_cast<long long>(hits));
 
     t.restart();
-    std::vector<QString> copy(static_cast<size_t>(tree.count()));
-    cat.Table->forEachInOrder([&](const BranchRecord& r) {
-        const int i = tree.findByItemId(r.ItemID);
-        if (i >= 0)
-            copy[static_cast<size_t>(i)] = rtfToPlainText(cat.Table->opis(r.cID));
-        return true;
-    });
-    std::printf("  building the plain-text copy         %9.1f ms\n", ms(t));
+    SearchIndex index(*cat.Table, cat.workBase() + QStringLiteral(".search"));
+    index.rebuild();
+    std::printf("  building the search index            %9.1f ms\n", ms(t));
 
+    const auto lapIndexed = [&] {
+        const std::optional<QSet<qint32>> items = index.candidates(needle);
+        return forEachDescriptionHit(tree, [&cat](const TreeNode* node) {
+            const auto rec = cat.Table->findByItemId(node->itemId);
+            return rec ? rtfToPlainText(cat.Table->opis(rec->cID)) : QString();
+        }, needle, {}, [](const SearchHit&, QStringView) { return true; }, {}, [&items](const TreeNode* node) {
+            return !items || items->contains(node->itemId);
+        });
+    };
     t.restart();
-    hits = forEachDescriptionHit(tree, [&copy, &tree](const TreeNode* node) {
-        return copy[static_cast<size_t>(tree.absoluteIndex(node))];
-    }, needle, {}, [](const SearchHit&, QStringView) { return true; });
-    std::printf("  lap over the plain-text copy         %9.1f ms (%lld hits)\n", ms(t), static_cast<long long>(hits));
+    hits = lapIndexed();
+    std::printf("  lap through the search index         %9.1f ms (%lld hits)\n", ms(t), static_cast<long long>(hits));
+
+    const auto first = cat.Table->findByItemId(tree.nodeAt(0)->itemId);
+    cat.Table->setOpis(first->cID, plainTextToRtf(QStringLiteral("one changed description")));
+    t.restart();
+    hits = lapIndexed();
+    std::printf("  the same after one description changed %7.1f ms (%lld hits)\n", ms(t), static_cast<long long>(hits));
     DiscardWorkingCopy(cat);
 }
 

@@ -1,13 +1,17 @@
 // folian-cli text: applies one of the description editor's text tools to a
-// text file or standard input and prints the result.
+// text file or standard input and prints the result, or to the whole
+// description of a branch inside a catalogue, keeping its formatting.
 #include "CliSupport.h"
 #include "Command.h"
 
+#include "descriptions/DescriptionCodec.h"
+#include "descriptions/DocumentTextTools.h"
 #include "descriptions/TextTools.h"
 #include "store/StoreError.h"
 
 #include <QFile>
 #include <QLocale>
+#include <QTextDocument>
 
 namespace folian::cli {
 namespace {
@@ -40,23 +44,62 @@ QStringView withoutFinalBreak(const QString& text)
     return v;
 }
 
+enum class Tool { Sort, Join, Upper, Lower };
+
+Tool toolNamed(const QString& name)
+{
+    const std::pair<const char*, Tool> tools[] = {
+        {"sort", Tool::Sort}, {"join", Tool::Join}, {"upper", Tool::Upper}, {"lower", Tool::Lower}};
+    for (const auto& [n, t] : tools) {
+        if (name == QLatin1String(n))
+            return t;
+    }
+    throw UsageError(QStringLiteral("Unknown tool \"%1\": give sort, join, upper or lower.").arg(name));
+}
+
+// The tool over the whole description of the branch at path; the catalogue
+// is saved only when the text changed.
+int applyToBranch(Tool tool, const Args& args)
+{
+    EditedCatalogue c(args.positional.at(1), cataloguePassword(args));
+    const BranchRecord record =
+        c.editableBranch(args.positional.at(2), args.value(QStringLiteral("branch-password"))).record;
+    const QByteArray before = c.catalog.Table->opis(record.cID);
+    QTextDocument doc;
+    descr::loadDescription(doc, before);
+    const QString textBefore = doc.toRawText();
+    const descr::DocRange all = descr::wholeDocument(doc);
+    const QLocale locale = QLocale::system();
+    switch (tool) {
+    case Tool::Sort: descr::sortLinesInDocument(doc, all, locale); break;
+    case Tool::Join: descr::joinLinesInDocument(doc, all); break;
+    case Tool::Upper: descr::convertCaseInDocument(doc, all, descr::LetterCase::Upper, locale); break;
+    case Tool::Lower: descr::convertCaseInDocument(doc, all, descr::LetterCase::Lower, locale); break;
+    }
+    if (doc.toRawText() == textBefore)
+        return ExitOk;
+    c.catalog.Table->setOpis(record.cID, descr::saveDescription(doc));
+    c.doc.markChanged(ChangeFlag::Opis);
+    return c.save() ? ExitOk : ExitFailed;
+}
+
 int runText(const QStringList& argv)
 {
-    const Args args = parseArgs(argv, {});
-    if (args.positional.isEmpty() || args.positional.size() > 2)
-        throw UsageError(QStringLiteral("Give the tool (sort, join, upper or lower) and at most one file."));
-    const QString tool = args.positional.first();
+    const Args args = parseArgs(argv, {QStringLiteral("password"), QStringLiteral("password-file"),
+                                       QStringLiteral("branch-password")});
+    if (args.positional.isEmpty() || args.positional.size() > 3)
+        throw UsageError(QStringLiteral("Give the tool (sort, join, upper or lower) and a file, or a catalogue and a branch's path."));
+    const QString name = args.positional.first();
+    const Tool tool = toolNamed(name);
+    if (args.positional.size() == 3)
+        return applyToBranch(tool, args);
     const QString input = readInput(args.positional.value(1));
     const QLocale locale = QLocale::system();
-    if (tool == QLatin1String("sort")) {
-        out(descr::sortLinesText(input, locale));
-    } else if (tool == QLatin1String("join")) {
-        out(descr::joinLinesText(withoutFinalBreak(input)) + QLatin1Char('\n'));
-    } else if (tool == QLatin1String("upper") || tool == QLatin1String("lower")) {
-        out(descr::convertCase(input, tool == QLatin1String("upper") ? descr::LetterCase::Upper
-                                                                     : descr::LetterCase::Lower, locale));
-    } else {
-        throw UsageError(QStringLiteral("Unknown tool \"%1\": give sort, join, upper or lower.").arg(tool));
+    switch (tool) {
+    case Tool::Sort: out(descr::sortLinesText(input, locale)); break;
+    case Tool::Join: out(descr::joinLinesText(withoutFinalBreak(input)) + QLatin1Char('\n')); break;
+    case Tool::Upper: out(descr::convertCase(input, descr::LetterCase::Upper, locale)); break;
+    case Tool::Lower: out(descr::convertCase(input, descr::LetterCase::Lower, locale)); break;
     }
     return ExitOk;
 }
@@ -64,9 +107,12 @@ int runText(const QStringList& argv)
 } // namespace
 
 extern const Command cmdText = {
-    "text", "TOOL [FILE]",
-    "Applies a text tool of the description editor to a text file and prints the result.",
-    "Reads FILE (UTF-8, at most 64 MB), or standard input when FILE is \"-\" or missing.\n"
+    "text", "TOOL [FILE] | TOOL CATALOGUE PATH [--branch-password PW] [--password PW | --password-file F]",
+    "Applies a text tool of the description editor to a text file, or to a branch's description.",
+    "With one file: reads FILE (UTF-8, at most 64 MB), or standard input when FILE\n"
+    "is \"-\" or missing, and prints the result.  With a catalogue and the path of a\n"
+    "branch: applies the tool to the branch's whole description, keeping each piece's\n"
+    "formatting, and saves the catalogue when the text changed (nothing is printed).\n"
     "TOOL is one of:\n"
     "  sort   the lines in the locale's order, ignoring letter case; equal lines are\n"
     "         kept; every line ends with a line break\n"

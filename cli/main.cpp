@@ -92,7 +92,9 @@ int main(int argc, char** argv)
     using namespace folian::cli;
     // Converting descriptions lays out documents, which needs the font
     // database of a GUI application; it never shows a window.
-    const bool documents = argc > 1 && std::strcmp(argv[1], "convert") == 0;
+    // (text works on documents only for a branch: TOOL CATALOGUE PATH.)
+    const bool documents = argc > 1
+        && (std::strcmp(argv[1], "convert") == 0 || (std::strcmp(argv[1], "text") == 0 && argc > 4));
     if (documents)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(documents ? new QGuiApplication(argc, argv)

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     try {
         QPointer<folian::TfrmSplash> splash;
         if (!cmd.noSplash) {
-            splash = new folian::TfrmSplash(QStringLiteral(FOLIAN_VERSION));
+            splash = new folian::EditorSplash(QStringLiteral(FOLIAN_VERSION));
             splash->show();
             splash->setTransparency(0);
         }

@@ -103,6 +103,7 @@ void CatalogTable::create(const QString& basePath)
 void CatalogTable::open(const QString& basePath, Mode mode)
 {
     close();
+    descriptionChanged(kEveryRecord);
     const QString fln = basePath + QLatin1String(".fln"), blb = basePath + QLatin1String(".blb");
     for (const QString& f : {fln, blb})
         if (!QFileInfo(f).isFile())
@@ -160,6 +161,8 @@ void CatalogTable::prepare() { st_ = std::make_unique<Statements>(db_); }
 
 void CatalogTable::close()
 {
+    if (db_.isOpen())
+        descriptionChanged(kEveryRecord);
     st_.reset();
     db_.close();
     basePath_.clear();
@@ -280,6 +283,7 @@ qint64 CatalogTable::insert(BranchRecord& in)
         throw StoreError(QStringLiteral("Cannot add the branch record (ItemID %1): %2").arg(r.ItemID).arg(e.message()));
     }
     const qint64 cID = db_.lastInsertRowId();
+    descriptionChanged(cID);
     sql::Statement b(db_, "INSERT INTO blb.Blobs (cID) VALUES (?)");
     b.bind(1, cID).run();
     tx.commit();
@@ -309,6 +313,7 @@ void CatalogTable::post(const BranchRecord& in)
 bool CatalogTable::remove(qint64 cID)
 {
     requireWritable();
+    descriptionChanged(cID);
     Transaction tx(*this);
     sql::Statement s(db_, "DELETE FROM Catalog WHERE cID = ?");
     s.bind(1, cID).run();
@@ -330,6 +335,7 @@ bool CatalogTable::removeByItemId(qint32 itemId)
 void CatalogTable::emptyTable()
 {
     requireWritable();
+    descriptionChanged(kEveryRecord);
     Transaction tx(*this);
     db_.exec("DELETE FROM Catalog; DELETE FROM blb.Blobs; DELETE FROM blb.Badges;");
     tx.commit();
@@ -389,7 +395,11 @@ void CatalogTable::writeBlob(qint64 cID, const char* column, const QByteArray& v
     tx.commit();
 }
 
-void CatalogTable::setOpis(qint64 cID, const QByteArray& rtf) { writeBlob(cID, "Opis", rtf, false); }
+void CatalogTable::setOpis(qint64 cID, const QByteArray& rtf)
+{
+    descriptionChanged(cID);
+    writeBlob(cID, "Opis", rtf, false);
+}
 void CatalogTable::setHRef(qint64 cID, const QString& v)
 {
     writeBlob(cID, "HRef", v.isNull() ? QByteArray() : v.toUtf8(), true);

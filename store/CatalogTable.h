@@ -130,6 +130,13 @@ public:
 
     // Rebuilds both files compactly (the engine's optimisation).
     void compact();
+    // Told the cID of every record whose description may have changed
+    // (written, added, removed), or kEveryRecord when any may have (emptied,
+    // opened, closed).  Called inside the write, before it commits: a
+    // listener treats the record as changed whether or not it commits.
+    static constexpr qint64 kEveryRecord = -1;
+    void setDescriptionListener(std::function<void(qint64 cID)> listener) { listener_ = std::move(listener); }
+
     // The underlying connection, for whole-table statements of the store.
     sql::Database& database() { return db_; }
 
@@ -140,6 +147,11 @@ private:
     void prepare();
     void writeBlob(qint64 cID, const char* column, const QByteArray& value, bool asText);
     static BranchRecord readRow(const sql::Statement& s);
+    void descriptionChanged(qint64 cID) const
+    {
+        if (listener_)
+            listener_(cID);
+    }
 
     sql::Database db_;
     QString basePath_;
@@ -147,6 +159,7 @@ private:
     int txDepth_ = 0;
     struct Statements;
     std::unique_ptr<Statements> st_;
+    std::function<void(qint64)> listener_;
 };
 
 } // namespace folian

@@ -32,9 +32,46 @@ CatalogueDocument::CatalogueDocument(int tag, Settings* settings, BadgeImages* b
 
 CatalogueDocument::~CatalogueDocument()
 {
+    index_.reset();
     // A working copy left behind by an abnormal end stays for recovery; a
     // catalogue ended normally was closed before.
     cat_.closeTables();
+}
+
+SearchIndex* CatalogueDocument::searchIndex()
+{
+    if (!isOpen()) {
+        index_.reset();
+        return nullptr;
+    }
+    // Another working copy (reopened, reverted): a fresh index beside it.
+    if (!index_ || indexBase_ != cat_.workBase()) {
+        index_.reset();
+        indexBase_ = cat_.workBase();
+        index_ = std::make_unique<SearchIndex>(*cat_.Table, indexBase_ + QLatin1String(".search"));
+    }
+    return index_.get();
+}
+
+CandidateFn CatalogueDocument::searchCandidates(QStringView needle)
+{
+    std::optional<QSet<qint32>> items;
+    try {
+        SearchIndex* index = searchIndex();
+        if (!index)
+            return {};
+        items = index->candidates(needle);
+    } catch (const StoreError&) {
+        // A failing index never stops a search: the walk reads every branch.
+        index_.reset();
+        return {};
+    }
+    if (!items)
+        return {};
+    const TreeNode* current = current_;
+    return [items = std::move(*items), current](const TreeNode* node) {
+        return node == current || items.contains(node->itemId);
+    };
 }
 
 DescriptionRecord* CatalogueDocument::record() const { return record_.get(); }

@@ -18,7 +18,9 @@
 #include "BranchProtection.h"
 #include "CatalogueSave.h"
 #include "CatalogueSession.h"
+#include "CatalogueSearch.h"
 #include "CatalogueTree.h"
+#include "SearchIndex.h"
 #include "TreeRepair.h"
 #include "store/Catalog.h"
 #include "store/StoreError.h"
@@ -230,6 +232,16 @@ public:
     // (nothing in a review-only catalogue).
     void markChanged(ChangeFlag flag);
 
+    // ------------------------------------------------------------ search
+    // The search index of the open catalogue, beside its working copy; made
+    // on first use and kept up to date by the table (nullptr when no
+    // catalogue is open).
+    SearchIndex* searchIndex();
+    // Whether node's description may hold needle, for the walks of Find
+    // next: the current branch always may (its text may have edits not yet
+    // posted); without an index every branch may.
+    CandidateFn searchCandidates(QStringView needle);
+
 Q_SIGNALS:
     // The whole tree is replaced (opening, closing).
     void aboutToReset();
@@ -275,6 +287,9 @@ private:
     Settings* settings_;
     BadgeImages* badges_;
     TCatalog cat_;
+    // After cat_: it is told of the table's changes while the table lives.
+    std::unique_ptr<SearchIndex> index_;
+    QString indexBase_;
     CatalogueTree tree_;
     TreeLoadResult treeLoad_;
     TreeNode* current_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "CatalogueTree.h"
 
+#include <limits>
+
 namespace folian {
 
 namespace {
@@ -35,23 +37,19 @@ void DescriptionSearch::restart(int startIndex, qsizetype position)
 
 DescriptionSearch::Outcome DescriptionSearch::findNext(const CatalogueTree& tree, const DescriptionTextFn& textOf,
                                                        QStringView needle, const MatchOptions& options, SearchHit* hit,
-                                                       const CancelFn& cancelled)
+                                                       const CancelFn& cancelled, const CandidateFn& mayHold)
 {
     const int count = tree.count();
     if (count == 0 || needle.isEmpty())
         return Outcome::NotFound;
     if (current_ >= count || start_ >= count)
         restart(0, 0);
-    // The text of the branch at current_ is fetched once per visit.
-    QString text;
-    bool haveText = false;
     for (;;) {
         if (cancelled && cancelled())
             return Outcome::Cancelled;
         const TreeNode* node = tree.nodeAt(current_);
-        if (descriptionSearchable(node)) {
-            if (!haveText)
-                text = textOf(node);
+        if (descriptionSearchable(node) && (!mayHold || mayHold(node))) {
+            const QString text = textOf(node);
             const qsizetype at = findText(text, needle, position_, options);
             if (at >= 0) {
                 found_ = true;
@@ -62,15 +60,9 @@ DescriptionSearch::Outcome DescriptionSearch::findNext(const CatalogueTree& tree
             }
         }
         current_ = options.backward ? (current_ == 0 ? count - 1 : current_ - 1) : (current_ + 1) % count;
-        const TreeNode* next = tree.nodeAt(current_);
-        haveText = false;
-        if (options.backward && descriptionSearchable(next)) {
-            text = textOf(next);
-            haveText = true;
-            position_ = text.size();
-        } else {
-            position_ = 0;
-        }
+        // Backward, the next branch is searched from its end (the search
+        // clamps the position to the text).
+        position_ = options.backward ? std::numeric_limits<qsizetype>::max() : 0;
         if (current_ == start_ && !found_)
             return Outcome::NotFound;
     }
@@ -108,7 +100,7 @@ std::optional<int> NameSearch::findNext(const CatalogueTree& tree, QStringView n
 
 qsizetype forEachDescriptionHit(const CatalogueTree& tree, const DescriptionTextFn& textOf, QStringView needle,
                                 const MatchOptions& options, const std::function<bool(const SearchHit&, QStringView text)>& visit,
-                                const CancelFn& cancelled)
+                                const CancelFn& cancelled, const CandidateFn& mayHold)
 {
     if (needle.isEmpty())
         return 0;
@@ -120,7 +112,7 @@ qsizetype forEachDescriptionHit(const CatalogueTree& tree, const DescriptionText
         if (cancelled && cancelled())
             break;
         const TreeNode* node = tree.nodeAt(i);
-        if (!descriptionSearchable(node))
+        if (!descriptionSearchable(node) || (mayHold && !mayHold(node)))
             continue;
         const QString text = textOf(node);
         for (qsizetype at = findText(text, needle, 0, forward); at >= 0; at = findText(text, needle, at + 1, forward)) {

@@ -23,6 +23,10 @@ class TreeNode;
 using DescriptionTextFn = std::function<QString(const TreeNode* node)>;
 // Asked between branches; true ends the walk (the find window closed).
 using CancelFn = std::function<bool()>;
+// Whether a branch's description may hold the text (a search index's
+// answer); a branch it rules out is passed over without reading its text.
+// Empty: every branch may.
+using CandidateFn = std::function<bool(const TreeNode* node)>;
 
 struct SearchHit {
     int nodeIndex = -1;     // absolute index in the tree
@@ -46,7 +50,8 @@ public:
     // hit since the restart (the part of the start text before the position
     // is then never searched), or a cancel.
     Outcome findNext(const CatalogueTree& tree, const DescriptionTextFn& textOf, QStringView needle,
-                     const MatchOptions& options, SearchHit* hit, const CancelFn& cancelled = {});
+                     const MatchOptions& options, SearchHit* hit, const CancelFn& cancelled = {},
+                     const CandidateFn& mayHold = {});
 
     int startIndex() const { return start_; }
     int currentIndex() const { return current_; }
@@ -78,7 +83,7 @@ private:
 // to stop.  Returns the number of hits visited.
 qsizetype forEachDescriptionHit(const CatalogueTree& tree, const DescriptionTextFn& textOf, QStringView needle,
                                 const MatchOptions& options, const std::function<bool(const SearchHit&, QStringView text)>& visit,
-                                const CancelFn& cancelled = {});
+                                const CancelFn& cancelled = {}, const CandidateFn& mayHold = {});
 // Every branch whose name holds needle, in tree order.
 qsizetype forEachNameHit(const CatalogueTree& tree, QStringView needle, const MatchOptions& options,
                          const std::function<bool(int nodeIndex)>& visit);

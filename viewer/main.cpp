@@ -3,12 +3,15 @@
 #include "common/CommandLine.h"
 #include "common/Settings.h"
 #include "common/widgets/DialogPrompter.h"
+#include "common/widgets/TfrmSplash.h"
 #include "desktop/ProgramIcons.h"
 #include "viewer/widgets/TfrmMain.h"
+#include "viewer/widgets/ViewerTexts.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 #include <exception>
 
 int main(int argc, char** argv)
@@ -30,17 +33,20 @@ int main(int argc, char** argv)
     folian::setPrompter(&prompts);
     int rc = 1;
     try {
+        // Shown without waiting while the window is made and the first
+        // catalogue opens.
+        auto splash = std::make_unique<folian::TfrmSplash>(
+            folian::tx(folian::texts::ViewerSplashVersion).arg(QStringLiteral(FOLIAN_VERSION)),
+            folian::tx(folian::texts::ViewerSplashLine), QString());
+        splash->show();
+        splash->setTransparency(0);
         folian::Settings settings;
         settings.read();
         folian::TfrmMain window(settings, cmd);
         prompts.setParent(&window);
-        if (cmd.minimised || settings.boolean(folian::Settings::Key::MinimizeAtStart))
-            window.showMinimized();
-        else if (cmd.maximised)
-            window.showMaximized();
-        else
-            window.show();
         window.formCreate();
+        splash.reset();
+        window.showAsStarted();
         rc = app.exec();
     } catch (const std::exception& e) {
         prompts.setParent(nullptr);

@@ -63,6 +63,11 @@ void TrayMinimiser::activated(QSystemTrayIcon::ActivationReason reason)
 
 bool TrayMinimiser::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == window_ && event->type() == QEvent::WindowActivate && firstActivation_) {
+        firstActivation_ = false;
+        if (rules_.iconAtStart && rules_.iconAtStart() && QSystemTrayIcon::isSystemTrayAvailable())
+            icon_->show();
+    }
     if (watched == window_ && event->type() == QEvent::WindowStateChange) {
         const auto* e = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMin = e->oldState() & Qt::WindowMinimized;

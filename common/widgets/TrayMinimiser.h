@@ -22,6 +22,9 @@ public:
         std::function<bool()> intoTray;     // minimizing hides the window into the tray
         std::function<bool()> oneClick;     // one click restores or minimizes
         std::function<QString()> shortTitle; // the title while minimized
+        // At the window's first activation the icon shows at once when this
+        // says so (a program started minimized); may be empty.
+        std::function<bool()> iconAtStart;
     };
     // Watches window's state; menu (may be null) becomes the icon's menu.
     TrayMinimiser(QMainWindow* window, Rules rules, QMenu* menu);
@@ -48,6 +51,7 @@ private:
     Rules rules_;
     QSystemTrayIcon* icon_;
     bool minimised_ = false;
+    bool firstActivation_ = true;
 };
 
 } // namespace folian

@@ -2,21 +2,25 @@
 
 #include "common/Clock.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/Prompter.h"
 #include "descriptions/Calculator.h"
+#include "descriptions/DescriptionClipboard.h"
+#include "descriptions/DocumentTextTools.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
+#include "descriptions/widgets/DescriptionTexts.h"
 #include "descriptions/widgets/TextToolTexts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 
 namespace folian {
 namespace {
@@ -40,6 +44,7 @@ const CommandSpec kCommands[] = {
     {"optInsTM", "N52", nullptr, "\u2122", "Insert the trade mark sign", "Ctrl+Alt+T", nullptr, F::CanEditText},
     {"optIns3P", "N53", nullptr, "\u2026", "Insert an ellipsis", "Ctrl+Alt+P", nullptr, F::CanEditText},
     {"optAddResult", "poptAddResult", "spbCalcAdd", "Add result to expression", "Calculate the selected expression and add the result", "Alt+=", "accessories-calculator", F::CanEditText | F::TextSelected},
+    {"spbInsTable", nullptr, nullptr, "Insert table from pattern...", "Insert a table from an RTF pattern file", nullptr, "insert-table", F::CanFormat},
     {"optReplExpr", "poptReplExpr", "spbCalcRepl", "Replace expression by result", "Calculate the selected expression and replace it by the result", "Ctrl+Alt+=", "accessories-calculator", F::CanEditText | F::TextSelected},
 };
 // clang-format on
@@ -75,6 +80,7 @@ TextToolCommands::TextToolCommands(DescriptionContext* ctx)
     c.setHandler("optInsCR", [this] { insertSpecialClick(QChar(descr::kCopyright)); });
     c.setHandler("optInsTM", [this] { insertSpecialClick(QChar(descr::kTrademark)); });
     c.setHandler("optIns3P", [this] { insertSpecialClick(QChar(descr::kEllipsis)); });
+    c.setHandler("spbInsTable", [this] { spbInsTableClick(); });
     c.setHandler("optAddResult", [this] { calculatorClick(true); });
     c.setHandler("optReplExpr", [this] { calculatorClick(false); });
     // Upper and lower case are reached by their shortcuts alone.
@@ -92,7 +98,7 @@ void TextToolCommands::fillMenu(QMenu* menu) const
     };
     sub("optLines", texts::LinesMenu, {"optLinesSort", "optLinesJoin"});
     sub("optInsert", texts::InsertMenu, {"optInsDateTime", "optInsDate", "optInsTime", nullptr, "optInsRR", "optInsCR",
-                                    "optInsTM", "optIns3P"});
+                                    "optInsTM", "optIns3P", nullptr, "spbInsTable"});
     sub("optCalc", texts::CalculatorMenu, {"optAddResult", "optReplExpr"});
     c.addToMenu(menu, {"optMatchBrackets", "optToSmb", "ToUpper", "ToLower"});
 }
@@ -112,6 +118,7 @@ void TextToolCommands::addButtons(DescriptionBar* bar) const
         c.addButton(bar->addToolbar(QStringLiteral("tbCalc")), n);
     // The date/time button inserts the remembered choice; its arrow opens
     // the choices (pmInsertDT).
+    c.addButton(bar->addToolbar(QStringLiteral("tbInsert")), "spbInsTable");
     QToolButton* dt = c.addButton(bar->addToolbar(QStringLiteral("tbInsert")), "spbInsCurrDT");
     auto* choices = new QMenu(dt);
     choices->setObjectName(QStringLiteral("pmInsertDT"));
@@ -162,39 +169,14 @@ void TextToolCommands::optLinesSortClick()
     ctx_->markModified(e);
 }
 
-// Each line of the selection (the part of a paragraph inside it) is taken as
-// a fragment with its character formatting and the fragments are put back in
-// sorted order, one paragraph each.  The sorted text stays selected and is
-// put on the clipboard.
+// Each line keeps its character formatting; the sorted text stays selected
+// and is put on the clipboard.
 void TextToolCommands::sortFormattedLines(DescriptionEdit* e)
 {
-    QTextCursor sel = e->textCursor();
-    const int from = sel.selectionStart();
-    int to = sel.selectionEnd();
-    QTextDocument* doc = e->document();
-    // A selection that runs to the start of the next paragraph keeps that break.
-    if (to > from && doc->findBlock(to).position() == to)
-        --to;
-    QStringList texts;
-    QList<QTextDocumentFragment> fragments;
-    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
-        const int start = std::max(from, b.position());
-        const int end = std::min(to, b.position() + b.length() - 1);
-        const QTextCursor line = rangeCursor(doc, start, end);
-        texts.append(line.selectedText());
-        fragments.append(line.selection());
-    }
-    sel = rangeCursor(doc, from, to);
-    const std::vector<int> order = descr::sortedLineOrder(texts, QLocale());
-    sel.beginEditBlock();
-    sel.removeSelectedText();
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0)
-            sel.insertBlock();
-        sel.insertFragment(fragments[order[i]]);
-    }
-    sel.endEditBlock();
-    e->setTextCursor(rangeCursor(doc, from, sel.position()));
+    const QTextCursor sel = e->textCursor();
+    const descr::DocRange r =
+        descr::sortLinesInDocument(*e->document(), {sel.selectionStart(), sel.selectionEnd()}, QLocale());
+    e->setTextCursor(rangeCursor(e->document(), r.from, r.to));
     e->copy();
 }
 
@@ -203,26 +185,9 @@ void TextToolCommands::optLinesJoinClick()
     DescriptionEdit* e = selectionEditor();
     if (!e)
         return;
-    QTextCursor sel = e->textCursor();
-    const int from = sel.selectionStart();
-    int to = sel.selectionEnd();
-    QTextDocument* doc = e->document();
-    // Paragraph breaks inside the selection, last first so positions hold.
-    QList<int> breaks;
-    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
-        const int end = b.position() + b.length() - 1;
-        if (end >= to)
-            break;
-        breaks.prepend(end);
-    }
-    sel.beginEditBlock();
-    for (int p : breaks) {
-        QTextCursor c = rangeCursor(doc, p, p + 1);
-        c.setCharFormat(rangeCursor(doc, p, p).charFormat());
-        c.insertText(QStringLiteral(" "));
-    }
-    sel.endEditBlock();
-    e->setTextCursor(rangeCursor(doc, from, to));
+    const QTextCursor sel = e->textCursor();
+    const descr::DocRange r = descr::joinLinesInDocument(*e->document(), {sel.selectionStart(), sel.selectionEnd()});
+    e->setTextCursor(rangeCursor(e->document(), r.from, r.to));
     e->copy();
     ctx_->markModified(e);
 }
@@ -285,6 +250,40 @@ void TextToolCommands::insertSpecialClick(QChar c)
     if (!e || !e->hasFocus())
         e = ctx_->editor(2);
     insertPlain(e, QString(c));
+}
+
+// Any RTF file serves as a pattern: its whole content (a table with its
+// formatting, typically) is inserted at the caret of the active editor.
+void TextToolCommands::spbInsTableClick()
+{
+    if (!ctx_->panelCheck() || !ctx_->canFormat())
+        return;
+    DescriptionEdit* e = ctx_->activeEditor();
+    FileRequest request;
+    request.title = tx(texts::TablePatternTitle);
+    request.filters = {tx(texts::RtfFiles)};
+    const auto chosen = prompter().chooseFile(request);
+    if (!chosen)
+        return;
+    const QString path = chosen->path;
+    const QFileInfo fi(path);
+    if (fi.size() > kMaxPatternBytes) {
+        prompter().message(tx(texts::ObjectTooLarge).arg(fi.fileName()).arg(kMaxPatternBytes / (1024 * 1024)),
+                           Severity::Warning);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompter().message(tx(texts::CannotRead).arg(path, file.errorString()), Severity::Warning);
+        return;
+    }
+    QTextCursor c = e->textCursor();
+    if (!descr::insertRtf(c, file.read(kMaxPatternBytes))) {
+        prompter().message(tx(texts::EmptyPattern).arg(fi.fileName()), Severity::Information);
+        return;
+    }
+    e->setTextCursor(c);
+    ctx_->markModified(e);
 }
 
 void TextToolCommands::calculatorClick(bool addResult)

@@ -41,6 +41,9 @@ public:
     descr::DateTimeChoice rememberedDateTime() const { return remembered_; }
     void insertSpecialClick(QChar c);
     void calculatorClick(bool addResult);
+    void spbInsTableClick();
+    // Pattern files are read whole; larger ones are refused.
+    static constexpr qint64 kMaxPatternBytes = 16 * 1024 * 1024;
 
 private:
     // The editor an insert goes to: main editor if focused, else the second one.

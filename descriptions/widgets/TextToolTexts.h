@@ -14,5 +14,8 @@ inline constexpr Text PasteFromMenu{"Main Window", "optPasteFrom", "Paste from"}
 inline constexpr Text ClipboardTitle{"Clipboard", "Caption", "Clipboard"};
 inline constexpr Text OperationsMenu{"Clipboard", "optOperations", "Operations"};
 inline constexpr Text SystemClipboardPage{"Clipboard", "tsWinClb", "System clipboard"};
+inline constexpr Text TablePatternTitle{"Messages", "TablePatternTitle", "Choose a table pattern"};
+inline constexpr Text RtfFiles{"Messages", "RtfFiles", "Rich text format (*.rtf)"};
+inline constexpr Text EmptyPattern{"Messages", "EmptyPattern", "The pattern \"%1\" holds nothing to insert."};
 
 } // namespace folian::texts

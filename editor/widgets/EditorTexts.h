@@ -30,7 +30,7 @@ inline constexpr Text AlreadyOpenInMain{"Messages", "AlreadyOpenInMain",
                                         "This catalogue is already open in the main panel."};
 inline constexpr Text ClearRecentList{"Messages", "ClearRecentList", "Clear the list of recent catalogues?"};
 inline constexpr Text SettingsNotWritten{"Messages", "SettingsNotWritten", "The settings could not be written."};
-inline constexpr Text About{"Messages", "About", "Folian %1\nEditor of tree-structured catalogues."};
+inline constexpr Text AboutDescription{"About window", "Description", "Editor of tree-structured catalogues"};
 inline constexpr Text ContentsFont{"Messages", "ContentsFont", "Contents font"};
 
 // Branches

@@ -163,7 +163,8 @@ void FindCommands::findInDescriptions()
     DescriptionSearch::Outcome outcome;
     {
         BusyCursor busy;
-        outcome = descriptions_.findNext(doc.tree(), textOf, remembered_, options, &hit, cancelled);
+        outcome = descriptions_.findNext(doc.tree(), textOf, remembered_, options, &hit, cancelled,
+                                         doc.searchCandidates(remembered_));
     }
     if (outcome == DescriptionSearch::Outcome::Cancelled)
         return;

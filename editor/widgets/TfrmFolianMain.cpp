@@ -19,6 +19,7 @@
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
 #include "common/widgets/RecentFileCommands.h"
+#include "common/widgets/TfrmAbout.h"
 #include "common/widgets/WindowTransparency.h"
 #include "descriptions/widgets/DescriptionBar.h"
 #include "descriptions/widgets/DescriptionContext.h"
@@ -27,6 +28,7 @@
 #include "desktop/ProgramIcons.h"
 #include "editor/PanelLayout.h"
 #include "editor/TutorialLocation.h"
+#include "help/WebPages.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
 #include "editor/widgets/LanguageCommands.h"
@@ -440,6 +442,7 @@ void TfrmFolianMain::buildTray()
     TrayMinimiser::Rules rules;
     rules.intoTray = [this] { return settings_.boolean(K::MinimizeToTray); };
     rules.oneClick = [this] { return settings_.boolean(K::TrayByOnceClick); };
+    rules.iconAtStart = [this] { return settings_.boolean(K::MinimizeAtStart); };
     rules.shortTitle = [this] {
         QString title = QStringLiteral("Folian - ") + document(1).catalog().BaseName + document(1).catalog().Ext;
         if (secondPanelOpen())
@@ -874,7 +877,9 @@ void TfrmFolianMain::spbPrevBranchClick()
 
 void TfrmFolianMain::optAboutClick()
 {
-    prompter().message(tx(texts::About).arg(QCoreApplication::applicationVersion()), Severity::Information);
+    showAboutBox({QStringLiteral("Folian"), QCoreApplication::applicationVersion(), tx(texts::AboutDescription),
+                  {help::homePage(), help::newVersionsPage()}},
+                 this);
 }
 
 void TfrmFolianMain::showTreeContextMenu(int tag, const QPoint& pos)
@@ -890,16 +895,6 @@ void TfrmFolianMain::minimiseToTray() { tray_->minimise(); }
 void TfrmFolianMain::restoreFromTray() { tray_->restore(); }
 bool TfrmFolianMain::isMinimisedFlag() const { return tray_->minimised(); }
 void TfrmFolianMain::trayActivated(QSystemTrayIcon::ActivationReason reason) { tray_->activated(reason); }
-
-bool TfrmFolianMain::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate && firstActivation_) {
-        firstActivation_ = false;
-        if (settings_.boolean(K::MinimizeAtStart) && QSystemTrayIcon::isSystemTrayAvailable())
-            tray_->icon()->show();
-    }
-    return QMainWindow::event(e);
-}
 
 // ---------------------------------------------------------------- exit
 

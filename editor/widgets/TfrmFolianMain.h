@@ -155,7 +155,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override; // FormCloseQuery
-    bool event(QEvent* e) override;           // first activation
 
 private:
     void buildCommands();
@@ -190,7 +189,6 @@ private:
     std::array<std::unique_ptr<CataloguePanel>, 2> panels_;
     std::unique_ptr<TfrmConvers> convers_;
     int activePanel_ = 1;
-    bool firstActivation_ = true;
     bool closing_ = false;
     bool mouseFocusBeforeSecond_ = false;
     bool tutorialExists_ = false;

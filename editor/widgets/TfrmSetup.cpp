@@ -2,6 +2,7 @@
 
 #include "common/InterfaceTexts.h"
 #include "common/Prompter.h"
+#include "common/widgets/SettingControls.h"
 #include "speech/NoSpeechEngine.h"
 #include "speech/widgets/ReaderSettingsPage.h"
 #include "speech/widgets/SpeechCommands.h"
@@ -144,10 +145,7 @@ TfrmSetup::TfrmSetup(Settings& settings, FileAssociation::Places places, QWidget
 
 QCheckBox* TfrmSetup::check(QWidget* parent, const char* name, const char* caption, K key)
 {
-    auto* c = named(new QCheckBox(t(name, caption), parent), name);
-    c->setChecked(settings_.boolean(key));
-    connect(c, &QCheckBox::toggled, this, [this, key](bool on) { settings_.setBoolean(key, on); });
-    return c;
+    return settingCheck(settings_, key, t(name, caption), name, parent);
 }
 
 QPushButton* TfrmSetup::button(QBoxLayout* into, const char* name, const char* caption, void (TfrmSetup::*slot)())
@@ -246,22 +244,7 @@ QWidget* TfrmSetup::buildApplication()
     // The two folders: typed, or chosen with the button beside them.
     auto* form = new QFormLayout;
     auto folder = [&](const char* editName, const char* caption, K key) {
-        auto* row = new QHBoxLayout;
-        auto* edit = named(new QLineEdit(settings_.string(key), page), editName);
-        auto* browse = named(new QToolButton(page), (QByteArray(editName) + "Browse").constData());
-        browse->setText(QStringLiteral("..."));
-        connect(edit, &QLineEdit::textChanged, this, [this, key](const QString& s) { settings_.setString(key, s); });
-        connect(browse, &QToolButton::clicked, this, [edit, caption] {
-            FileRequest r;
-            r.kind = FileRequest::Kind::Folder;
-            r.title = t(caption, caption);
-            r.start = edit->text();
-            if (const auto c = prompter().chooseFile(r))
-                edit->setText(QDir::toNativeSeparators(c->path));
-        });
-        row->addWidget(edit, 1);
-        row->addWidget(browse);
-        form->addRow(t(caption, caption), row);
+        form->addRow(t(caption, caption), settingFolderRow(settings_, key, t(caption, caption), editName, page));
     };
     folder("cbTempDir", "Work directory", K::TempDir);
     folder("dePlaceConfigFile", "Config file", K::PlaceConfigFile);

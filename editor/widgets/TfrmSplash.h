@@ -1,23 +1,15 @@
 #pragma once
-// The splash window shown while the editor starts: a picture, the version
-// and the label `lblSplash` ("Loading...", later "Catalogue opening...").
-#include <QWidget>
-
-class QLabel;
+// The editor's splash window (its version and "Loading...", later
+// "Catalogue opening...") and the strip shown while an older catalogue is
+// converted.
+#include "common/widgets/TfrmSplash.h"
 
 namespace folian {
 
-class TfrmSplash : public QWidget {
+class EditorSplash final : public TfrmSplash {
     Q_OBJECT
 public:
-    explicit TfrmSplash(const QString& version);
-    void setText(const QString& text);
-    QString text() const;
-    // Transparency in per cent (0 opaque); repaints at once.
-    void setTransparency(int percent);
-
-private:
-    QLabel* lblSplash_;
+    explicit EditorSplash(const QString& version);
 };
 
 // The strip shown while an older catalogue is converted.

@@ -63,16 +63,18 @@ SpeechCommands::EngineFactory SpeechCommands::setEngineFactory(EngineFactory f)
     return std::exchange(factory(), std::move(f));
 }
 
-SpeechCommands::SpeechCommands(SpeechHost& host, QWidget* window)
+SpeechCommands::SpeechCommands(SpeechHost& host, QWidget* window, SpeechProgram program)
     : QObject(window), host_(host), window_(window), engine_(std::make_unique<NoSpeechEngine>())
 {
     CommandRegistry& c = host_.commands();
-    c.add(speechCommands());
+    c.add(speechCommands(program));
+    const bool withDictionary = program == SpeechProgram::Editor;
     c.setHandler("optRead", [this] { spbSpeechClick(); });
     c.setHandler("optPause", [this] { spbPauseClick(); });
     c.setHandler("optStop", [this] { spbStopClick(); });
     c.setHandler("spbSpeechSetup", [this] { spbSpeechSetupClick(); });
-    c.setHandler("spbSpeechDict", [this] { spbSpeechDictClick(); });
+    if (withDictionary)
+        c.setHandler("spbSpeechDict", [this] { spbSpeechDictClick(); });
 
     tbTxtToSpeech_ = new QToolBar(tr("Speech panel"), window);
     tbTxtToSpeech_->setObjectName(QStringLiteral("tbTxtToSpeech"));
@@ -89,8 +91,9 @@ SpeechCommands::SpeechCommands(SpeechHost& host, QWidget* window)
     tbTxtToSpeech_->addWidget(cbEngines_);
     c.bindWidget(cbEngines_, Fact::SpeechReady);
     connect(cbEngines_, &QComboBox::activated, this, &SpeechCommands::cbEnginesChange);
-    for (const char* n : {"spbSpeechSetup", "spbSpeechDict"})
-        c.addButton(tbTxtToSpeech_, n);
+    c.addButton(tbTxtToSpeech_, "spbSpeechSetup");
+    if (withDictionary)
+        c.addButton(tbTxtToSpeech_, "spbSpeechDict");
 }
 
 SpeechCommands::~SpeechCommands()

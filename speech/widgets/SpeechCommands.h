@@ -5,6 +5,7 @@
 // list filled at start-up, words collected for corrections while reading,
 // and the level meter while audio plays.  Every button is a command of the
 // host's registry, enabled by the fact SpeechReady.
+#include "SpeechCommandTable.h"
 #include "speech/Lexicon.h"
 #include "speech/SpeechSettings.h"
 
@@ -50,7 +51,7 @@ class SpeechCommands final : public QObject {
 public:
     // Registers the commands and builds the tool bar (the window places
     // it), all disabled until startUp() finds an engine.
-    SpeechCommands(SpeechHost& host, QWidget* window);
+    SpeechCommands(SpeechHost& host, QWidget* window, SpeechProgram program = SpeechProgram::Editor);
     ~SpeechCommands() override;
 
     // Start-up: only when enabled, the engine is made, the settings loaded

@@ -53,13 +53,38 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("apple\npear\n"));
     }
 
+    // A branch's description inside a catalogue: sorted and saved; a branch
+    // that is not there is an error that changes nothing.
+    void onABranchDescription()
+    {
+        QTemporaryDir dir;
+        const QString cat = dir.filePath("cat.fln");
+        QFile in(dir.filePath("in.txt"));
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write("#Notes\r\npear\r\nApple\r\nfig\r\n");
+        in.close();
+        const Run made = folian::test::runCli({"new", cat, "--from-text", in.fileName()});
+        QCOMPARE(made.code, 0);
+        QCOMPARE(cli({"sort", cat, "Notes"}).code, 0);
+        Run show = folian::test::runCli({"show", cat, "--path", "Notes"});
+        QVERIFY2(show.out.endsWith("Description:\nApple\nfig\npear\n"), qPrintable(show.out));
+        QCOMPARE(cli({"upper", cat, "Notes"}).code, 0);
+        show = folian::test::runCli({"show", cat, "--path", "Notes"});
+        QVERIFY2(show.out.endsWith("Description:\nAPPLE\nFIG\nPEAR\n"), qPrintable(show.out));
+        const Run missing = cli({"join", cat, "Nothing"});
+        QCOMPARE(missing.code, 1);
+        QVERIFY(!missing.err.isEmpty());
+        QVERIFY(folian::test::runCli({"show", cat, "--path", "Notes"}).out.endsWith("PEAR\n"));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::newRow("no tool") << QStringList{} << 2;
         QTest::newRow("unknown tool") << QStringList{"shuffle", "-"} << 2;
-        QTest::newRow("too many files") << QStringList{"sort", "a", "b"} << 2;
+        QTest::newRow("too many files") << QStringList{"sort", "a", "b", "c"} << 2;
+        QTest::newRow("missing catalogue") << QStringList{"sort", "/nonexistent/cat.fln", "A"} << 1;
         QTest::newRow("missing file") << QStringList{"sort", "/nonexistent/lines.txt"} << 1;
     }
 

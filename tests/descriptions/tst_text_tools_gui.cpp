@@ -12,6 +12,7 @@
 #include "descriptions/widgets/DescriptionTools.h"
 #include "descriptions/widgets/TextToolCommands.h"
 #include "descriptions/widgets/TfrmShowClipb.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextTable>
 #include <QTextEdit>
 #include <QTextFragment>
 #include <QTextImageFormat>
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void calculatorRefusedWhereEditingIs();
     void dateTimeGoesToTheFocusedEditor();
     void specialCharacters();
+    void tableFromPattern();
     void clipboardRoundTripKeepsFormatting();
     void clipboardPicture();
     void emptyClipboardPastesNothing();
@@ -179,7 +182,7 @@ void TestTextToolsGui::commandsHaveTheirPlaces()
     QCOMPARE(commands_->action("N50"), action("optInsRR"));
     QCOMPARE(commands_->action("poptPasteFrom4"), action("optPasteFrom4"));
     for (const char* b : {"spbLinesSort", "spbLinesJoin", "spbMatchBrackets", "spbCalcAdd", "spbCalcRepl",
-                          "spbInsCurrDT", "spbShowClpb"})
+                          "spbInsCurrDT", "spbInsTable", "spbShowClpb"})
         QVERIFY2(window_->findChild<QToolButton*>(QString::fromLatin1(b)), b);
     QVERIFY(window_->findChild<QMenu*>("pmInsertDT"));
     QVERIFY(!action("ToUpper")->isVisible());
@@ -400,6 +403,60 @@ void TestTextToolsGui::specialCharacters()
     window_->setFocus();
     action("optInsCR")->trigger();
     QCOMPARE(edit2_->toPlainText(), u"\u00A9other"_qs);
+}
+
+// A pattern's table arrives at the caret with its cells and formatting; an
+// empty pattern changes nothing and says so; cancelling changes nothing.
+void TestTextToolsGui::tableFromPattern()
+{
+    QTemporaryDir dir;
+    const QString pattern = dir.filePath(QStringLiteral("two-by-two.rtf"));
+    const QString empty = dir.filePath(QStringLiteral("empty.rtf"));
+    QFile f(pattern);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\cellx2000\\cellx4000 {\\b A1}\\cell B1\\cell\\row"
+            "\\trowd\\cellx2000\\cellx4000 A2\\cell B2\\cell\\row}");
+    f.close();
+    QFile e(empty);
+    QVERIFY(e.open(QIODevice::WriteOnly));
+    e.write("{\\rtf1\\ansi}");
+    e.close();
+
+    test::ScriptedPrompter prompts;
+    select(5, 5);
+    QVERIFY(action("spbInsTable")->isEnabled());
+    prompts.queueCancel();
+    action("spbInsTable")->trigger();
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello world"));
+    QCOMPARE(prompts.fileRequests.last().filters, QStringList{QStringLiteral("Rich text format (*.rtf)")});
+
+    prompts.queueFile(empty);
+    action("spbInsTable")->trigger();
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("hello world"));
+    QCOMPARE(records_->modifiedMarks, 0);
+
+    prompts.queueFile(pattern);
+    action("spbInsTable")->trigger();
+    QTextTable* table = nullptr;
+    for (QTextBlock b = edit_->document()->begin(); b.isValid() && !table; b = b.next())
+        table = QTextCursor(b).currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 2);
+    const QTextCursor a1 = table->cellAt(0, 0).firstCursorPosition();
+    QCOMPARE(a1.block().text(), QStringLiteral("A1"));
+    QCOMPARE(formatAt(edit_, a1.position()).fontWeight(), int(QFont::Bold));
+    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("B2"));
+    QVERIFY(edit_->toPlainText().startsWith(QStringLiteral("hello")));
+    QVERIFY(edit_->toPlainText().endsWith(QStringLiteral(" world")));
+    QVERIFY(records_->modifiedMarks > 0);
+
+    // Review only: the command is off.
+    records_->records[1].editProtected = true;
+    records_->moveTo(1);
+    commands_->update();
+    QVERIFY(!action("spbInsTable")->isEnabled());
 }
 
 void TestTextToolsGui::clipboardRoundTripKeepsFormatting()

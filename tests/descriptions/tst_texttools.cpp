@@ -1,6 +1,11 @@
 // The text tools' logic: sorting and joining lines, case conversion,
 // matching brackets and the date/time texts.
+#include "descriptions/DocumentTextTools.h"
 #include "descriptions/TextTools.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <QTest>
 
@@ -18,7 +23,55 @@ private Q_SLOTS:
     void brackets_data();
     void brackets();
     void dateTimeTexts();
+    void documentToolsKeepFormatting();
 };
+
+// Bold runs of doc as their texts.
+static QStringList boldRuns(const QTextDocument& doc)
+{
+    QStringList runs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().fontWeight() == QFont::Bold)
+                runs << it.fragment().text();
+    return runs;
+}
+
+// The whole-document forms the command line applies to a description:
+// each piece keeps its formatting, even where case conversion changes
+// lengths.
+void TstTextTools::documentToolsKeepFormatting()
+{
+    const auto build = [](QTextDocument& doc) {
+        QTextCursor c(&doc);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        c.insertText(QStringLiteral("stra\u00DFe"), bold);
+        c.insertText(QStringLiteral(" pear"), QTextCharFormat());
+        c.insertBlock();
+        c.insertText(QStringLiteral("Apple"));
+    };
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QTextDocument sorted;
+    build(sorted);
+    const DocRange s = sortLinesInDocument(sorted, wholeDocument(sorted), de);
+    QCOMPARE(sorted.toPlainText(), QStringLiteral("Apple\nstra\u00DFe pear"));
+    QCOMPARE(s.to, sorted.characterCount() - 1);
+    QCOMPARE(boldRuns(sorted), QStringList{QStringLiteral("stra\u00DFe")});
+
+    QTextDocument upper;
+    build(upper);
+    const DocRange u = convertCaseInDocument(upper, wholeDocument(upper), LetterCase::Upper, de);
+    QCOMPARE(upper.toPlainText(), QStringLiteral("STRASSE PEAR\nAPPLE"));
+    QCOMPARE(u.to, upper.characterCount() - 1);
+    QCOMPARE(boldRuns(upper), QStringList{QStringLiteral("STRASSE")});
+
+    QTextDocument joined;
+    build(joined);
+    joinLinesInDocument(joined, wholeDocument(joined));
+    QCOMPARE(joined.toPlainText(), QStringLiteral("stra\u00DFe pear Apple"));
+    QCOMPARE(boldRuns(joined), QStringList{QStringLiteral("stra\u00DFe")});
+}
 
 void TstTextTools::sortLines_data()
 {

@@ -770,7 +770,7 @@ private Q_SLOTS:
     void splashDuringStartUp()
     {
         const QString path = fresh();
-        auto splash = std::make_unique<TfrmSplash>("1.0");
+        auto splash = std::make_unique<EditorSplash>("1.0");
         splash->show();
         QString whileOpening;
         win_.reset();

@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         QFETCH(int, percent);
         QFETCH(double, opacity);
-        TfrmSplash s("1.2.3");
+        EditorSplash s("1.2.3");
         s.show();
         s.setTransparency(percent);
         QVERIFY(qAbs(s.windowOpacity() - opacity) < 0.01);

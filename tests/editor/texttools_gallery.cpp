@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTimer>
 
 using namespace folian;
@@ -71,10 +72,10 @@ int main(int argc, char** argv)
     DescriptionEdit* e = win.description(1);
     CommandRegistry& c = win.commands();
 
-    select(e, QStringLiteral("pears\u2029Apples\u2029cherries\u2029figs"));
-    QTextCursor sel = e->textCursor();
-    sel.setPosition(0);
-    sel.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 4);
+    // The first four lines, pears to figs.
+    QTextCursor sel(e->document());
+    sel.setPosition(e->document()->findBlockByNumber(3).position() + 4, QTextCursor::KeepAnchor);
+    e->setFocus();
     e->setTextCursor(sel);
     c.update();
     shoot(out, QStringLiteral("texttools_selected"));

@@ -6,6 +6,7 @@
 #include "tree/CatalogueDocument.h"
 #include "store/CatalogArchive.h"
 #include "tree/CatalogueSave.h"
+#include "viewer/ExpansionMarks.h"
 #include "viewer/ViewerSession.h"
 
 #include <QDateTime>
@@ -30,6 +31,48 @@ private Q_SLOTS:
         path_ = makeViewerCatalogue(dir_);
         settings_ = freshSettings(dir_);
         settings_->setBoolean(Settings::Key::RememberPos, true);
+    }
+
+    void expandingHonoursTheRefusedNodeAndTheSkipMark()
+    {
+        ViewerSession s(settings_.get(), nullptr);
+        QVERIFY(s.open(path_));
+        const CatalogueTree& tree = s.document().tree();
+        TreeNode* start = node(s, 0);
+        TreeNode* diary = node(s, 1);   // closed
+        TreeNode* monday = node(s, 2);  // inside Diary
+        TreeNode* notes = node(s, 3);
+        TreeNode* letters = node(s, 4); // closed
+        ExpansionMarks marks;
+
+        // A closed branch: refused and selected, it becomes the refused node.
+        ExpansionMarks::Decision d = marks.expanding(diary);
+        QCOMPARE(d.verdict, ExpansionMarks::Verdict::Refuse);
+        QCOMPARE(d.select, diary);
+        QCOMPARE(marks.refusedNode(), diary->itemId);
+        // A node inside a closed branch: that branch is shown instead.
+        d = marks.expanding(monday);
+        QCOMPARE(d.verdict, ExpansionMarks::Verdict::ShowClosedAncestor);
+        QCOMPARE(d.select, diary);
+        d = marks.expanding(notes);
+        QCOMPARE(d.verdict, ExpansionMarks::Verdict::Allow);
+        QCOMPARE(d.select, notes);
+
+        // Expand all: every open top branch, nothing inside a closed one;
+        // the skip mark is the last closed branch met.
+        QCOMPARE(marks.expandCommand(tree, notes, true), (std::vector<TreeNode*>{start, notes}));
+        QCOMPARE(marks.skipMark(), letters->itemId);
+        // The selected branch alone: a closed one expands nothing.
+        QVERIFY(marks.expandCommand(tree, diary, false).empty());
+        QCOMPARE(marks.skipMark(), diary->itemId);
+
+        // The password opens both: both marks go, and Diary expands with Monday.
+        QCOMPARE(s.passwords().open(QStringLiteral("pw")), 2);
+        marks.passwordAccepted(tree);
+        QCOMPARE(marks.refusedNode(), -1);
+        QCOMPARE(marks.skipMark(), -1);
+        QCOMPARE(marks.expanding(monday).verdict, ExpansionMarks::Verdict::Allow);
+        QCOMPARE(marks.expandCommand(tree, notes, true), (std::vector<TreeNode*>{start, diary, notes, letters}));
     }
 
     void openingAndClosingLeaveTheFilesAlone()

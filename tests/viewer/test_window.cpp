@@ -11,6 +11,26 @@
 #include "viewer/widgets/TfrmMain.h"
 #include "common/widgets/TrayMinimiser.h"
 #include "links/widgets/TfrmPopupLink.h"
+#include "speech/FakeEngine.h"
+#include "speech/widgets/SpeechCommands.h"
+#include "speech/widgets/TfrmTTSSetup.h"
+#include "viewer/widgets/ViewerSetup.h"
+#include "viewer/widgets/ViewerSpeech.h"
+#include "viewer/widgets/ViewerTexts.h"
+#include "common/InterfaceTexts.h"
+#include "common/widgets/DesktopOpener.h"
+#include "common/widgets/TfrmAbout.h"
+#include "common/widgets/TfrmSplash.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <QAction>
 #include <QLabel>
@@ -29,6 +49,7 @@ class TestViewerWindow : public QObject {
     QString path_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<ScriptedPrompter> prompts_;
+    FakeEngine* engine_ = nullptr;
 
     std::unique_ptr<TfrmMain> start(const QStringList& args)
     {
@@ -60,7 +81,18 @@ class TestViewerWindow : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { useTestCatalogues(dir_); }
+    void initTestCase()
+    {
+        useTestCatalogues(dir_);
+        // Two voices and no audio: nothing here needs a sound device.
+        speech::SpeechCommands::setEngineFactory([this] {
+            auto e = std::make_unique<FakeEngine>(QList<FakeEngine::Voice>{{QStringLiteral("en"), {150, 50, 100, 100}},
+                                                                           {QStringLiteral("de"), {170, 40, 90, 90}}});
+            engine_ = e.get();
+            return e;
+        });
+    }
+    void cleanupTestCase() { speech::SpeechCommands::setEngineFactory({}); }
 
     void init()
     {
@@ -190,6 +222,7 @@ private Q_SLOTS:
         QVERIFY(!trCat->isExpanded(diary));
         QCOMPARE(w->session().document().current()->text, QStringLiteral("Diary"));
         QVERIFY(find<QWidget>(w.get(), "gbPswrd")->isVisible());
+        QCOMPARE(w->expansionMarks().refusedNode(), w->session().document().current()->itemId);
         // Expand all leaves closed branches shut.
         command(*w, "optExpandAll")->trigger();
         QVERIFY(!trCat->isExpanded(diary));
@@ -311,6 +344,257 @@ private Q_SLOTS:
         // A branch link shows nothing.
         w->showLinkHint(QStringLiteral("gopher:(4;mark)"));
         QCOMPARE(find<QLabel>(w.get(), "lblStatus")->text(), QString());
+    }
+
+    void theSpeechBarReadsTheShownDescription()
+    {
+        auto w = start({path_});
+        auto* bar = find<QToolBar>(w.get(), "tbTxtToSpeech");
+        QVERIFY(bar && bar->isVisible());
+        auto* engines = bar->findChild<QComboBox*>(QStringLiteral("cbEngines"));
+        QCOMPARE(engines->count(), 2);
+        QCOMPARE(engines->itemText(0), QStringLiteral("en"));
+        QVERIFY(engines->isEnabled());
+        // No dictionary button in the viewer; its setup has its own hint.
+        QVERIFY(!w->commands().action("spbSpeechDict"));
+        QCOMPARE(command(*w, "spbSpeechSetup")->toolTip(), QStringLiteral("Setup for speech engines"));
+        QVERIFY(command(*w, "spbSpeechSetup")->isEnabled());
+        QVERIFY(command(*w, "optRead")->isEnabled());
+        // Pause leaves Shift+Ctrl+Alt+P to "Play all selected".
+        QVERIFY(command(*w, "optPause")->shortcut().isEmpty());
+        QCOMPARE(command(*w, "optRead")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Shift+R")));
+
+        w->session().document().select(w->session().document().tree().nodeAt(3)); // Notes
+        engine_->spoken.clear();
+        command(*w, "optRead")->trigger();
+        QVERIFY(command(*w, "optRead")->isChecked());
+        QCOMPARE(engine_->spoken.join(QString()).trimmed(), QStringLiteral("Some notes #mark here"));
+        command(*w, "optStop")->trigger();
+        QVERIFY(!command(*w, "optRead")->isChecked());
+
+        // F8 hides the speech bar with the tool bar.
+        command(*w, "optViewMainPanel")->trigger();
+        QVERIFY(!bar->isVisible());
+    }
+
+    void theViewerNeverWritesTheSpeechSettings()
+    {
+        auto w = start({path_});
+        QVERIFY(command(*w, "optRead")->isEnabled());
+        w->close();
+        const QString file = settings_->locations().registryFile;
+        QVERIFY(QFileInfo::exists(file)); // the other settings were written
+        QSettings stored(file, QSettings::NativeFormat);
+        QVERIFY(!stored.childGroups().contains(QStringLiteral("TTS"), Qt::CaseInsensitive));
+    }
+
+    void aClosedBranchIsNotReadAloud()
+    {
+        auto w = start({path_});
+        w->session().document().select(w->session().document().tree().nodeAt(1)); // Diary, closed
+        engine_->spoken.clear();
+        command(*w, "optRead")->trigger();
+        QVERIFY(!command(*w, "optRead")->isChecked());
+        QVERIFY(engine_->spoken.isEmpty());
+    }
+
+    void speechOffLeavesEverySpeechCommandDisabled()
+    {
+        settings_->setBoolean(Settings::Key::EnableTTS, false);
+        auto w = start({path_});
+        for (const char* name : {"optRead", "optPause", "optStop", "spbSpeechSetup"})
+            QVERIFY2(!command(*w, name)->isEnabled(), name);
+        QCOMPARE(find<QComboBox>(w.get(), "cbEngines")->count(), 0);
+        QVERIFY(!find<QComboBox>(w.get(), "cbEngines")->isEnabled());
+    }
+
+    void speechSetupShowsTheReadersOptions()
+    {
+        auto w = start({path_});
+        QString title;
+        int shownEngines = -1;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<speech::TfrmTTSSetup*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            shownEngines = dialog->findChild<QComboBox*>(QStringLiteral("cbEngines"))->count();
+            QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("cbEnableTTS")));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bOK")), Qt::LeftButton);
+        });
+        command(*w, "spbSpeechSetup")->trigger();
+        QCOMPARE(title, QStringLiteral("Readers options"));
+        QCOMPARE(shownEngines, 2);
+        QVERIFY(w->speech()->setupDialog());
+        QVERIFY(!w->speech()->setupDialog()->isVisible());
+    }
+
+    void theAboutBoxNamesTheProgramAndItsTranslator()
+    {
+        auto w = start({path_});
+        QList<QUrl> opened;
+        setDesktopOpener([&opened](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        InterfaceTexts::set(QStringLiteral("Translator"), QStringLiteral("TranslatorName"), QStringLiteral("Ann Lee"));
+        command(*w, "optAbout")->trigger();
+        auto* box = find<TfrmAbout>(w.get(), "frmAbout");
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("About"));
+        QCOMPARE(find<QLabel>(box, "lblProgram")->text(), QStringLiteral("Folian viewer"));
+        QCOMPARE(find<QLabel>(box, "lblVersion")->text(), QStringLiteral("v") + QCoreApplication::applicationVersion());
+        QCOMPARE(find<QLabel>(box, "lblTranslator")->text(), QStringLiteral("Translated by Ann Lee"));
+        QVERIFY(!find<QLabel>(box, "lblTranslatorMail"));
+        // The maker's address opens through the desktop opener.
+        auto* link = find<QLabel>(box, "lblLink1");
+        QVERIFY(link);
+        Q_EMIT link->linkActivated(link->text());
+        QCOMPARE(opened.size(), 1);
+        // Asked again: the same box.
+        command(*w, "optAbout")->trigger();
+        QCOMPARE(w->findChildren<TfrmAbout*>().size(), 1);
+        InterfaceTexts::clear();
+        setDesktopOpener(nullptr);
+    }
+
+    void theSplashShowsTheViewersVersion()
+    {
+        TfrmSplash splash(tx(texts::ViewerSplashVersion).arg(QStringLiteral("6.4")), tx(texts::ViewerSplashLine), QString());
+        QCOMPARE(find<QLabel>(&splash, "lblVersion")->text(), QStringLiteral("Viewer v6.4"));
+        QVERIFY(find<QLabel>(&splash, "lblSplash")->isHidden());
+        QVERIFY(!find<QLabel>(&splash, "imgSplash")->pixmap().isNull());
+    }
+
+    void theSetupDialogIsTheSettings()
+    {
+        auto w = start({path_});
+        QVERIFY(command(*w, "optSetup")->isEnabled());
+        command(*w, "optSetup")->trigger();
+        auto* setup = find<ViewerSetup>(w.get(), "frmSetup");
+        QVERIFY(setup && setup->isVisible());
+        QCOMPARE(setup->windowTitle(), QStringLiteral("Setup"));
+        QVERIFY(!setup->isModal());
+        QVERIFY(setup->windowFlags() & Qt::WindowStaysOnTopHint);
+
+        // The check boxes are the settings, at once.
+        auto* tray = find<QCheckBox>(setup, "cbMinimizeToTray");
+        QVERIFY(tray->isChecked());
+        tray->click();
+        QVERIFY(!settings_->boolean(Settings::Key::MinimizeToTray));
+        find<QCheckBox>(setup, "cbOpenLastCatalog")->click();
+        QVERIFY(!settings_->boolean(Settings::Key::OpenLastCatalog));
+        // Enable Text to speech says the change waits for a restart.
+        find<QCheckBox>(setup, "cbEnableTTS")->click();
+        QVERIFY(!settings_->boolean(Settings::Key::EnableTTS));
+        QCOMPARE(prompts_->messages, QStringList{QStringLiteral("For obtaining effect restart Folian")});
+        QVERIFY(command(*w, "optRead")->isEnabled()); // speech stays until the restart
+
+        // A window colour waits for Apply; "Exit" applies it too.
+        find<QListWidget>(setup, "lbColor")->setCurrentRow(1);
+        prompts_->colours.enqueue(QColor(10, 20, 30));
+        QTest::mouseClick(find<QPushButton>(setup, "bbColorWin"), Qt::LeftButton);
+        QCOMPARE(setup->pendingColour(1), QColor(10, 20, 30));
+        QVERIFY(w->description()->palette().color(QPalette::Base) != QColor(10, 20, 30));
+        QTest::mouseClick(find<QPushButton>(setup, "bbApply"), Qt::LeftButton);
+        QCOMPARE(w->description()->palette().color(QPalette::Base), QColor(10, 20, 30));
+        QCOMPARE(settings_->colour(Settings::Key::ColorOpWin), QColor(10, 20, 30));
+        find<QListWidget>(setup, "lbColor")->setCurrentRow(0);
+        prompts_->colours.enqueue(QColor(200, 210, 220));
+        QTest::mouseClick(find<QPushButton>(setup, "bbColorWin"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(setup, "bbExit"), Qt::LeftButton);
+        QVERIFY(!setup->isVisible());
+        QCOMPARE(w->tree()->palette().color(QPalette::Base), QColor(200, 210, 220));
+
+        // The closed branches' colour.
+        prompts_->colours.enqueue(QColor(255, 0, 0));
+        QTest::mouseClick(find<QPushButton>(setup, "bbColorClosed"), Qt::LeftButton);
+        QCOMPARE(w->tree()->colours().closed, QColor(255, 0, 0));
+
+        // Closed with the Open-last box off, nothing is opened next time.
+        w->close();
+        QVERIFY(settings_->string(Settings::Key::LastOpenName).isEmpty());
+    }
+
+    void theWindowStartsAsTheCommandLineAndSettingsSay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("minimizeAtStart");
+        QTest::addColumn<int>("state");
+        QTest::newRow("plain") << QStringList{} << false << int(Qt::WindowNoState);
+        QTest::newRow("/max") << QStringList{QStringLiteral("/max")} << false << int(Qt::WindowMaximized);
+        QTest::newRow("/min") << QStringList{QStringLiteral("/min")} << false << int(Qt::WindowMinimized);
+        QTest::newRow("MinimizeAtStart") << QStringList{} << true << int(Qt::WindowMinimized);
+        QTest::newRow("/max, MinimizeAtStart") << QStringList{QStringLiteral("/max")} << true << int(Qt::WindowMinimized);
+    }
+    void theWindowStartsAsTheCommandLineAndSettingsSay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, minimizeAtStart);
+        QFETCH(int, state);
+        settings_->setBoolean(Settings::Key::MinimizeAtStart, minimizeAtStart);
+        TfrmMain w(*settings_, CommandLine::parse(args << QStringLiteral("/nocat"), CommandLine::Program::Viewer));
+        QCOMPARE(int(w.startState()), state);
+    }
+
+    void fileLinksWithoutAProgramAskForOne_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("desktopOpens");
+        QTest::addColumn<QString>("chosen"); // empty: cancelled
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the desktop opens it") << true << true << QString() << false << false;
+        QTest::newRow("a program chosen") << true << false << QStringLiteral("/bin/sh") << true << false;
+        QTest::newRow("nothing chosen") << true << false << QString() << false << false;
+        QTest::newRow("not a program") << true << false << QStringLiteral("notes.txt") << false << true;
+        QTest::newRow("missing file") << false << true << QString() << false << true;
+    }
+    void fileLinksWithoutAProgramAskForOne()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, desktopOpens);
+        QFETCH(QString, chosen);
+        QFETCH(bool, started);
+        QFETCH(bool, refused);
+        const QString file = dir_.filePath(QStringLiteral("notes.txt"));
+        QFile::remove(file);
+        if (exists) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        auto w = start({path_});
+        setDesktopOpener([desktopOpens](const QUrl&) { return desktopOpens; });
+        QStringList run;
+        setProgramStarter([&run](const QString& program, const QStringList& args) {
+            run << program << args;
+            return true;
+        });
+        if (!chosen.isEmpty())
+            prompts_->queueFile(chosen.startsWith(QLatin1Char('/')) ? chosen : file);
+        w->followLink(QStringLiteral("file:") + file, {});
+        if (started)
+            QCOMPARE(run, (QStringList{QStringLiteral("/bin/sh"), file}));
+        else
+            QVERIFY(run.isEmpty());
+        QCOMPARE(prompts_->messages, refused ? QStringList{QStringLiteral("File is not accessible")} : QStringList{});
+        QCOMPARE(prompts_->fileRequests.size(), exists && !desktopOpens ? 1 : 0);
+        setDesktopOpener(nullptr);
+        setProgramStarter(nullptr);
+    }
+
+    void theFocusFollowsTheMouse()
+    {
+        auto w = start({path_});
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            QSKIP("the window cannot become the active one here");
+        auto* trCat = find<CatalogTree>(w.get(), "trCat");
+        auto* dbrOp = find<DescriptionEdit>(w.get(), "dbrOp");
+        trCat->setFocus();
+        QTest::mouseMove(dbrOp->viewport(), QPoint(20, 20));
+        QTRY_VERIFY(dbrOp->hasFocus());
+        QTest::mouseMove(trCat->viewport(), QPoint(20, 20));
+        QTRY_VERIFY(trCat->hasFocus());
     }
 
     void theOpenCommandOpensAndTheRecentListReopens()

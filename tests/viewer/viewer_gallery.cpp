@@ -8,6 +8,16 @@
 #include "tree/widgets/CatalogTree.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/widgets/TfrmMain.h"
+#include "desktop/ProgramIcons.h"
+#include "viewer/widgets/ViewerSetup.h"
+#include "viewer/widgets/ViewerTexts.h"
+#include "common/widgets/TfrmAbout.h"
+#include "common/widgets/TfrmSplash.h"
+#include "speech/widgets/SpeechCommands.h"
+#include "speech/widgets/TfrmTTSSetup.h"
+#include "speech/FakeEngine.h"
+
+#include <QTimer>
 
 #include <QApplication>
 #include <QTest>
@@ -18,11 +28,23 @@ using namespace folian::test;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    identifyProgram(Program::Viewer, QStringLiteral("Folian viewer"), QStringLiteral("6.4"));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QTemporaryDir dir;
     useTestCatalogues(dir);
     const QString path = makeViewerCatalogue(dir);
     const auto settings = freshSettings(dir);
+    // Two voices without audio: the speech bar as it looks with engines.
+    speech::SpeechCommands::setEngineFactory([] {
+        return std::make_unique<FakeEngine>(QList<FakeEngine::Voice>{{QStringLiteral("English"), {150, 50, 100, 100}},
+                                                                     {QStringLiteral("German"), {170, 40, 90, 90}}});
+    });
+    {
+        TfrmSplash splash(tx(texts::ViewerSplashVersion).arg(QStringLiteral("6.4")), tx(texts::ViewerSplashLine), QString());
+        splash.show();
+        QTest::qWait(200);
+        splash.grab().save(out + QStringLiteral("/viewer-0-splash.png"));
+    }
     TfrmMain w(*settings, CommandLine::parse({path}, CommandLine::Program::Viewer));
     w.resize(900, 560);
     w.show();
@@ -40,5 +62,19 @@ int main(int argc, char** argv)
     w.updateCommandState();
     QTest::qWait(300);
     w.grab().save(out + QStringLiteral("/viewer-3-jumped.png"));
+    w.optSetupClick();
+    QTest::qWait(300);
+    w.setupDialog()->grab().save(out + QStringLiteral("/viewer-4-setup.png"));
+    w.setupDialog()->hide();
+    w.optAboutClick();
+    QTest::qWait(300);
+    w.findChild<TfrmAbout*>()->grab().save(out + QStringLiteral("/viewer-5-about.png"));
+    QTimer::singleShot(300, [&] {
+        if (auto* d = w.findChild<speech::TfrmTTSSetup*>()) {
+            d->grab().save(out + QStringLiteral("/viewer-6-readers-options.png"));
+            d->accept();
+        }
+    });
+    w.commands()["spbSpeechSetup"]->trigger();
     return 0;
 }

@@ -4,16 +4,21 @@
 #include "PasswordBox.h"
 #include "LanguageController.h"
 #include "ViewerCommands.h"
+#include "ViewerSetup.h"
+#include "ViewerSpeech.h"
 #include "ViewerTexts.h"
 #include "common/Prompter.h"
 #include "common/Settings.h"
 #include "common/widgets/BusyCursor.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/MouseFocus.h"
 #include "common/widgets/RecentFileCommands.h"
+#include "common/widgets/TfrmAbout.h"
 #include "common/widgets/TrayMinimiser.h"
 #include "common/widgets/DesktopOpener.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "desktop/ProgramIcons.h"
+#include "help/WebPages.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
 #include "links/LinkTokens.h"
@@ -73,6 +78,7 @@ TfrmMain::TfrmMain(Settings& settings, CommandLine cmd)
     buildMenus();
     buildToolBar();
     buildTray();
+    speech_ = new ViewerSpeech(*this);
     commands_->setStateSource([this] { return commandFacts(); });
 
     CatalogueDocument& doc = session_->document();
@@ -154,6 +160,10 @@ void TfrmMain::buildPanels()
     connect(trCat, &QTreeView::expanded, this,
             [this, trCat](const QModelIndex& i) { expandedByUser(trCat->catalogueModel()->node(i)); });
 
+    // ... and into the description and the selection list (while its tab is shown).
+    MouseFocus::follow(dbrOp);
+    MouseFocus::follow(trSel_, [this] { return pcCont_->currentIndex() == 1; });
+
     auto* links = new DescriptionLinkWatcher(dbrOp);
     connect(links, &DescriptionLinkWatcher::linkClicked, this, &TfrmMain::followLink);
     connect(links, &DescriptionLinkWatcher::linkHovered, this, &TfrmMain::showLinkHint);
@@ -170,6 +180,7 @@ void TfrmMain::buildCommands()
     CommandRegistry& c = *commands_;
     c.setHandler("optOpen", [this] { spbOpenClick(); });
     c.setHandler("optExit", [this] { close(); });
+    c.setHandler("optSetup", [this] { optSetupClick(); });
     c.setHandler("poptMainWindow", [this] { tray_->restore(); });
     c.setHandler("optExpandAll", [this] { expand(true); });
     c.setHandler("optExpandNode", [this] { expand(cbColExp_->currentIndex() == 1); });
@@ -189,7 +200,7 @@ void TfrmMain::buildCommands()
     c.setHandler("optZoomIn", [this] { description()->setZoom(description()->zoom() + 4); });
     c.setHandler("optZoomOut", [this] { description()->setZoom(description()->zoom() - 4); });
     c.setHandler("optViewMainMenu", [this] { menuBar()->setVisible((*commands_)["optViewMainMenu"]->isChecked()); });
-    c.setHandler("optViewMainPanel", [this] { cbMainPanel_->setVisible((*commands_)["optViewMainPanel"]->isChecked()); });
+    c.setHandler("optViewMainPanel", [this] { showMainPanel((*commands_)["optViewMainPanel"]->isChecked()); });
     c.setHandler("optViewStatusBar", [this] { statusBar()->setVisible((*commands_)["optViewStatusBar"]->isChecked()); });
     c.setHandler("optViewScrollBar", [this] {
         const bool on = (*commands_)["optViewScrollBar"]->isChecked();
@@ -310,6 +321,7 @@ void TfrmMain::formCreate()
     // The interface language: the file "/lng:" names, else LangFile.
     language_->startUp(cmd_.languageCode);
     applyStoredSettings();
+    speech_->startUp();
     rebuildRecentMenu();
     updateView();
     updateCommandState();
@@ -320,6 +332,28 @@ void TfrmMain::formCreate()
                                                       settings_.string(K::LastOpenName), QDir::currentPath());
     if (!first.isEmpty())
         openCatalogue(QDir(first.folder.isEmpty() ? QDir::currentPath() : first.folder).filePath(first.name));
+}
+
+Qt::WindowState TfrmMain::startState() const
+{
+    if (cmd_.minimised || settings_.boolean(K::MinimizeAtStart))
+        return Qt::WindowMinimized;
+    return cmd_.maximised ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+void TfrmMain::showAsStarted()
+{
+    switch (startState()) {
+    case Qt::WindowMinimized:
+        showMinimized();
+        break;
+    case Qt::WindowMaximized:
+        showMaximized();
+        break;
+    default:
+        show();
+        break;
+    }
 }
 
 void TfrmMain::applyStoredSettings()
@@ -335,14 +369,21 @@ void TfrmMain::applyStoredSettings()
     for (const auto& [name, key] : views)
         commands_->setChecked(name, settings_.boolean(key));
     menuBar()->setVisible(settings_.boolean(K::ViewMainMenu));
-    cbMainPanel_->setVisible(settings_.boolean(K::ViewMainPanel));
+    showMainPanel(settings_.boolean(K::ViewMainPanel));
     statusBar()->setVisible(settings_.boolean(K::ViewStatusBar));
     (*commands_)["optViewScrollBar"]->trigger();
     (*commands_)["optViewScrollBar"]->trigger(); // applied, and left as it was
     pcCont_->tabBar()->setVisible(settings_.boolean(K::ViewSelected));
     splitter1_->setSizes({settings_.integer(K::SplitterLeft), std::max(200, width() - settings_.integer(K::SplitterLeft))});
 
-    CatalogTree::Colours colours;
+    applyColours();
+    tree()->setFont(settings_.contentsFont());
+    trSel_->setFont(settings_.contentsFont());
+}
+
+void TfrmMain::applyColours()
+{
+    CatalogTree::Colours colours = tree()->colours();
     colours.enabled = settings_.boolean(K::ChkColorClosedNodes);
     colours.closed = settings_.colour(K::ColorClosedNodes);
     tree()->setColours(colours);
@@ -351,8 +392,24 @@ void TfrmMain::applyStoredSettings()
     pal.setColor(QPalette::Text, settings_.contentsFontColour());
     tree()->setPalette(pal);
     trSel_->setPalette(pal);
-    tree()->setFont(settings_.contentsFont());
-    trSel_->setFont(settings_.contentsFont());
+    QPalette op = description()->palette();
+    op.setColor(QPalette::Base, settings_.colour(K::ColorOpWin));
+    description()->setPalette(op);
+    pnlOp_->setPalette(op);
+    tree()->viewport()->update();
+}
+
+ViewerSetup* TfrmMain::setupDialog() const { return setup_; }
+
+void TfrmMain::optSetupClick()
+{
+    if (!setup_) {
+        setup_ = new ViewerSetup(settings_, this);
+        connect(setup_, &ViewerSetup::coloursChanged, this, &TfrmMain::applyColours);
+    }
+    setup_->show();
+    setup_->raise();
+    setup_->activateWindow();
 }
 
 void TfrmMain::storeSettings()
@@ -375,6 +432,14 @@ void TfrmMain::storeSettings()
     if (doc.isOpen())
         settings_.setString(K::LastOpenPath, doc.catalog().Folder);
     settings_.setString(K::LastOpenName, remember ? doc.catalog().BaseName + doc.catalog().Ext : QString());
+}
+
+void TfrmMain::showMainPanel(bool on)
+{
+    // The speech bar is a band of the main panel.
+    cbMainPanel_->setVisible(on);
+    if (speech_)
+        speech_->speech()->toolBar()->setVisible(on);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)
@@ -410,6 +475,8 @@ void TfrmMain::buildTray()
     // "/tray" hides into the tray whatever the setting says.
     rules.intoTray = [this] { return cmd_.tray || settings_.boolean(Settings::Key::MinimizeToTray); };
     rules.oneClick = [this] { return settings_.boolean(Settings::Key::TrayByOnceClick); };
+    // Started minimized: the icon is there from the start.
+    rules.iconAtStart = [this] { return cmd_.minimised || settings_.boolean(Settings::Key::MinimizeAtStart); };
     rules.shortTitle = [this] {
         const CatalogueDocument& d = session_->document();
         return QStringLiteral("Folian viewer - ") + (d.isOpen() ? QFileInfo(d.path()).fileName() : QString());
@@ -442,6 +509,8 @@ Facts TfrmMain::commandFacts() const
     f.set(Fact::BranchLifted, open && session_->passwords().isOpened(d.current()));
     f.set(Fact::PasswordsLifted, open && session_->passwords().anyOpened());
     f.set(Fact::Minimised, tray_ && tray_->minimised());
+    if (speech_ && speech_->speech())
+        speech_->speech()->addFacts(f);
     return f;
 }
 
@@ -487,6 +556,7 @@ bool TfrmMain::openCatalogue(const QString& path)
     {
         const BusyCursor busy;
         statusText_->clear();
+        marks_.forget();
         opened = session_->open(path);
     }
     rebuildRecentMenu();
@@ -517,7 +587,9 @@ void TfrmMain::optPO0Click(int index)
 
 void TfrmMain::optAboutClick()
 {
-    prompter().message(tx(texts::ViewerAbout).arg(QCoreApplication::applicationVersion()), Severity::Information);
+    showAboutBox({tx(texts::ViewerTitle), QCoreApplication::applicationVersion(), tx(texts::ViewerAboutDescription),
+                  {help::homePage(), help::newVersionsPage()}},
+                 this);
 }
 
 // ---------------------------------------------------------------- closed branches
@@ -531,6 +603,7 @@ void TfrmMain::passwordTyped(const QString& typed)
         gbPswrd_->field()->setFocus();
         return;
     }
+    marks_.passwordAccepted(d.tree());
     updateView();
     if (shown)
         tree()->expand(tree()->catalogueModel()->indexOf(shown));
@@ -562,10 +635,27 @@ void TfrmMain::spbRestAllPswrdClick()
 
 void TfrmMain::expandedByUser(TreeNode* node)
 {
-    // Expanding a closed branch selects it and asks for its password; the
-    // tree keeps it collapsed.
-    if (node && (node->protection & ProtectedView) && !tree()->batch)
-        session_->document().select(node);
+    // The tree has already kept a closed branch shut and selected what
+    // expanded; the marks decide the rest.
+    if (!node || tree()->batch)
+        return;
+    const ExpansionMarks::Decision d = marks_.expanding(node);
+    switch (d.verdict) {
+    case ExpansionMarks::Verdict::Allow:
+        return;
+    case ExpansionMarks::Verdict::ShowClosedAncestor:
+        tree()->collapseBranch(d.select);
+        break;
+    case ExpansionMarks::Verdict::Refuse:
+        if (!ExpansionMarks::closed(node)) {
+            const QSignalBlocker quiet(tree());
+            tree()->collapse(tree()->catalogueModel()->indexOf(node));
+        }
+        break;
+    }
+    // A closed branch selected shows the password box.
+    session_->document().select(d.select);
+    tree()->setCurrentNode(d.select);
 }
 
 void TfrmMain::expand(bool all)
@@ -574,24 +664,16 @@ void TfrmMain::expand(bool all)
         return;
     if (all)
         cbColExp_->setCurrentIndex(1);
-    TreeNode* keep = session_->document().current();
+    CatalogueDocument& d = session_->document();
+    TreeNode* keep = d.current();
     CatalogTree* t = tree();
+    const std::vector<TreeNode*> nodes = marks_.expandCommand(d.tree(), keep, all);
     t->batch = true;
-    if (all) {
-        t->expandAllOpen();
-    } else if (keep && !(keep->protection & ProtectedView)) {
-        // The branch with every descendant that is not closed.
-        std::vector<TreeNode*> stack{keep};
-        while (!stack.empty()) {
-            TreeNode* n = stack.back();
-            stack.pop_back();
-            if (n->protection & ProtectedView)
-                continue;
-            t->expand(t->catalogueModel()->indexOf(n));
-            for (const auto& child : n->children())
-                stack.push_back(child.get());
-        }
-    }
+    if (all)
+        t->expandAllOpen(); // the same nodes, laid out once
+    else
+        for (TreeNode* n : nodes)
+            t->expandBranch(n);
     t->batch = false;
     t->setCurrentNode(keep);
 }
@@ -636,10 +718,17 @@ void TfrmMain::followLink(const QString& target, Qt::KeyboardModifiers modifiers
     case links::LinkAction::OpenUrl:
         openWithDesktop(a.url);
         return;
-    case links::LinkAction::OpenFile:
-        if (!openWithDesktop(a.url))
+    case links::LinkAction::OpenFile: {
+        // No program for the file: the user names one.
+        bool opened = false;
+        {
+            const BusyCursor busy;
+            opened = openFileOrAskProgram(a.url.toLocalFile(), tx(texts::OpenWithTitle));
+        }
+        if (!opened)
             prompter().message(tx(texts::FileNotAccessible), Severity::Warning);
         return;
+    }
     case links::LinkAction::NoSuchBranch:
         prompter().message(tx(texts::LinkMissing).arg(a.cID), Severity::Warning);
         return;

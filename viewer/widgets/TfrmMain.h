@@ -11,6 +11,7 @@
 #include "common/CommandLine.h"
 #include "links/widgets/TfrmPopupLink.h"
 #include "tree/BadgeImages.h"
+#include "viewer/ExpansionMarks.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -39,6 +40,8 @@ class Settings;
 class TrayMinimiser;
 class TreeNode;
 class ViewerSession;
+class ViewerSetup;
+class ViewerSpeech;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -48,16 +51,24 @@ public:
 
     // The start-up: settings applied, the first catalogue opened.
     void formCreate();
+    // How the window first shows: minimized ("/min" or MinimizeAtStart),
+    // maximized ("/max"), else normal.
+    Qt::WindowState startState() const;
+    void showAsStarted();
 
     ViewerSession& session() const { return *session_; }
     CommandRegistry& commands() const { return *commands_; }
     CatalogTree* tree() const;
     DescriptionEdit* description() const;
     PasswordBox* passwordBox() const { return gbPswrd_; }
+    const ExpansionMarks& expansionMarks() const { return marks_; }
     QLabel* statusText() const { return statusText_; }
     HelpCommands* helpCommands() const { return help_; }
     TrayMinimiser* tray() const { return tray_; }
     LanguageController* language() const { return language_; }
+    Settings& settings() const { return settings_; }
+    // Reading aloud: the speech bar, its commands and settings dialog.
+    ViewerSpeech* speech() const { return speech_; }
     // The popup link window, once a popup link was followed.
     TfrmPopupLink* popupLink() const { return popup_; }
 
@@ -83,6 +94,9 @@ public:
     void spbHRefForwClick();
     void spbPrevBranchClick();
     void optAboutClick();
+    // The setup dialog, made at its first use and kept (closing hides it).
+    void optSetupClick();
+    ViewerSetup* setupDialog() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -96,6 +110,9 @@ private:
     void buildTray();
     void applyStoredSettings();
     void storeSettings();
+    void showMainPanel(bool on);
+    // The windows' colours from the settings (start-up, the setup's Apply).
+    void applyColours();
     void rebuildRecentMenu();
     void updateCaption();
     // The description or, for a closed branch, the password box.
@@ -114,6 +131,8 @@ private:
     HelpCommands* help_ = nullptr;
     LanguageController* language_ = nullptr;
     TrayMinimiser* tray_ = nullptr;
+    ViewerSpeech* speech_ = nullptr;
+    ExpansionMarks marks_;
     bool closing_ = false;
 
     QSplitter* splitter1_ = nullptr;
@@ -129,6 +148,7 @@ private:
     QMenu* popEdit_ = nullptr;
     QList<QMenu*> topMenus_;
     QPointer<TfrmPopupLink> popup_;
+    QPointer<ViewerSetup> setup_;
 };
 
 } // namespace folian

@@ -12,7 +12,7 @@ constexpr Facts later = F::Later;
 const CommandSpec kCommands[] = {
     // Catalog
     {"optOpen", nullptr, "spbOpen", "&Open...", "Open", "Ctrl+O", "document-open", {}},
-    {"optSetup", nullptr, "spbSetup", "&Setup...", "Setup", nullptr, "configure", later},
+    {"optSetup", nullptr, "spbSetup", "&Setup...", "Setup", nullptr, "configure", {}},
     {"optExit", "poptExit", nullptr, "&Exit", "Exit", "Alt+F4", "application-exit", {}},
 
     // Contents

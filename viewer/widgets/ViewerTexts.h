@@ -7,11 +7,14 @@ namespace folian::texts {
 
 inline constexpr Text ViewerTitle{"Viewer", "Title", "Folian viewer"};
 inline constexpr Text ViewerCaptionNone{"Viewer", "CaptionNone", "None"};
-inline constexpr Text ViewerAbout{"Messages", "ViewerAbout", "Folian viewer %1\nReader of tree-structured catalogues."};
+inline constexpr Text ViewerAboutDescription{"About window", "ViewerDescription", "Reader of tree-structured catalogues"};
+inline constexpr Text ViewerSplashVersion{"Viewer", "SplashVersion", "Viewer v%1"};
+inline constexpr Text ViewerSplashLine{"Viewer", "SplashLine", "Tree-structured catalogues"};
 inline constexpr Text ViewerOpenCatalogue{"Messages", "m25", "Open catalogue"};
 inline constexpr Text ViewerSettingsNotWritten{"Messages", "SettingsNotWritten",
                                                "The settings could not be written."};
 inline constexpr Text FileNotAccessible{"Messages", "m56", "File is not accessible"};
+inline constexpr Text OpenWithTitle{"Messages", "OpenWith", "Open with"};
 inline constexpr Text LinkMissing{"Messages", "m39", "Link does not exist: %1"};
 inline constexpr Text LinkProtected{"Messages", "m65", "The destination branch or its parent are protected from viewing"};
 inline constexpr Text ContentsFontTitle{"Messages", "ContentsFont", "Contents font"};
