@@ -35,6 +35,7 @@ extern const Command cmdSearch;
 extern const Command cmdExportHtml;
 extern const Command cmdImportNote;
 extern const Command cmdExportNote;
+extern const Command cmdLangCheck;
 
 const std::vector<Command>& commands()
 {
@@ -71,6 +72,7 @@ const std::vector<Command>& commands()
         cmdListing,
         cmdExportContents,
         cmdExportHtml,
+        cmdLangCheck,
     };
     return all;
 }

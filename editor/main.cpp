@@ -6,6 +6,7 @@
 #include "desktop/ProgramIcons.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
+#include "languages/ProgramTexts.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -39,6 +40,12 @@ int main(int argc, char** argv)
         }
         folian::Settings settings;
         settings.read();
+        // The interface texts of the language file, before any window takes its texts.
+        const auto languages = folian::lang::languageFoldersOf(settings.locations());
+        using Key = folian::Settings::Key;
+        settings.setString(Key::LangFile, folian::lang::languageFileAtStart(languages, settings.string(Key::LangFile),
+                                                                            cmd.languageCode));
+        folian::lang::loadProgramLanguage(languages, settings.string(Key::LangFile));
         folian::TfrmFolianMain window(settings, cmd, splash);
         prompts.setParent(&window);
         window.formCreate();

@@ -33,6 +33,7 @@
 #include "help/WebPages.h"
 #include "help/WhatsNew.h"
 #include "help/widgets/HelpCommands.h"
+#include "editor/widgets/LanguageCommands.h"
 #include "links/widgets/LinkCommands.h"
 #include "speech/QSettingsSpeechStore.h"
 #include "speech/ReadingController.h"
@@ -199,6 +200,7 @@ void TfrmFolianMain::buildCommands()
     fileCommands_ = new FileCommands(*this, this);
     branches_ = new BranchCommands(*this, this);
     help_ = new HelpCommands(c, this, menuBar(), help::Book::Editor);
+    languages_ = new LanguageCommands(*this, this, this);
     protection_ = new ProtectionCommands(*this, gbPswrd_, this);
     arrange_ = new ArrangeCommands(*this, this, this);
     badgeCommands_ = new BadgeCommands(*this, pnlCat_, this);
@@ -277,6 +279,7 @@ void TfrmFolianMain::buildMenus()
     QMenu* help = bar->addMenu(tx(texts::MenuHelp));
     help->setObjectName(QStringLiteral("optHelp"));
     help_->fillHelpMenu(help);
+    languages_->fillMenu(help);
     c.addToMenu(help, {"optAbout"});
 
     ppmCat_ = new QMenu(this);
@@ -489,13 +492,8 @@ void TfrmFolianMain::formCreate()
         // A working folder that cannot be used is reported when a catalogue opens.
     }
 
-    // "/lng:" names a language file of the program folder.
-    if (!cmd_.languageCode.isEmpty()) {
-        const QString file = QStringLiteral("Folian%1.lng").arg(cmd_.languageCode);
-        if (QFileInfo::exists(QDir(programFolder()).filePath(file)))
-            settings_.setString(K::LangFile, file);
-    }
-
+    // The language file ("/lng:" or LangFile) was applied by the program
+    // entry, before the window took its texts.
     applyStoredLayout();
     rebuildRecentMenu();
     // Speech: the engine list when speech is enabled (the toggle takes

@@ -44,6 +44,7 @@ class Facts;
 class FileCommands;
 class FindCommands;
 class HelpCommands;
+class LanguageCommands;
 class ProtectionCommands;
 class UnlockBox;
 class LinkCommands;
@@ -176,6 +177,7 @@ private:
     FileCommands* fileCommands_ = nullptr;
     BranchCommands* branches_ = nullptr;
     HelpCommands* help_ = nullptr;
+    LanguageCommands* languages_ = nullptr;
     ProtectionCommands* protection_ = nullptr;
     ArrangeCommands* arrange_ = nullptr;
     BadgeCommands* badgeCommands_ = nullptr;

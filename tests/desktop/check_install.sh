@@ -39,11 +39,12 @@ done
 [ ! -e bin/Folian ] && [ ! -e bin/FLViewer ] || fail "a program is installed under its build name"
 for p in bin/*; do [ -x "$p" ] || fail "$p is not executable"; done
 
-# Every language file of the sources is installed with the program data.
+# Every language file and the template of the sources are installed with the
+# program data, in its "Languages" folder.
 src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
-for lng in "$src"/languages/*.lng; do
-  [ -e "$lng" ] || continue
-  [ -f "share/folian/$(basename "$lng")" ] || fail "$(basename "$lng") is not installed"
+for lng in "$src"/languages/Languages/*.lng "$src"/languages/Languages/*.trn; do
+  [ -e "$lng" ] || fail "no language files in the sources"
+  [ -f "share/folian/Languages/$(basename "$lng")" ] || fail "$(basename "$lng") is not installed"
 done
 
 # The installed programs start and report the version.

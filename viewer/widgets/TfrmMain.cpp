@@ -3,6 +3,7 @@
 #include "DescriptionLinkWatcher.h"
 #include "PasswordBox.h"
 #include "ReadingCommands.h"
+#include "LanguageController.h"
 #include "ViewerCommands.h"
 #include "ViewerSetup.h"
 #include "ViewerSpeech.h"
@@ -31,6 +32,7 @@
 #include "tree/CatalogueTreeModel.h"
 #include "tree/widgets/CatalogTree.h"
 #include "tree/widgets/CataloguePanel.h"
+#include "languages/ProgramTexts.h"
 #include "viewer/ViewerSession.h"
 
 #include <QApplication>
@@ -70,6 +72,9 @@ TfrmMain::TfrmMain(Settings& settings, CommandLine cmd)
     commands_->add(viewerCommands());
     commands_->add(recentFileCommands());
     commands_->add(readingCommands());
+    commands_->add(LanguageController::commandSpecs());
+    language_ = new LanguageController(this, *commands_, settings_, lang::languageFoldersOf(settings_.locations()),
+                                       QCoreApplication::applicationVersion());
     buildPanels();
     buildCommands();
     buildMenus();
@@ -244,6 +249,8 @@ void TfrmMain::buildMenus()
     QMenu* view = addMenu(nullptr, texts::ViewerMenuView, "optView");
     c.addToMenu(view, {"optViewMainMenu", "optViewMainPanel", "optViewStatusBar", "optViewScrollBar"});
 
+    language_->setMenu(addMenu(nullptr, texts::ViewerMenuLanguage, "optLang"));
+
     QMenu* help = addMenu(nullptr, texts::ViewerMenuHelp, "optHelp");
     help_->fillHelpMenu(help);
     c.addToMenu(help, {nullptr, "optAbout"});
@@ -314,12 +321,8 @@ void TfrmMain::formCreate()
 {
     QDir().mkpath(settings_.tempDir());
     setWorkingFolder(settings_.tempDir());
-    // "/lng:" names a language file of the program folder.
-    if (!cmd_.languageCode.isEmpty()) {
-        const QString file = QStringLiteral("Folian%1.lng").arg(cmd_.languageCode);
-        if (QFileInfo::exists(QDir(settings_.locations().programFolder).filePath(file)))
-            settings_.setString(K::LangFile, file);
-    }
+    // The interface language: the file "/lng:" names, else LangFile.
+    language_->startUp(cmd_.languageCode);
     applyStoredSettings();
     speech_->startUp();
     rebuildRecentMenu();

@@ -34,6 +34,7 @@ class CommandRegistry;
 class DescriptionEdit;
 class Facts;
 class HelpCommands;
+class LanguageController;
 class PasswordBox;
 class ReadingCommands;
 class Settings;
@@ -65,6 +66,7 @@ public:
     QLabel* statusText() const { return statusText_; }
     HelpCommands* helpCommands() const { return help_; }
     TrayMinimiser* tray() const { return tray_; }
+    LanguageController* language() const { return language_; }
     Settings& settings() const { return settings_; }
     // Reading aloud: the speech bar, its commands and settings dialog.
     ViewerSpeech* speech() const { return speech_; }
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<CataloguePanel> panel_;
     CommandRegistry* commands_ = nullptr;
     HelpCommands* help_ = nullptr;
+    LanguageController* language_ = nullptr;
     TrayMinimiser* tray_ = nullptr;
     ViewerSpeech* speech_ = nullptr;
     ExpansionMarks marks_;

@@ -10,10 +10,10 @@ inline constexpr Text ViewerCaptionNone{"Viewer", "CaptionNone", "None"};
 inline constexpr Text ViewerAboutDescription{"About window", "ViewerDescription", "Reader of tree-structured catalogues"};
 inline constexpr Text ViewerSplashVersion{"Viewer", "SplashVersion", "Viewer v%1"};
 inline constexpr Text ViewerSplashLine{"Viewer", "SplashLine", "Tree-structured catalogues"};
-inline constexpr Text ViewerOpenCatalogue{"Messages", "OpenCatalogue", "Open catalogue"};
+inline constexpr Text ViewerOpenCatalogue{"Messages", "m25", "Open catalogue"};
 inline constexpr Text ViewerSettingsNotWritten{"Messages", "SettingsNotWritten",
                                                "The settings could not be written."};
-inline constexpr Text FileNotAccessible{"Messages", "m52", "File is not accessible"};
+inline constexpr Text FileNotAccessible{"Messages", "m56", "File is not accessible"};
 inline constexpr Text OpenWithTitle{"Messages", "OpenWith", "Open with"};
 inline constexpr Text LinkMissing{"Messages", "m39", "Link does not exist: %1"};
 inline constexpr Text LinkProtected{"Messages", "m65", "The destination branch or its parent are protected from viewing"};
@@ -26,6 +26,7 @@ inline constexpr Text ViewerMenuExpand{"Viewer", "optExpand", "&Expand"};
 inline constexpr Text ViewerMenuCollapse{"Viewer", "optCollapse", "&Collapse"};
 inline constexpr Text ViewerMenuDescriptions{"Viewer", "optDescriptions", "&Descriptions"};
 inline constexpr Text ViewerMenuView{"Viewer", "optView", "&View"};
+inline constexpr Text ViewerMenuLanguage{"Viewer", "optLang", "&Language"};
 inline constexpr Text ViewerMenuHelp{"Viewer", "optHelp", "&Help"};
 inline constexpr Text ViewerToolBar{"Viewer", "cbMainPanel", "Main panel"};
 
