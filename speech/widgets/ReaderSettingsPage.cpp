@@ -1,5 +1,7 @@
 #include "ReaderSettingsPage.h"
 
+#include "SpeechTexts.h"
+
 #include "EngineDictionaryDialog.h"
 #include "TfrmReaderProp.h"
 #include "common/Prompter.h"
@@ -26,7 +28,7 @@ ReaderSettingsPage::ReaderSettingsPage(SpeechEngine& engine, SpeechSettings& set
     cbEngines_ = new QComboBox(this);
     cbEngines_->setObjectName(QStringLiteral("cbEngines"));
     cbEngines_->setPlaceholderText(tr("Select TTS"));
-    cbEngines_->setToolTip(tr("Speech engines"));
+    cbEngines_->setToolTip(tx(texts::SpeechEngines));
     cbEngines_->setMaxVisibleItems(20);
     connect(cbEngines_, &QComboBox::currentIndexChanged, this, &ReaderSettingsPage::cbEnginesChange);
     layout->addWidget(cbEngines_);
@@ -39,10 +41,10 @@ ReaderSettingsPage::ReaderSettingsPage(SpeechEngine& engine, SpeechSettings& set
         const char* slider;
         QString caption;
     } defs[] = {
-        {Param::Speed, "lblSpeed", "tbSpeed", tr("Speed")},
-        {Param::Pitch, "lblPitch", "tbPitch", tr("Pitch")},
-        {Param::VolumeLeft, "lblVolumeLeft", "tbVolumeLeft", tr("Volume left")},
-        {Param::VolumeRight, "lblVolumeRight", "tbVolumeRight", tr("Volume right")},
+        {Param::Speed, "lblSpeed", "tbSpeed", tx(texts::Speed)},
+        {Param::Pitch, "lblPitch", "tbPitch", tx(texts::Pitch)},
+        {Param::VolumeLeft, "lblVolumeLeft", "tbVolumeLeft", tx(texts::VolumeLeft)},
+        {Param::VolumeRight, "lblVolumeRight", "tbVolumeRight", tx(texts::VolumeRight)},
     };
     int row = 0;
     for (const auto& d : defs) {
@@ -61,11 +63,11 @@ ReaderSettingsPage::ReaderSettingsPage(SpeechEngine& engine, SpeechSettings& set
     }
     layout->addWidget(voice);
 
-    cbTracing_ = new QCheckBox(tr("Tracing"), this);
+    cbTracing_ = new QCheckBox(tx(texts::Tracing), this);
     cbTracing_->setObjectName(QStringLiteral("cbTracing"));
     cbTracing_->setToolTip(tr("Read sentence by sentence, selecting the sentence being read"));
     connect(cbTracing_, &QCheckBox::clicked, this, &ReaderSettingsPage::cbTracingClick);
-    cbSpchVisual_ = new QCheckBox(tr("Visualization"), this);
+    cbSpchVisual_ = new QCheckBox(tx(texts::Visualization), this);
     cbSpchVisual_->setObjectName(QStringLiteral("cbSpchVisual"));
     cbSpchVisual_->setToolTip(tr("Show a level meter while reading"));
     connect(cbSpchVisual_, &QCheckBox::clicked, this, &ReaderSettingsPage::cbSpchVisualClick);
@@ -80,10 +82,10 @@ ReaderSettingsPage::ReaderSettingsPage(SpeechEngine& engine, SpeechSettings& set
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    bbDictionary_ = button(tr("Dictionary..."), "bbDictionary");
-    bbReaderFeatures_ = button(tr("Features..."), "bbReaderFeatures");
-    bbDefaultReaderProp_ = button(tr("Default"), "bbDefaultReaderProp");
-    bbSpeechApply_ = button(tr("Apply"), "bbSpeechApply");
+    bbDictionary_ = button(tx(texts::Dictionary), "bbDictionary");
+    bbReaderFeatures_ = button(tx(texts::Features), "bbReaderFeatures");
+    bbDefaultReaderProp_ = button(tx(texts::DefaultReader), "bbDefaultReaderProp");
+    bbSpeechApply_ = button(tx(texts::ApplyReader), "bbSpeechApply");
     connect(bbDictionary_, &QPushButton::clicked, this, &ReaderSettingsPage::bbDictionaryClick);
     connect(bbReaderFeatures_, &QPushButton::clicked, this, &ReaderSettingsPage::bbReaderFeaturesClick);
     connect(bbDefaultReaderProp_, &QPushButton::clicked, this, &ReaderSettingsPage::bbDefaultReaderPropClick);
@@ -97,7 +99,7 @@ ReaderSettingsPage::ReaderSettingsPage(SpeechEngine& engine, SpeechSettings& set
     layout->addLayout(buttons);
 
     if (withEnableTts) {
-        cbEnableTTS_ = new QCheckBox(tr("Enable Text to speech"), this);
+        cbEnableTTS_ = new QCheckBox(tx(texts::EnableTts), this);
         cbEnableTTS_->setObjectName(QStringLiteral("cbEnableTTS"));
         cbEnableTTS_->setChecked(true);
         connect(cbEnableTTS_, &QCheckBox::clicked, this, &ReaderSettingsPage::cbEnableTTSClick);
@@ -222,7 +224,7 @@ void ReaderSettingsPage::bbReaderFeaturesClick()
 
 void ReaderSettingsPage::cbTracingClick(bool on)
 {
-    if (on && prompter().ask(tr("Some voice engines can work incorrectly. Continue ?"), Buttons::YesNo, Answer::No)
+    if (on && prompter().ask(tx(texts::EnginesWarning), Buttons::YesNo, Answer::No)
                   != Answer::Yes) {
         cbTracing_->setChecked(false);
         on = false;
@@ -242,7 +244,7 @@ void ReaderSettingsPage::setEnableTts(bool on)
 
 void ReaderSettingsPage::cbEnableTTSClick(bool on)
 {
-    prompter().message(tr("The change takes effect when the program is started again."), Severity::Information);
+    prompter().message(tx(texts::RestartNeeded), Severity::Information);
     Q_EMIT enableTtsChanged(on);
 }
 

@@ -1,6 +1,7 @@
 #include "TfrmTTSSetup.h"
 
 #include "ReaderSettingsPage.h"
+#include "SpeechTexts.h"
 #include "speech/ReadingController.h"
 
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@ TfrmTTSSetup::TfrmTTSSetup(ReadingController& reader, Lexicon* lexicon, const QS
     : QDialog(parent), reader_(reader)
 {
     setObjectName(QStringLiteral("frmTTSSetup"));
-    setWindowTitle(tr("Readers options"));
+    setWindowTitle(tx(texts::ReadersOptions));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     page_ = new ReaderSettingsPage(reader.engine(), reader.settings(), lexicon, lexiconFile, false, this);
     auto* ok = new QPushButton(tr("Close"), this);

@@ -3,6 +3,7 @@
 // features window, the engine dictionary, the level meter, and the
 // description editor as the text being read.
 #include "FakeEngine.h"
+#include "common/InterfaceTexts.h"
 #include "support/ScriptedPrompter.h"
 
 #include "speech/Lexicon.h"
@@ -231,6 +232,25 @@ private Q_SLOTS:
         child<QPushButton>(&page, "bbDefaultReaderProp")->click();
         QCOMPARE(settings.engines[0].Pitch, 40);
         QCOMPARE(child<QSlider>(&page, "tbPitch")->value(), 40);
+    }
+
+    // A language file's texts reach the page and the dialog (built after
+    // the language is set, as the programs build them).
+    void readerWindowsTakeTheLanguagesTexts()
+    {
+        ScriptedPrompter prompts;
+        folian::InterfaceTexts::set(QStringLiteral("TextToSpeech"), QStringLiteral("tts7"), QStringLiteral("Tempo"));
+        folian::InterfaceTexts::set(QStringLiteral("TextToSpeech"), QStringLiteral("tts6"), QStringLiteral("Sprecher"));
+        folian::InterfaceTexts::set(QStringLiteral("Setup window"), QStringLiteral("sw38"), QStringLiteral("Standard"));
+        FakeEngine engine({kAnna});
+        SpeechSettings settings = SpeechSettings::defaultsFor(engine);
+        ReadingController reader(engine, settings);
+        TfrmTTSSetup dialog(reader, nullptr, {});
+        folian::InterfaceTexts::clear();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Sprecher"));
+        QVERIFY(child<QLabel>(&dialog, "lblSpeed")->text().startsWith(QStringLiteral("Tempo (")));
+        QCOMPARE(child<QPushButton>(&dialog, "bbDefaultReaderProp")->text(), QStringLiteral("Standard"));
+        QCOMPARE(child<QPushButton>(&dialog, "bbDictionary")->text(), QStringLiteral("Dictionary..."));
     }
 
     void tracingAsksFirst()
