@@ -1,5 +1,6 @@
 #include "SpeechLevelMeter.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace folian::speech {
@@ -9,8 +10,54 @@ SpeechLevelMeter::SpeechLevelMeter(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("speechLevelMeter"));
     setToolTip(tr("Speech level"));
     setMinimumSize(40, 10);
+    setMouseTracking(true);
     decay_.setInterval(40);
     connect(&decay_, &QTimer::timeout, this, &SpeechLevelMeter::decay);
+}
+
+bool SpeechLevelMeter::inGrip(const QPoint& p) const
+{
+    return p.x() >= width() - kGrip && p.y() >= height() - kGrip;
+}
+
+void SpeechLevelMeter::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !parentWidget())
+        return QWidget::mousePressEvent(e);
+    drag_ = inGrip(e->position().toPoint()) ? Drag::Size : Drag::Move;
+    pressedAt_ = mapToParent(e->position().toPoint());
+    startBounds_ = geometry();
+    e->accept();
+}
+
+void SpeechLevelMeter::mouseMoveEvent(QMouseEvent* e)
+{
+    if (drag_ == Drag::None) {
+        setCursor(inGrip(e->position().toPoint()) ? Qt::SizeFDiagCursor : Qt::SizeAllCursor);
+        return;
+    }
+    const QRect area = parentWidget()->rect();
+    const QPoint delta = mapToParent(e->position().toPoint()) - pressedAt_;
+    QRect r = startBounds_;
+    if (drag_ == Drag::Move) {
+        r.moveTopLeft(r.topLeft() + delta);
+        // Kept wholly inside the parent where it fits.
+        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width() + 1)));
+        r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height() + 1)));
+    } else {
+        r.setWidth(std::clamp(r.width() + delta.x(), minimumWidth(), std::max(minimumWidth(), area.right() - r.left() + 1)));
+        r.setHeight(std::clamp(r.height() + delta.y(), minimumHeight(), std::max(minimumHeight(), area.bottom() - r.top() + 1)));
+    }
+    setGeometry(r);
+    e->accept();
+}
+
+void SpeechLevelMeter::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (drag_ == Drag::None)
+        return QWidget::mouseReleaseEvent(e);
+    drag_ = Drag::None;
+    e->accept();
 }
 
 void SpeechLevelMeter::setLevel(int percent)
@@ -51,6 +98,10 @@ void SpeechLevelMeter::paintEvent(QPaintEvent*)
             c = c.lighter(260);
         p.fillRect(seg, c);
     }
+    // The sizing corner.
+    p.setPen(palette().color(QPalette::Mid));
+    for (int i = 3; i <= kGrip; i += 3)
+        p.drawLine(width() - i, height() - 2, width() - 2, height() - i);
     if (peak_ > 0) {
         const int x = r.left() + int(std::min(segments - 1, peak_ * segments / 100) * w + w / 2);
         p.setPen(QPen(palette().color(QPalette::Text), 2));

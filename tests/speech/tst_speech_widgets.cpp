@@ -17,6 +17,7 @@
 #include "speech/widgets/TfrmReaderProp.h"
 #include "speech/widgets/TfrmTTSSetup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -376,6 +378,39 @@ private Q_SLOTS:
         while (meter.level() == 80) // its own timer, however late it runs
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY(meter.level() < 80);
+    }
+
+    // The stretch handle: dragging moves the meter, dragging its corner
+    // sizes it, both kept inside the window.
+    void levelMeterMovesAndSizes()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* meter = new SpeechLevelMeter(&window);
+        meter->setGeometry(10, 10, 160, 24);
+        const auto mouse = [meter](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(at), meter->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(meter, &e);
+        };
+        mouse(QEvent::MouseButtonPress, {50, 10}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {150, 60}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {150, 60}, Qt::NoButton);
+        QCOMPARE(meter->geometry(), QRect(110, 60, 160, 24));
+
+        mouse(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {900, 900}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {900, 900}, Qt::NoButton);
+        QCOMPARE(meter->geometry(), QRect(240, 276, 160, 24));
+
+        meter->setGeometry(10, 10, 160, 24);
+        mouse(QEvent::MouseButtonPress, {158, 22}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {198, 38}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {198, 38}, Qt::NoButton);
+        QCOMPARE(meter->geometry(), QRect(10, 10, 200, 40));
+        mouse(QEvent::MouseButtonPress, {198, 38}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {0, 0}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::NoButton);
+        QCOMPARE(meter->size(), meter->minimumSize());
     }
 
     void textEditAsTextSource()
