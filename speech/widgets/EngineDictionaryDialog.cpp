@@ -1,4 +1,5 @@
 #include "EngineDictionaryDialog.h"
+#include "SpeechTexts.h"
 
 #include "DictionaryChooser.h"
 #include "speech/SpeechEngine.h"
@@ -18,24 +19,24 @@ EngineDictionaryDialog::EngineDictionaryDialog(Lexicon& lexicon, const QString& 
     : QDialog(parent), lexicon_(lexicon), file_(lexiconFile), engine_(engine)
 {
     setObjectName(QStringLiteral("frmEngineDictionary"));
-    setWindowTitle(tr("Dictionary"));
+    setWindowTitle(tx(texts::DictCaption));
     table_ = new QTableWidget(0, 2, this);
     table_->setObjectName(QStringLiteral("tblWords"));
-    table_->setHorizontalHeaderLabels({tr("Word"), tr("Read as")});
+    table_->setHorizontalHeaderLabels({tx(texts::DictWord), tx(texts::DictReadAs)});
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto* add = new QPushButton(tr("Add"), this);
+    auto* add = new QPushButton(tx(texts::DictAdd), this);
     add->setObjectName(QStringLiteral("bbAddWord"));
-    delete_ = new QPushButton(tr("Delete"), this);
+    delete_ = new QPushButton(tx(texts::DictDelete), this);
     delete_->setObjectName(QStringLiteral("bbDeleteWord"));
-    listen_ = new QPushButton(tr("Listen"), this);
+    listen_ = new QPushButton(tx(texts::DictListen), this);
     listen_->setObjectName(QStringLiteral("bbListen"));
-    auto* import = new QPushButton(tr("Import..."), this);
+    auto* import = new QPushButton(tx(texts::DictImport), this);
     import->setObjectName(QStringLiteral("bbImport"));
-    import->setToolTip(tr("Adds the words of a dictionary file"));
+    import->setToolTip(tx(texts::DictImportHint));
     connect(add, &QPushButton::clicked, this, &EngineDictionaryDialog::addRow);
     connect(delete_, &QPushButton::clicked, this, &EngineDictionaryDialog::deleteRow);
     connect(listen_, &QPushButton::clicked, this, &EngineDictionaryDialog::listen);
@@ -108,13 +109,13 @@ int EngineDictionaryDialog::importFile(const QString& path)
 {
     const DictionaryContents c = readDictionary(path);
     if (!c.error.isEmpty()) {
-        prompter().message(tr("The dictionary %1 could not be read: %2").arg(path, c.error), Severity::Error);
+        prompter().message(tx(texts::DictCannotRead).arg(path, c.error), Severity::Error);
         return 0;
     }
     for (const WordReading& p : c.pairs)
         addPair(p);
     if (c.skippedLines > 0)
-        prompter().message(tr("%n line(s) of %1 were not word pairs and were left out.", nullptr, c.skippedLines).arg(path),
+        prompter().message(tx(texts::DictLinesLeftOut).arg(c.skippedLines).arg(path),
                            Severity::Warning);
     updateButtons();
     return c.skippedLines;
@@ -122,7 +123,7 @@ int EngineDictionaryDialog::importFile(const QString& path)
 
 void EngineDictionaryDialog::importClicked()
 {
-    if (const auto path = DictionaryChooser::forReading(this, tr("Dictionaries list"), QString()))
+    if (const auto path = DictionaryChooser::forReading(this, tx(texts::DictionariesList), QString()))
         importFile(*path);
 }
 
@@ -148,7 +149,7 @@ void EngineDictionaryDialog::accept()
     if (!file_.isEmpty()) {
         const QString error = lexicon_.save(file_);
         if (!error.isEmpty()) {
-            prompter().message(tr("The dictionary could not be saved: %1").arg(error), Severity::Error);
+            prompter().message(tx(texts::DictCannotSave).arg(error), Severity::Error);
             return;
         }
     }

@@ -27,7 +27,7 @@ ReaderSettingsPage::ReaderSettingsPage(SpeechEngine& engine, SpeechSettings& set
 
     cbEngines_ = new QComboBox(this);
     cbEngines_->setObjectName(QStringLiteral("cbEngines"));
-    cbEngines_->setPlaceholderText(tr("Select TTS"));
+    cbEngines_->setPlaceholderText(tx(texts::SelectTts));
     cbEngines_->setToolTip(tx(texts::SpeechEngines));
     cbEngines_->setMaxVisibleItems(20);
     connect(cbEngines_, &QComboBox::currentIndexChanged, this, &ReaderSettingsPage::cbEnginesChange);
@@ -65,11 +65,11 @@ ReaderSettingsPage::ReaderSettingsPage(SpeechEngine& engine, SpeechSettings& set
 
     cbTracing_ = new QCheckBox(tx(texts::Tracing), this);
     cbTracing_->setObjectName(QStringLiteral("cbTracing"));
-    cbTracing_->setToolTip(tr("Read sentence by sentence, selecting the sentence being read"));
+    cbTracing_->setToolTip(tx(texts::TracingHint));
     connect(cbTracing_, &QCheckBox::clicked, this, &ReaderSettingsPage::cbTracingClick);
     cbSpchVisual_ = new QCheckBox(tx(texts::Visualization), this);
     cbSpchVisual_->setObjectName(QStringLiteral("cbSpchVisual"));
-    cbSpchVisual_->setToolTip(tr("Show a level meter while reading"));
+    cbSpchVisual_->setToolTip(tx(texts::VisualizationHint));
     connect(cbSpchVisual_, &QCheckBox::clicked, this, &ReaderSettingsPage::cbSpchVisualClick);
     auto* checks = new QHBoxLayout;
     checks->addWidget(cbTracing_);

@@ -1,4 +1,5 @@
 #include "SpeechCommands.h"
+#include "SpeechTexts.h"
 
 #include "EngineDictionaryDialog.h"
 #include "SpeechCommandTable.h"
@@ -76,15 +77,15 @@ SpeechCommands::SpeechCommands(SpeechHost& host, QWidget* window, SpeechProgram 
     if (withDictionary)
         c.setHandler("spbSpeechDict", [this] { spbSpeechDictClick(); });
 
-    tbTxtToSpeech_ = new QToolBar(tr("Speech panel"), window);
+    tbTxtToSpeech_ = new QToolBar(tx(texts::SpeechPanel), window);
     tbTxtToSpeech_->setObjectName(QStringLiteral("tbTxtToSpeech"));
-    tbTxtToSpeech_->setToolTip(tr("Speech panel"));
+    tbTxtToSpeech_->setToolTip(tx(texts::SpeechPanel));
     tbTxtToSpeech_->setIconSize(QSize(22, 22));
     for (const char* n : {"optRead", "optPause", "optStop"})
         c.addButton(tbTxtToSpeech_, n);
     cbEngines_ = new QComboBox(tbTxtToSpeech_);
     cbEngines_->setObjectName(QStringLiteral("cbEngines"));
-    cbEngines_->setToolTip(tr("Speech engines"));
+    cbEngines_->setToolTip(tx(texts::SpeechEngines));
     cbEngines_->setMinimumContentsLength(18);
     cbEngines_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbEngines_->setMaxVisibleItems(20);
@@ -281,7 +282,7 @@ void SpeechCommands::spbSpeechDictClick()
     if (!ready_)
         return;
     EngineDictionaryDialog dialog(*lexicon_, lexiconFile_, engine_.get(), window_);
-    dialog.setWindowTitle(tr("Dictionary"));
+    dialog.setWindowTitle(tx(texts::DictCaption));
     dialog.exec();
 }
 

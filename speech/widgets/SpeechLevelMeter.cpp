@@ -1,4 +1,5 @@
 #include "SpeechLevelMeter.h"
+#include "SpeechTexts.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +9,7 @@ namespace folian::speech {
 SpeechLevelMeter::SpeechLevelMeter(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("speechLevelMeter"));
-    setToolTip(tr("Speech level"));
+    setToolTip(tx(texts::SpeechLevel));
     setMinimumSize(40, 10);
     setMouseTracking(true);
     decay_.setInterval(40);

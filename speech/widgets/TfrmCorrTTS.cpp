@@ -1,4 +1,5 @@
 #include "TfrmCorrTTS.h"
+#include "SpeechTexts.h"
 
 #include "DictionaryChooser.h"
 #include "speech/DictionaryFile.h"
@@ -27,7 +28,7 @@ TfrmCorrTTS::TfrmCorrTTS(SpeechEngine& engine, SpeechSettings& settings, QWidget
     : QDialog(parent), engine_(engine), settings_(settings)
 {
     setObjectName(QStringLiteral("frmCorrTTS"));
-    setWindowTitle(tr("Interactive TTS editor"));
+    setWindowTitle(tx(texts::CorrCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setModal(false);
@@ -41,7 +42,7 @@ TfrmCorrTTS::TfrmCorrTTS(SpeechEngine& engine, SpeechSettings& settings, QWidget
         lbCorrTTSSelect(currentRow());
         bbReadAsClick();
     });
-    bbReadAs_ = new QPushButton(tr("Read as:"), this);
+    bbReadAs_ = new QPushButton(tx(texts::CorrReadAs), this);
     bbReadAs_->setObjectName(QStringLiteral("bbReadAs"));
     connect(bbReadAs_, &QPushButton::clicked, this, &TfrmCorrTTS::bbReadAsClick);
     edtReadAs_ = new QLineEdit(this);
@@ -60,11 +61,11 @@ TfrmCorrTTS::TfrmCorrTTS(SpeechEngine& engine, SpeechSettings& settings, QWidget
         b->setAutoDefault(false);
         return b;
     };
-    bbApply_ = button(tr("Apply"), "bbApply");
-    bbDel_ = button(tr("Delete"), "bbDel");
-    bbToDict_ = button(tr("To dictionary"), "bbToDict");
-    bbCorrect_ = button(tr("Make all changes"), "bbCorrect");
-    bbClose_ = button(tr("Exit without changes"), "bbClose");
+    bbApply_ = button(tx(texts::CorrApply), "bbApply");
+    bbDel_ = button(tx(texts::CorrDelete), "bbDel");
+    bbToDict_ = button(tx(texts::CorrToDictionary), "bbToDict");
+    bbCorrect_ = button(tx(texts::CorrMakeAll), "bbCorrect");
+    bbClose_ = button(tx(texts::CorrExitWithout), "bbClose");
     connect(bbApply_, &QPushButton::clicked, this, &TfrmCorrTTS::bbApplyClick);
     connect(bbDel_, &QPushButton::clicked, this, &TfrmCorrTTS::bbDelClick);
     connect(bbToDict_, &QPushButton::clicked, this, &TfrmCorrTTS::bbToDictClick);
@@ -77,22 +78,22 @@ TfrmCorrTTS::TfrmCorrTTS(SpeechEngine& engine, SpeechSettings& settings, QWidget
     fneSelectDict_ = new QLineEdit(fne);
     fneSelectDict_->setObjectName(QStringLiteral("fneSelectDictName"));
     fneSelectDict_->setReadOnly(true);
-    fneSelectDict_->setPlaceholderText(tr("Dictionary file"));
+    fneSelectDict_->setPlaceholderText(tx(texts::CorrDictionaryFile));
     fneButton_ = new QToolButton(fne);
     fneButton_->setObjectName(QStringLiteral("fneSelectDictButton"));
     fneButton_->setText(QStringLiteral("..."));
-    fneButton_->setToolTip(tr("Dictionaries list"));
+    fneButton_->setToolTip(tx(texts::DictionariesList));
     connect(fneButton_, &QToolButton::clicked, this, &TfrmCorrTTS::fneSelectDictClick);
     auto* fneLayout = new QHBoxLayout(fne);
     fneLayout->setContentsMargins(0, 0, 0, 0);
     fneLayout->addWidget(fneSelectDict_, 1);
     fneLayout->addWidget(fneButton_);
 
-    rbFlagCorr_ = new QGroupBox(tr("To correct in the text "), this);
+    rbFlagCorr_ = new QGroupBox(tx(texts::CorrInText), this);
     rbFlagCorr_->setObjectName(QStringLiteral("rbFlagCorr"));
-    rbOnlyThis_ = new QRadioButton(tr("Only this entry"), rbFlagCorr_);
+    rbOnlyThis_ = new QRadioButton(tx(texts::CorrOnlyThis), rbFlagCorr_);
     rbOnlyThis_->setObjectName(QStringLiteral("rbOnlyThisEntry"));
-    rbAll_ = new QRadioButton(tr("All entries"), rbFlagCorr_);
+    rbAll_ = new QRadioButton(tx(texts::CorrAllEntries), rbFlagCorr_);
     rbAll_->setObjectName(QStringLiteral("rbAllEntries"));
     rbOnlyThis_->setChecked(true);
     connect(rbOnlyThis_, &QRadioButton::clicked, this, &TfrmCorrTTS::rbFlagCorrClick);
@@ -101,7 +102,7 @@ TfrmCorrTTS::TfrmCorrTTS(SpeechEngine& engine, SpeechSettings& settings, QWidget
     radios->addWidget(rbOnlyThis_);
     radios->addWidget(rbAll_);
     // Replacing every occurrence always ignores case.
-    cbIgnoreCase_ = new QCheckBox(tr("Ignore Case"), this);
+    cbIgnoreCase_ = new QCheckBox(tx(texts::CorrIgnoreCase), this);
     cbIgnoreCase_->setObjectName(QStringLiteral("cbIgnoreCase"));
     cbIgnoreCase_->setChecked(true);
     cbIgnoreCase_->setEnabled(false);
@@ -219,7 +220,7 @@ void TfrmCorrTTS::deleteEntry(int row, bool ask)
     if (row < 0 || row >= entries_.size())
         return;
     if (ask
-        && prompter().ask(tr("Delete item \"%1\" from the list?").arg(entries_.at(row).word()), Buttons::YesNo,
+        && prompter().ask(tx(texts::CorrDeleteItem).arg(entries_.at(row).word()), Buttons::YesNo,
                           Answer::No)
                != Answer::Yes)
         return;
@@ -250,13 +251,13 @@ void TfrmCorrTTS::rbFlagCorrClick()
 
 void TfrmCorrTTS::fneSelectDictClick()
 {
-    const auto chosen = DictionaryChooser::forWriting(this, tr("Dictionaries list"), dictionary_);
+    const auto chosen = DictionaryChooser::forWriting(this, tx(texts::DictionariesList), dictionary_);
     if (!chosen)
         return;
     const QString path = withDictionarySuffix(*chosen);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        prompter().message(tr("The dictionary %1 could not be opened: %2").arg(path, f.errorString()), Severity::Error);
+        prompter().message(tx(texts::DictionaryCannotOpen).arg(path, f.errorString()), Severity::Error);
         return;
     }
     dictionary_ = path;
@@ -271,7 +272,7 @@ void TfrmCorrTTS::bbToDictClick()
         return;
     const QString error = appendDictionaryLine(dictionary_, entries_.at(row).text);
     if (!error.isEmpty()) {
-        prompter().message(tr("The dictionary %1 could not be written: %2").arg(dictionary_, error), Severity::Error);
+        prompter().message(tx(texts::DictionaryCannotWrite).arg(dictionary_, error), Severity::Error);
         return;
     }
     deleteEntry(row, false);

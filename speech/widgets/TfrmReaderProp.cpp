@@ -1,4 +1,5 @@
 #include "TfrmReaderProp.h"
+#include "SpeechTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,7 +20,7 @@ TfrmReaderProp::TfrmReaderProp(QWidget* parent) : QDialog(parent)
         layout->addWidget(l);
     }
     layout->addSpacing(8);
-    auto* exit = new QPushButton(tr("Exit"), this);
+    auto* exit = new QPushButton(tx(texts::ReaderPropExit), this);
     exit->setObjectName(QStringLiteral("bbExit"));
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(exit, 0, Qt::AlignHCenter);

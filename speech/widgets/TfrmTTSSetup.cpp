@@ -17,7 +17,7 @@ TfrmTTSSetup::TfrmTTSSetup(ReadingController& reader, Lexicon* lexicon, const QS
     setWindowTitle(tx(texts::ReadersOptions));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     page_ = new ReaderSettingsPage(reader.engine(), reader.settings(), lexicon, lexiconFile, false, this);
-    auto* ok = new QPushButton(tr("Close"), this);
+    auto* ok = new QPushButton(tx(texts::ReadersClose), this);
     ok->setObjectName(QStringLiteral("bOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

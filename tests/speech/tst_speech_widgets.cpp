@@ -248,7 +248,14 @@ private Q_SLOTS:
         SpeechSettings settings = SpeechSettings::defaultsFor(engine);
         ReadingController reader(engine, settings);
         TfrmTTSSetup dialog(reader, nullptr, {});
+        folian::InterfaceTexts::set(QStringLiteral("Corrections"), QStringLiteral("Caption"), QStringLiteral("Aussprache"));
+        folian::InterfaceTexts::set(QStringLiteral("SpeechDictionary"), QStringLiteral("bbListen"), QStringLiteral("Anhören"));
+        TfrmCorrTTS corrections(engine, settings);
+        Lexicon lexicon;
+        EngineDictionaryDialog lexiconDialog(lexicon, QString(), &engine);
         folian::InterfaceTexts::clear();
+        QCOMPARE(corrections.windowTitle(), QStringLiteral("Aussprache"));
+        QCOMPARE(child<QPushButton>(&lexiconDialog, "bbListen")->text(), QStringLiteral("Anhören"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Sprecher"));
         QVERIFY(child<QLabel>(&dialog, "lblSpeed")->text().startsWith(QStringLiteral("Tempo (")));
         QCOMPARE(child<QPushButton>(&dialog, "bbDefaultReaderProp")->text(), QStringLiteral("Standard"));
