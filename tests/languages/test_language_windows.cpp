@@ -151,6 +151,8 @@ void TestLanguageWindows::viewerAtStartAndSwitchedLive()
     QCOMPARE(w.commands()["optOpen"]->text(), QString::fromUtf8("&Открыть..."));
     QCOMPARE(w.commands()["optContentsFont"]->text(), QString::fromUtf8("Шрифт..."));
     QCOMPARE(w.findChild<QTabWidget*>("pcCont")->tabText(0), QString::fromUtf8("&Оглавление"));
+    QCOMPARE(w.findChild<QPushButton*>("bbToSel")->text(), QString::fromUtf8("В избранное"));
+    QCOMPARE(w.findChild<QPushButton*>("bbClear")->text(), QString::fromUtf8("Очистить"));
     QCOMPARE(leftInEnglish(english, menuTexts(w)).join(u'\n'), QString());
     // The menu lists the file's languages, the one in use checked; no
     // version question for files of this version.

@@ -8,6 +8,7 @@
 #include "common/widgets/DesktopOpener.h"
 #include "languages/LanguageTools.h"
 #include "languages/ProgramTexts.h"
+#include "viewer/ReadingTexts.h"
 #include "viewer/widgets/ViewerTexts.h"
 
 #include <QActionGroup>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -147,6 +149,12 @@ void LanguageController::retranslateWindow()
         box->setTitle(tx(texts::BranchIsClosed));
     if (auto* prompt = window_->findChild<QLabel*>(QStringLiteral("lblPrompt")))
         prompt->setText(tx(texts::PasswordPrompt));
+    // The buttons of the two tabs.
+    const std::pair<const char*, Text> buttons[] = {
+        {"bbToSel", texts::ToSelectedButton}, {"bbDel", texts::DeleteButton}, {"bbClear", texts::ClearButton}};
+    for (const auto& [name, text] : buttons)
+        if (auto* b = window_->findChild<QPushButton*>(QLatin1String(name)))
+            b->setText(tx(text));
 }
 
 void LanguageController::downloadLanguages()
