@@ -719,7 +719,8 @@ void ReadingCommands::findInDescriptions()
     DescriptionSearch::Outcome outcome;
     {
         const BusyCursor busy;
-        outcome = descriptionSearch_.findNext(doc.tree(), textOf, searched_, options, &hit, cancelled);
+        outcome = descriptionSearch_.findNext(doc.tree(), textOf, searched_, options, &hit, cancelled,
+                                              doc.searchCandidates(searched_));
     }
     if (outcome == DescriptionSearch::Outcome::Cancelled)
         return;
