@@ -45,6 +45,7 @@ Args parseArgs(const QStringList& args, const QStringList& valueOptions, const Q
                 value = args.at(++i);
             }
             a.values.insert(name, value);
+            a.repeated[name] << value;
         } else if (flagOptions.contains(name) && !inlineValue) {
             a.flags.insert(name);
         } else {
@@ -75,15 +76,17 @@ QString firstLine(const QByteArray& bytes)
     return end < 0 ? line : line.left(end);
 }
 
-QString readPasswordFile(const QString& path)
+QByteArray readPasswordBytes(const QString& path, qint64 limit)
 {
     QFile f;
     const bool opened = path == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
                                                    : (f.setFileName(path), f.open(QIODevice::ReadOnly));
     if (!opened)
         throw StoreError(QStringLiteral("Cannot read the password file \"%1\": %2").arg(path, f.errorString()));
-    return firstLine(f.read(4096));
+    return f.read(limit);
 }
+
+QString readPasswordFile(const QString& path) { return firstLine(readPasswordBytes(path, 4096)); }
 
 } // namespace
 
@@ -119,6 +122,25 @@ QString branchPassword(const Args& args, const QString& prompt)
     if (inFile)
         return readPasswordFile(args.value(QStringLiteral("branch-password-file")));
     return prompter().askPassword(prompt).value_or(QString());
+}
+
+QStringList branchPasswords(const Args& args)
+{
+    QStringList passwords = args.valuesOf(QStringLiteral("branch-password"));
+    bool stdinRead = false;
+    for (const QString& path : args.valuesOf(QStringLiteral("branch-password-file"))) {
+        if (path == QLatin1String("-")) {
+            if (stdinRead)
+                continue;
+            stdinRead = true;
+        }
+        const QString text = QString::fromUtf8(readPasswordBytes(path, 64 * 1024));
+        for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+            if (!line.isEmpty())
+                passwords << line;
+        }
+    }
+    return passwords;
 }
 
 TreeNode* parentByPath(const EditedCatalogue& c, const QString& path)

@@ -25,10 +25,12 @@ public:
 
 struct Args {
     QStringList positional;
-    QHash<QString, QString> values; // "--name value" options
+    QHash<QString, QString> values; // "--name value" options (the last one given)
+    QHash<QString, QStringList> repeated; // every value of each "--name value" option, in order
     QSet<QString> flags;            // "--name" options
     bool has(const QString& name) const { return values.contains(name) || flags.contains(name); }
     QString value(const QString& name, const QString& fallback = {}) const { return values.value(name, fallback); }
+    QStringList valuesOf(const QString& name) const { return repeated.value(name); }
 };
 
 // Parses args; option names without the leading "--".  Unknown options,
@@ -53,6 +55,10 @@ QStringList branchPasswordOptions();
 // the standard input), --branch-password PW, or else asked on the terminal
 // with prompt (empty when there is none).  Both options: UsageError.
 QString branchPassword(const Args& args, const QString& prompt);
+// Every branch password given: each --branch-password, and each line of
+// each --branch-password-file ("-" reads the standard input once).  Never
+// asks.
+QStringList branchPasswords(const Args& args);
 
 // Refuses (UsageError) a branch name that holds control characters.
 void requireBranchName(const QString& name);

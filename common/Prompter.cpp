@@ -37,6 +37,20 @@ std::optional<QFont> Prompter::chooseFont(const QString&, const QFont&) { return
 
 std::optional<QColor> Prompter::chooseColour(const QString&, const QColor&) { return std::nullopt; }
 
+namespace {
+
+class NoProgressWindow final : public ProgressWindow {
+public:
+    bool step(int, int) override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<ProgressWindow> Prompter::startProgress(const QString&)
+{
+    return std::make_unique<NoProgressWindow>();
+}
+
 Prompter& prompter() { return *current; }
 
 Prompter* setPrompter(Prompter* p)

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace folian {
@@ -41,6 +42,17 @@ struct FileChoice {
     int filterIndex = 0; // 0-based index of the filter entry chosen
 };
 
+// Long work the user may stop, shown while it lasts as a progress window
+// with a Cancel button (Prompter::startProgress); it closes when destroyed.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    // Reports done of total (total 0: how much is left is unknown), lets the
+    // window redraw and take the user's click; false once the user has
+    // cancelled.  Cheap between redraws, so work may call it often.
+    virtual bool step(int done, int total) = 0;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -63,6 +75,9 @@ public:
     // A font or colour, preset with initial; nullopt when cancelled.
     virtual std::optional<QFont> chooseFont(const QString& title, const QFont& initial);
     virtual std::optional<QColor> chooseColour(const QString& title, const QColor& initial);
+    // A progress window saying text, for work that may take long.  Without a
+    // window the work simply goes on (step always answers true).
+    virtual std::unique_ptr<ProgressWindow> startProgress(const QString& text);
 };
 
 // The process-wide prompter.  Never null: until one is installed, questions

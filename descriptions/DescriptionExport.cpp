@@ -91,6 +91,39 @@ QString exportPath(const QString& path, ExportType type)
     return folder + name + QLatin1Char('.') + exportExtension(type);
 }
 
+QString fileNameFromCaption(const QString& caption)
+{
+    constexpr qsizetype kMaxLength = 80;
+    static const QString awkward = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    name.reserve(caption.size());
+    for (const QChar c : caption) {
+        if (c.isSpace())
+            name += QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || awkward.contains(c))
+            name += QLatin1Char('_');
+        else
+            name += c;
+    }
+    const auto trimmed = [](QString s) {
+        qsizetype from = 0, to = s.size();
+        while (from < to && (s.at(from) == u' ' || s.at(from) == u'.'))
+            ++from;
+        while (to > from && (s.at(to - 1) == u' ' || s.at(to - 1) == u'.'))
+            --to;
+        return s.mid(from, to - from);
+    };
+    name = trimmed(name);
+    if (name.size() > kMaxLength) {
+        // Never cut between the halves of a surrogate pair.
+        qsizetype cut = kMaxLength;
+        if (name.at(cut - 1).isHighSurrogate())
+            --cut;
+        name = trimmed(name.left(cut));
+    }
+    return name;
+}
+
 QString htmlPage(const QTextDocument& doc, const QString& title, const PictureAddress& address)
 {
     const PictureAddress& where = address ? address : PictureAddress(dataAddress);

@@ -21,6 +21,12 @@ QString exportExtension(ExportType type);
 // replaced by the type's, or the type's appended when it has none.
 QString exportPath(const QString& path, ExportType type);
 
+// A file name (without folder or extension) made from a branch's caption
+// for a save dialog to suggest: characters that are unsafe or awkward in
+// file names on any common system become "_", blanks and dots at either end
+// go, at most 80 characters are kept; empty when nothing usable is left.
+QString fileNameFromCaption(const QString& caption);
+
 // The bytes of a file of the given type for doc: RTF as the codec writes
 // it, plain text in UTF-8, or an HTML page (UTF-8) with the pictures inside
 // it as data addresses, titled title.

@@ -107,14 +107,14 @@ QByteArray htmlToDescription(const QByteArray& html, const QString& baseFolder)
     return writeRtf(doc);
 }
 
-QByteArray importDescription(const QString& path)
+QByteArray importDescription(const QString& path, const std::function<bool()>& keepGoing)
 {
     switch (importKind(path)) {
     case ImportKind::Html:
         return htmlToDescription(readBounded(path, kMaxImportBytes), QFileInfo(path).absolutePath());
     case ImportKind::Office: {
         requireFile(path, kMaxImportBytes);
-        QByteArray rtf = convertWithOffice(path, QStringLiteral("rtf"), kMaxImportBytes);
+        QByteArray rtf = convertWithOffice(path, QStringLiteral("rtf"), kMaxImportBytes, keepGoing);
         if (!isRtf(rtf))
             throw StoreError(QStringLiteral("The office suite did not make rich text of \"%1\".").arg(path));
         return rtf;

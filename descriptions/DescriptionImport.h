@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace folian::descr {
 
 // How a file is read, by its extension (letter case ignored): "htm"
@@ -25,8 +27,9 @@ inline constexpr qint64 kMaxHtmlPictureBytes = 16 * 1024 * 1024;
 
 // The stored description (RTF bytes) made from the file at path.  RTF is
 // kept byte for byte; other bytes are read as plain text (UTF-8 when valid,
-// else windows-1252).  Throws StoreError.
-QByteArray importDescription(const QString& path);
+// else windows-1252).  Throws StoreError.  keepGoing is asked often while
+// the office suite converts; false stops it (WorkCancelled).
+QByteArray importDescription(const QString& path, const std::function<bool()>& keepGoing = {});
 
 // Reads at most limit bytes of path; a larger file, a missing one or one
 // that is no regular file: StoreError.

@@ -4,6 +4,7 @@
 #include "store/StoreError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +21,7 @@ namespace {
 QString g_program;           // null: search PATH
 bool g_programSet = false;
 int g_timeoutMs = 120000;
+constexpr int kPollMs = 40;
 
 QString missingMessage()
 {
@@ -51,7 +53,7 @@ void setOfficeProgram(const QString& path)
 int officeTimeoutMs() { return g_timeoutMs; }
 void setOfficeTimeoutMs(int ms) { g_timeoutMs = ms > 0 ? ms : 120000; }
 
-QByteArray convertWithOffice(const QString& path, const QString& format, qint64 limit)
+QByteArray convertWithOffice(const QString& path, const QString& format, qint64 limit, const KeepGoing& keepGoing)
 {
     const QString program = officeProgram();
     if (program.isEmpty() || !QFileInfo(program).isExecutable())
@@ -86,15 +88,31 @@ QByteArray convertWithOffice(const QString& path, const QString& format, qint64 
     if (!process.waitForStarted(10000))
         throw StoreError(missingMessage());
     const qint64 pid = process.processId();
-    if (!process.waitForFinished(g_timeoutMs)) {
-        // The leader still runs, so the group is still its own.
+    // Kills the suite with every helper it started: the leader still runs, so
+    // the group is still its own.
+    const auto stop = [&] {
         if (pid > 0)
             ::kill(-pid_t(pid), SIGKILL);
         process.kill();
         process.waitForFinished(5000);
-        throw StoreError(QStringLiteral("The word processor did not finish converting \"%1\" in %2 seconds.")
-                             .arg(path)
-                             .arg(g_timeoutMs / 1000));
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Short waits, so that the caller's window stays responsive and a Cancel
+    // is heard at once.
+    while (!process.waitForFinished(kPollMs)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (keepGoing && !keepGoing()) {
+            stop();
+            throw WorkCancelled();
+        }
+        if (elapsed.elapsed() >= g_timeoutMs) {
+            stop();
+            throw StoreError(QStringLiteral("The word processor did not finish converting \"%1\" in %2 seconds.")
+                                 .arg(path)
+                                 .arg(g_timeoutMs / 1000));
+        }
     }
     const QString converted = dir.filePath(QStringLiteral("out/document.") + format);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(converted).isFile())

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace folian::descr {
 
 // The office suite's program: the one set by setOfficeProgram, else
@@ -21,9 +23,16 @@ void setOfficeTimeoutMs(int ms);
 // The Debian package that provides the converter (named in messages).
 inline constexpr const char* kOfficePackage = "libreoffice-writer";
 
+// Asked every few hundredths of a second while the suite runs; false stops
+// the conversion.
+using KeepGoing = std::function<bool()>;
+
 // Converts the file at path into `format` ("rtf", "html", ...) and returns
 // the converted file's bytes (at most limit).  StoreError when the suite is
-// missing, fails, takes too long or writes nothing.
-QByteArray convertWithOffice(const QString& path, const QString& format, qint64 limit);
+// missing, fails, takes too long or writes nothing; WorkCancelled when
+// keepGoing said stop.  Stopped or timed out, the suite is killed with every
+// process it started.
+QByteArray convertWithOffice(const QString& path, const QString& format, qint64 limit,
+                             const KeepGoing& keepGoing = {});
 
 } // namespace folian::descr

@@ -5,9 +5,11 @@
 #include "links/LinkTokens.h"
 #include "store/CatalogTable.h"
 #include "store/StoreError.h"
+#include "tree/BranchPassword.h"
 #include "tree/CatalogueDocument.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QTextBlock>
@@ -86,7 +88,13 @@ QString bodyOf(const QString& html)
 
 class Exporter {
 public:
-    Exporter(const CatalogueDocument& doc, const QString& folder) : doc_(doc), folder_(folder) {}
+    Exporter(const CatalogueDocument& doc, const QString& folder, const HtmlExportAccess& access)
+        : doc_(doc), folder_(folder), access_(access)
+    {
+    }
+
+    // Every file written so far, for removing them again.
+    const QStringList& written() const { return written_; }
 
     HtmlExportResult run(const HtmlExportProgress& progress)
     {
@@ -97,6 +105,7 @@ public:
         write(QString::fromLatin1(kHtmlContentsPage), frame(title, QString(), QStringLiteral("<h1>") + esc(title) + QStringLiteral("</h1>\n") + contents_));
         HtmlExportResult result;
         result.leftOut = leftOut_;
+        result.opened = opened_;
         for (const Page& p : pages_) {
             writePage(p);
             ++result.pages;
@@ -109,24 +118,43 @@ public:
     }
 
 private:
+    // A closed branch is written when a given password opens it, or, when
+    // allowed, its password was lifted in this session.
+    bool opens(const std::optional<BranchRecord>& record) const
+    {
+        if (!record)
+            return false;
+        if (record->p.isEmpty())
+            return access_.liftedOpen && !record->sp.isEmpty();
+        for (const QString& typed : access_.passwords) {
+            if (BranchPassword::verify(typed, record->p))
+                return true;
+        }
+        return false;
+    }
+
     void collect()
     {
-        std::vector<const TreeNode*> out;
         for (const TreeNode* node : doc_.tree().nodes()) {
             const TreeNode* parent = node->parent();
-            const bool parentOut = parent && excluded_.contains(parent);
-            const auto record = doc_.recordOf(node);
-            const bool closed = (node->protection & ProtectedView)
-                                || (record && record->V && (!record->p.isEmpty() || !record->sp.isEmpty()));
-            if (parentOut || closed) {
+            if (parent && excluded_.contains(parent)) {
                 excluded_.insert(node);
-                if (!parentOut)
-                    closedShown_.insert(node);
+                ++leftOut_;
+                continue;
+            }
+            const auto record = doc_.recordOf(node);
+            const bool guarded = (node->protection & ProtectedView)
+                                 || (record && record->V && (!record->p.isEmpty() || !record->sp.isEmpty()));
+            if (guarded && !opens(record)) {
+                excluded_.insert(node);
+                closedShown_.insert(node);
                 ++leftOut_;
                 continue;
             }
             if (!record)
                 continue;
+            if (guarded)
+                ++opened_;
             pages_.push_back({node, record->cID});
             pageOf_.insert(record->cID, pageName(record->cID));
             cidOf_.insert(node, record->cID);
@@ -192,7 +220,7 @@ private:
                                               [&](const descr::Picture& pic, int n) {
                                                   // Named by the page, so no two pages share a name.
                                                   const QString name = QStringLiteral("b%1-%2.%3").arg(p.cid).arg(n + 1).arg(pic.extension);
-                                                  descr::writeFileAtomic(QDir(folder_).filePath(name), pic.bytes);
+                                                  writeBytes(name, pic.bytes);
                                                   return name;
                                               }))
                      + QStringLiteral("</div>\n");
@@ -209,13 +237,19 @@ private:
         write(pageName(p.cid), frame(p.node->text, path, body));
     }
 
-    void write(const QString& name, const QString& html)
+    void write(const QString& name, const QString& html) { writeBytes(name, html.toUtf8()); }
+
+    void writeBytes(const QString& name, const QByteArray& bytes)
     {
-        descr::writeFileAtomic(QDir(folder_).filePath(name), html.toUtf8());
+        const QString path = QDir(folder_).filePath(name);
+        descr::writeFileAtomic(path, bytes);
+        written_ << path;
     }
 
     const CatalogueDocument& doc_;
     QString folder_;
+    const HtmlExportAccess& access_;
+    QStringList written_;
     QString title_;
     QString contents_;
     std::vector<Page> pages_;
@@ -224,18 +258,41 @@ private:
     QSet<const TreeNode*> excluded_;
     QSet<const TreeNode*> closedShown_;
     int leftOut_ = 0;
+    int opened_ = 0;
 };
+
+void removeWritten(const QStringList& files, const QString& folder, bool madeFolder)
+{
+    for (const QString& f : files)
+        QFile::remove(f);
+    if (madeFolder)
+        QDir().rmdir(folder);
+}
 
 } // namespace
 
-HtmlExportResult exportCatalogueHtml(const CatalogueDocument& doc, const QString& folder, const HtmlExportProgress& progress)
+HtmlExportResult exportCatalogueHtml(const CatalogueDocument& doc, const QString& folder, const HtmlExportAccess& access,
+                                     const HtmlExportProgress& progress)
 {
     const QDir dir(folder);
-    if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    const bool existed = dir.exists();
+    if (existed && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         throw StoreError(QStringLiteral("The folder \"%1\" is not empty.").arg(folder));
     if (!QDir().mkpath(folder))
         throw StoreError(QStringLiteral("Cannot make the folder \"%1\".").arg(folder));
-    return Exporter(doc, folder).run(progress);
+    Exporter exporter(doc, folder, access);
+    try {
+        HtmlExportResult result = exporter.run(progress);
+        if (result.cancelled) {
+            removeWritten(exporter.written(), folder, !existed);
+            result.pages = 0;
+        }
+        return result;
+    } catch (...) {
+        // Half a set of pages is no export: what was written goes again.
+        removeWritten(exporter.written(), folder, !existed);
+        throw;
+    }
 }
 
 } // namespace folian

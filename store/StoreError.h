@@ -23,4 +23,11 @@ public:
     using StoreError::StoreError;
 };
 
+// Thrown when the user stops long work with Cancel: the work has undone
+// what it did, and the command ends without a message.
+class WorkCancelled : public StoreError {
+public:
+    WorkCancelled() : StoreError(QStringLiteral("Cancelled.")) {}
+};
+
 } // namespace folian

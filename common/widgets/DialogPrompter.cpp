@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace folian {
 namespace {
@@ -28,7 +31,55 @@ QMessageBox::StandardButton toButton(Answer a)
     return QMessageBox::NoButton;
 }
 
+// The progress window appears only when the work lasts longer than a
+// moment, and then keeps every other window from input until it closes, so
+// no command can start while the work runs.  Before it appears, user input
+// waits in the queue.
+class DialogProgressWindow final : public ProgressWindow {
+public:
+    DialogProgressWindow(const QString& text, QWidget* parent) : dialog_(parent)
+    {
+        dialog_.setObjectName(QStringLiteral("dlgProgress"));
+        dialog_.setWindowTitle(QApplication::applicationDisplayName());
+        dialog_.setLabelText(text);
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(kShowAfterMs);
+        dialog_.setRange(0, 0);
+        // Starts the timer that shows the window.
+        dialog_.setValue(0);
+        sinceEvents_.start();
+    }
+
+    bool step(int done, int total) override
+    {
+        if (sinceEvents_.elapsed() >= kEventsEveryMs) {
+            const int maximum = std::max(total, 0);
+            if (dialog_.maximum() != maximum)
+                dialog_.setRange(0, maximum);
+            if (maximum > 0 && done != dialog_.value())
+                dialog_.setValue(std::clamp(done, 0, maximum));
+            QCoreApplication::processEvents(dialog_.isVisible() ? QEventLoop::AllEvents
+                                                                : QEventLoop::ExcludeUserInputEvents);
+            sinceEvents_.restart();
+        }
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    static constexpr int kShowAfterMs = 500;
+    static constexpr int kEventsEveryMs = 30;
+    QProgressDialog dialog_;
+    QElapsedTimer sinceEvents_;
+};
+
 } // namespace
+
+std::unique_ptr<ProgressWindow> DialogPrompter::startProgress(const QString& text)
+{
+    return std::make_unique<DialogProgressWindow>(text, parent());
+}
 
 QWidget* DialogPrompter::parent() const { return parent_ ? parent_ : QApplication::activeWindow(); }
 
@@ -120,7 +171,12 @@ std::optional<FileChoice> DialogPrompter::chooseFile(const FileRequest& r)
         d.setFileMode(QFileDialog::AnyFile);
         // The callers ask about overwriting themselves, in their own words.
         d.setOption(QFileDialog::DontConfirmOverwrite);
-        d.selectFile(r.start);
+        // A folder alone (ending in '/') opens with the name box empty; Qt
+        // would put the folder's own name there.
+        if (r.start.endsWith(QLatin1Char('/')) || QFileInfo(r.start).isDir())
+            d.setDirectory(r.start);
+        else
+            d.selectFile(r.start);
         if (!r.defaultSuffix.isEmpty())
             d.setDefaultSuffix(r.defaultSuffix);
         break;

@@ -1,7 +1,7 @@
 #pragma once
 // The Prompter of the windowed programs: questions and messages as message
 // boxes, passwords and lines of text through input dialogs, and the file,
-// font and colour dialogs.
+// font and colour dialogs, and a progress window with a Cancel button.
 #include "common/Prompter.h"
 
 class QWidget;
@@ -21,6 +21,7 @@ public:
     std::optional<FileChoice> chooseFile(const FileRequest& request) override;
     std::optional<QFont> chooseFont(const QString& title, const QFont& initial) override;
     std::optional<QColor> chooseColour(const QString& title, const QColor& initial) override;
+    std::unique_ptr<ProgressWindow> startProgress(const QString& text) override;
 
 private:
     QWidget* parent() const;

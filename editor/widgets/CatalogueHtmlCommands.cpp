@@ -3,7 +3,6 @@
 #include "DescriptionFileTexts.h"
 #include "EditorHost.h"
 #include "common/Prompter.h"
-#include "common/widgets/BusyCursor.h"
 #include "common/widgets/CommandRegistry.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "links/CatalogueHtmlExport.h"
@@ -11,9 +10,7 @@
 #include "tree/CatalogueDocument.h"
 #include "tree/widgets/CataloguePanel.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProgressBar>
 
 namespace folian {
 
@@ -43,29 +40,25 @@ void CatalogueHtmlCommands::optExportHtmlClick()
     // The shown description's edits are written first, so the pages hold them.
     if (DescriptionEdit* edit = panel.description(); edit && edit->hasRecord() && edit->commitToRecord())
         edit->record()->post();
-    QProgressBar* bar = nullptr;
-    if (DescriptionEdit* edit = panel.description())
-        bar = edit->window()->findChild<QProgressBar*>(QStringLiteral("pbProgress"));
-    BusyCursor busy;
-    if (bar) {
-        bar->setValue(0);
-        bar->show();
-    }
+    // Branches the user opened with their password in this session are
+    // written too; closed ones stay out.
+    HtmlExportAccess access;
+    access.liftedOpen = true;
     try {
-        const HtmlExportResult result = exportCatalogueHtml(doc, choice->path, [bar](int done, int total) {
-            if (bar && total > 0)
-                bar->setValue(int(qint64(done) * 100 / total));
-            if (done % 32 == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return true;
-        });
-        if (bar)
-            bar->hide();
-        prompter().message(tx(texts::ExportHtmlDone).arg(result.pages).arg(choice->path).arg(result.leftOut),
-                           Severity::Information);
+        HtmlExportResult result;
+        {
+            const auto progress = prompter().startProgress(tx(texts::ExportHtmlProgress));
+            result = exportCatalogueHtml(doc, choice->path, access,
+                                         [&progress](int done, int total) { return progress->step(done, total); });
+        }
+        // A cancelled export has removed what it wrote.
+        if (result.cancelled)
+            return;
+        QString text = tx(texts::ExportHtmlDone).arg(result.pages).arg(choice->path).arg(result.leftOut);
+        if (result.opened > 0)
+            text += QLatin1Char(' ') + tx(texts::ExportHtmlOpened).arg(result.opened);
+        prompter().message(text, Severity::Information);
     } catch (const StoreError& e) {
-        if (bar)
-            bar->hide();
         prompter().message(e.message(), Severity::Warning);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The catalogue of the active panel as a folder of web pages (the command
-// "Export as web pages..."): the folder is chosen through the prompter, the
-// main window's progress bar shows the pages written.
+// "Export as web pages..."): the folder is chosen through the prompter, a
+// progress window with Cancel shows the pages written; the branches opened
+// with their password in this session are written too.
 #include <QObject>
 
 namespace folian {

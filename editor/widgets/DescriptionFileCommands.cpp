@@ -54,6 +54,19 @@ std::unique_ptr<QTextDocument> formattedCopy(const DescriptionEdit& edit)
     return doc;
 }
 
+// The description made from the file at path.  A conversion by the word
+// processor can take long: it runs under a progress window whose Cancel
+// stops it, and the window stays responsive meanwhile.
+QByteArray readForImport(const QString& path)
+{
+    if (descr::importKind(path) != descr::ImportKind::Office) {
+        BusyCursor busy;
+        return descr::importDescription(path);
+    }
+    const auto progress = prompter().startProgress(tx(texts::ConvertProgress).arg(QFileInfo(path).fileName()));
+    return descr::importDescription(path, [&progress] { return progress->step(0, 0); });
+}
+
 } // namespace
 
 DescriptionFileCommands::DescriptionFileCommands(EditorHost& host, QObject* parent) : QObject(parent), host_(host)
@@ -94,6 +107,17 @@ bool DescriptionFileCommands::refuseOpenCatalogueFile(EditorHost& host, const QS
     return false;
 }
 
+QString DescriptionFileCommands::suggestedFile(const QString& extension) const
+{
+    const TreeNode* branch = host_.panel(host_.activePanel()).document().current();
+    const QString name = branch ? descr::fileNameFromCaption(branch->text) : QString();
+    // The extension is part of the suggestion, so a caption with a dot in it
+    // keeps its whole text.  Without a usable caption the name is left empty.
+    if (name.isEmpty())
+        return QDir::currentPath() + QLatin1Char('/');
+    return QDir(QDir::currentPath()).filePath(name + QLatin1Char('.') + extension);
+}
+
 bool DescriptionFileCommands::mayWrite(const QString& path)
 {
     if (!QFileInfo::exists(path))
@@ -122,8 +146,9 @@ void DescriptionFileCommands::spbImportNoteClick()
     }
     QByteArray rtf;
     try {
-        BusyCursor busy;
-        rtf = descr::importDescription(choice->path);
+        rtf = readForImport(choice->path);
+    } catch (const WorkCancelled&) {
+        return;
     } catch (const StoreError& e) {
         prompter().message(e.message(), Severity::Warning);
         return;
@@ -156,8 +181,7 @@ void DescriptionFileCommands::spbExportToRTFClick()
     request.title = tx(texts::ExportNoteTitle);
     request.filters = {tx(texts::RtfFilter), tx(texts::TxtFilter), tx(texts::HtmlExportFilter)};
     request.defaultSuffix = QStringLiteral("rtf");
-    // The current folder with an empty file name.
-    request.start = QDir::currentPath() + QLatin1Char('/');
+    request.start = suggestedFile(QStringLiteral("rtf"));
     const auto choice = prompter().chooseFile(request);
     if (!choice || choice->path.isEmpty())
         return;
@@ -209,8 +233,7 @@ void DescriptionFileCommands::optPrintPdfClick()
     request.title = tx(texts::PrintPdfTitle);
     request.filters = {tx(texts::PdfFilter)};
     request.defaultSuffix = QStringLiteral("pdf");
-    // The current folder with an empty file name.
-    request.start = QDir::currentPath() + QLatin1Char('/');
+    request.start = suggestedFile(QStringLiteral("pdf"));
     const auto choice = prompter().chooseFile(request);
     if (!choice || choice->path.isEmpty())
         return;

@@ -38,6 +38,10 @@ public:
 
 private:
     DescriptionEdit* activeEditor() const;
+    // The save dialog's suggestion: the current folder and the shown branch's
+    // caption made into a file name with extension (just the folder when the
+    // caption gives no usable name).
+    QString suggestedFile(const QString& extension) const;
     // The overwrite question for an existing path; true to go on.
     static bool mayWrite(const QString& path);
 

@@ -23,5 +23,10 @@ inline constexpr Text ExportHtmlNotEmpty{"Messages", "ExportHtmlNotEmpty",
                                          "The folder \"%1\" is not empty. Choose an empty or a new folder."};
 inline constexpr Text ExportHtmlDone{"Messages", "ExportHtmlDone",
                                      "Web pages written to \"%2\": %1; closed branches left out: %3."};
+inline constexpr Text ExportHtmlOpened{"Messages", "ExportHtmlOpened",
+                                       "Protected branches written, their text in the clear: %1."};
+inline constexpr Text ExportHtmlProgress{"Messages", "ExportHtmlProgress", "Writing the web pages..."};
+inline constexpr Text ConvertProgress{"Messages", "ConvertProgress",
+                                      "The word processor is converting \"%1\"..."};
 
 } // namespace folian::texts

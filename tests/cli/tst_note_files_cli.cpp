@@ -48,7 +48,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         test::useTestStore(dir);
-        test::writeAll(dir.filePath("in.txt"), "#Fruit\r\n##Apple\r\n#Safe\r\n##Inside\r\n#<b>../../etc\r\n");
+        test::writeAll(dir.filePath("in.txt"),
+                       "#Fruit\r\n##Apple\r\n#Safe\r\n##Inside\r\n###Nested\r\n#Vault\r\n#<b>../../etc\r\n");
         cat = dir.filePath(QStringLiteral("cat.fln"));
         QCOMPARE(cli({"new", cat, "--from-text", dir.filePath("in.txt")}).code, 0);
         const QByteArray apple = cidOf("Fruit/Apple").toLatin1();
@@ -67,7 +68,12 @@ private Q_SLOTS:
         red.save(&buf, "PNG");
         describeRtf("<b>..\\/..\\/etc", "{\\rtf1\\ansi x{\\pict\\pngblip\\picw3\\pich2 " + png.toHex() + "}y\\par}");
         describeRtf("Safe", "{\\rtf1\\ansi guarded words\\par}");
+        describeRtf("Safe/Inside/Nested", "{\\rtf1\\ansi nested words\\par}");
+        describeRtf("Vault", "{\\rtf1\\ansi vault words\\par}");
+        // Nested gets a password of its own before Safe closes around it.
+        QCOMPARE(cli({"protect", cat, "Safe/Inside/Nested", "--view", "--branch-password-file", "-"}, "deep\n").code, 0);
         QCOMPARE(cli({"protect", cat, "Safe", "--view", "--branch-password-file", "-"}, "pw\n").code, 0);
+        QCOMPARE(cli({"protect", cat, "Vault", "--view", "--branch-password-file", "-"}, "vault\n").code, 0);
     }
 
     void exportHtmlWritesPages()
@@ -75,7 +81,7 @@ private Q_SLOTS:
         const QString out = dir.filePath(QStringLiteral("site"));
         const Run r = cli({"export-html", cat, out});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out, QStringLiteral("pages\t3\nleft out\t2\n"));
+        QCOMPARE(r.out, QStringLiteral("pages\t3\nleft out\t4\nopened\t0\n"));
         const QString fruit = cidOf("Fruit"), apple = cidOf("Fruit/Apple"), odd = cidOf("<b>..\\/..\\/etc");
         QStringList expected = {"index.html", "b" + fruit + ".html", "b" + apple + ".html", "b" + odd + ".html",
                                 "b" + odd + "-1.png"};
@@ -96,10 +102,75 @@ private Q_SLOTS:
         QVERIFY(index.contains("&lt;b&gt;../../etc"));
         QVERIFY(!index.contains("<b>../"));
         QVERIFY(index.contains("Safe <small>(closed)</small>"));
+        QVERIFY(index.contains("Vault <small>(closed)</small>"));
         for (const QString& f : files) {
             const QString text = read(out + "/" + f);
-            QVERIFY2(!text.contains("secret words") && !text.contains("guarded words") && !text.contains("Inside"), qPrintable(f));
+            QVERIFY2(!text.contains("secret words") && !text.contains("guarded words") && !text.contains("Inside")
+                         && !text.contains("vault words"),
+                     qPrintable(f));
         }
+    }
+
+    // Closed branches a given password opens are written with what is inside
+    // them; a closed branch inside needs its own password.
+    void exportHtmlOpensWithPasswords_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("closed");
+        const QStringList base = {"Fruit", "Fruit/Apple", "<b>..\\/..\\/etc"};
+        QTest::newRow("wrong password") << QStringList{"--branch-password", "nope"} << QByteArray()
+                                        << "pages\t3\nleft out\t4\nopened\t0\n" << base << QStringList{"Safe", "Vault"};
+        QTest::newRow("inner password alone") << QStringList{"--branch-password", "deep"} << QByteArray()
+                                              << "pages\t3\nleft out\t4\nopened\t0\n" << base << QStringList{"Safe", "Vault"};
+        QTest::newRow("one") << QStringList{"--branch-password", "pw"} << QByteArray() << "pages\t5\nleft out\t2\nopened\t1\n"
+                             << base + QStringList{"Safe", "Safe/Inside"} << QStringList{"Nested", "Vault"};
+        QTest::newRow("repeated") << QStringList{"--branch-password", "pw", "--branch-password", "vault"} << QByteArray()
+                                  << "pages\t6\nleft out\t1\nopened\t2\n" << base + QStringList{"Safe", "Safe/Inside", "Vault"}
+                                  << QStringList{"Nested"};
+        QTest::newRow("file lines") << QStringList{"--branch-password-file", "-"} << QByteArray("pw\r\ndeep\n\nvault")
+                                    << "pages\t7\nleft out\t0\nopened\t3\n"
+                                    << base + QStringList{"Safe", "Safe/Inside", "Safe/Inside/Nested", "Vault"} << QStringList();
+    }
+    void exportHtmlOpensWithPasswords()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, counts);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, closed);
+        QTemporaryDir files;
+        const QString out = files.filePath(QStringLiteral("site"));
+        const Run r = cli(QStringList{"export-html", cat, out} + options, input);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, counts);
+        // No password is repeated anywhere.
+        for (const char* pw : {"nope", "deep", "vault\n", "pw"})
+            QVERIFY(!r.err.contains(QLatin1String(pw)));
+        QStringList expected = {"index.html"};
+        for (const QString& path : written)
+            expected << "b" + cidOf(path) + ".html";
+        expected << "b" + cidOf("<b>..\\/..\\/etc") + "-1.png";
+        expected.sort();
+        QStringList pages = QDir(out).entryList(QDir::Files);
+        pages.sort();
+        QCOMPARE(pages, expected);
+        const QString index = read(out + "/index.html");
+        for (const QString& name : closed)
+            QVERIFY2(index.contains(name + " <small>(closed)</small>"), qPrintable(name));
+        QCOMPARE(index.count(QStringLiteral("(closed)")), closed.size());
+        QString all;
+        for (const QString& p : pages)
+            all += read(out + "/" + p);
+        QCOMPARE(all.contains("guarded words"), written.contains("Safe"));
+        QCOMPARE(all.contains("secret words"), written.contains("Safe/Inside"));
+        QCOMPARE(all.contains("nested words"), written.contains("Safe/Inside/Nested"));
+        QCOMPARE(all.contains("vault words"), written.contains("Vault"));
+        // The link into an opened branch leads to its page.
+        const bool linked = read(out + "/b" + cidOf("Fruit") + ".html").contains("<a href=\"b" + cidOf("Safe/Inside") + ".html\">");
+        QCOMPARE(linked, written.contains("Safe/Inside"));
     }
 
     void exportHtmlRefusesAFullFolder()

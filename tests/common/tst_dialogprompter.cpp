@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +108,66 @@ private Q_SLOTS:
         QVERIFY(choice);
         QCOMPARE(choice->filterIndex, 1);
         QCOMPARE(QFileInfo(choice->path).fileName(), QString("Home.flz"));
+    }
+
+    // A folder alone leaves the name box empty; a suggested name fills it.
+    void saveDialogSuggestsTheName_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("folder alone") << "/" << "";
+        QTest::newRow("folder without slash") << "" << "";
+        QTest::newRow("name") << "/Travel notes.rtf" << "Travel notes.rtf";
+    }
+    void saveDialogSuggestsTheName()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        DialogPrompter p;
+        FileRequest r;
+        r.kind = FileRequest::Kind::Save;
+        r.start = dir.path() + start;
+        QString shownName, shownFolder;
+        whenShown<QFileDialog>([&](QFileDialog* d) {
+            auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(edit);
+            shownName = edit->text();
+            shownFolder = d->directory().absolutePath();
+            d->reject();
+        });
+        QVERIFY(!p.chooseFile(r));
+        QCOMPARE(shownName, name);
+        QCOMPARE(shownFolder, QDir(dir.path()).absolutePath());
+    }
+
+    // The progress window shows itself when the work lasts, keeps the other
+    // windows from input, and its Cancel makes the work's next step stop.
+    void progressWindowCancels()
+    {
+        QWidget other;
+        other.show();
+        DialogPrompter p(&other);
+        auto window = p.startProgress("Writing the pages...");
+        QProgressDialog* d = nullptr;
+        QElapsedTimer waited;
+        waited.start();
+        while (!d && waited.elapsed() < 30000) {
+            QVERIFY(window->step(3, 10));
+            d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        }
+        QVERIFY2(d, "the progress window did not show");
+        QCOMPARE(d->objectName(), QString("dlgProgress"));
+        QCOMPARE(d->labelText(), QString("Writing the pages..."));
+        QCOMPARE(d->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(d->maximum(), 10);
+        auto* cancel = d->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!window->step(4, 10));
+        window.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void cancelledFileDialogGivesNothing()

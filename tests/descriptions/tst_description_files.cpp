@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <csignal>
+
 using namespace folian;
 using namespace folian::descr;
 
@@ -48,6 +50,19 @@ QString fakeOffice(const QString& folder, const QByteArray& body)
 }
 
 QString plainOf(const QByteArray& rtf) { return rtfToPlainText(rtf); }
+
+// True while the process runs (a zombie has ended).
+bool processRuns(int pid)
+{
+    if (pid <= 0 || ::kill(pid, 0) != 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
 
 } // namespace
 
@@ -213,6 +228,55 @@ private Q_SLOTS:
         } catch (const StoreError& e) {
             QCOMPARE(e.message(), message.contains(u"%1") ? message.arg(path) : message);
         }
+    }
+
+    // Cancel stops the suite with the helper it started, and nothing comes in.
+    void officeCancelKillsTheProcessGroup()
+    {
+        QTemporaryDir dir;
+        setOfficeProgram(fakeOffice(dir.path(), "sleep 30 & echo $$ $! > \"$(dirname \"$0\")/pids\"; wait"));
+        const QString path = dir.filePath(QStringLiteral("letter.doc"));
+        writeFile(path, "doc");
+        const QString pidFile = dir.filePath(QStringLiteral("pids"));
+        int asked = 0;
+        QStringList pids;
+        try {
+            importDescription(path, [&] {
+                ++asked;
+                // Both processes run before Cancel is clicked.
+                pids = QString::fromLatin1(readFile(pidFile)).split(u' ', Qt::SkipEmptyParts);
+                return pids.size() < 2 || !pids.last().endsWith(u'\n');
+            });
+            QFAIL("not cancelled");
+        } catch (const WorkCancelled&) {
+        }
+        QVERIFY(asked > 0);
+        QCOMPARE(pids.size(), 2);
+        for (const QString& pid : pids)
+            QVERIFY2(!processRuns(pid.trimmed().toInt()), qPrintable(pid));
+        QCOMPARE(readFile(path), QByteArray("doc"));
+    }
+
+    // A file name suggested from a branch's caption.
+    void fileNameFromCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Travel notes" << "Travel notes";
+        QTest::newRow("slashes") << "2024/25 a\\b" << "2024_25 a_b";
+        QTest::newRow("awkward") << "What? <now> \"x\": a*b|c" << "What_ _now_ _x__ a_b_c";
+        QTest::newRow("dots and blanks at the ends") << " ..hidden. " << "hidden";
+        QTest::newRow("only dots") << ".." << "";
+        QTest::newRow("tab and control") << QString("a\tb") + QChar(1) << "a b_";
+        QTest::newRow("version dot kept") << "Notes v1.2" << "Notes v1.2";
+        QTest::newRow("cyrillic") << QString::fromUtf8("Заметки") << QString::fromUtf8("Заметки");
+        QTest::newRow("long") << QString(100, u'x') << QString(80, u'x');
+    }
+    void fileNameFromCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        QCOMPARE(descr::fileNameFromCaption(caption), name);
     }
 
     void exportPathTakesTheTypesExtension_data()

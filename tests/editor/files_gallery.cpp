@@ -2,12 +2,14 @@
 // to look at them under a real window system:
 //   xvfb-run -a files_gallery OUTDIR
 // The Catalogue and Description menus, the description's context menu, the
-// import file dialog, the export file dialog and the printer dialog.
+// import file dialog, the export file dialog (the branch's name suggested),
+// the printer dialog, and the progress window of a slow conversion.
 #include "EditorFixture.h"
 #include "GallerySupport.h"
 #include "common/Settings.h"
 #include "common/widgets/CommandRegistry.h"
 #include "common/widgets/DialogPrompter.h"
+#include "descriptions/OfficeConverter.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "descriptions/widgets/DescriptionTools.h"
 #include "editor/widgets/TfrmFolianMain.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace folian;
@@ -41,6 +45,21 @@ void shootDialog(const QString& out, const QString& picture)
             d->close();
     });
 }
+
+// The real dialogs, except that the file to import is chosen already.
+class ChosenFilePrompter final : public Prompter {
+public:
+    ChosenFilePrompter(Prompter& dialogs, QString path) : dialogs_(dialogs), path_(std::move(path)) {}
+    Answer ask(const QString& t, Buttons b, Answer d) override { return dialogs_.ask(t, b, d); }
+    void message(const QString& t, Severity s) override { dialogs_.message(t, s); }
+    std::optional<QString> askPassword(const QString& t) override { return dialogs_.askPassword(t); }
+    std::optional<FileChoice> chooseFile(const FileRequest&) override { return FileChoice{path_, 0}; }
+    std::unique_ptr<ProgressWindow> startProgress(const QString& t) override { return dialogs_.startProgress(t); }
+
+private:
+    Prompter& dialogs_;
+    QString path_;
+};
 
 } // namespace
 
@@ -79,6 +98,31 @@ int main(int argc, char** argv)
     win.commands()["optExportNote"]->trigger();
     shootDialog(out, QStringLiteral("files_print_dialog"));
     win.commands()["optPrintNote"]->trigger();
+
+    // A conversion that would take half a minute, shot and then cancelled.
+    const QString office = dir.filePath(QStringLiteral("office"));
+    {
+        QFile script(office);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nexec sleep 30\n");
+    }
+    QFile::setPermissions(office, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    descr::setOfficeProgram(office);
+    const QString letter = dir.filePath(QStringLiteral("Letter to Ann.docx"));
+    {
+        QFile doc(letter);
+        doc.open(QIODevice::WriteOnly);
+        doc.write("PK");
+    }
+    ChosenFilePrompter chosen(dialogs, letter);
+    setPrompter(&chosen);
+    QTimer::singleShot(1500, [out] {
+        shoot(out, QStringLiteral("files_conversion_progress"));
+        if (auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+            d->findChild<QPushButton*>()->click();
+    });
+    win.commands()["optImportNote"]->trigger();
+    shoot(out, QStringLiteral("files_conversion_cancelled"));
 
     setPrompter(nullptr);
     return 0;

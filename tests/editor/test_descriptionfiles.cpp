@@ -2,15 +2,20 @@
 // import of each file type into the shown branch, the missing file and the
 // missing word processor, export of the whole text or the selection with
 // the extension rule and the overwrite question, printing through the
-// printer dialog and to a PDF file, and the catalogue as web pages.
+// printer dialog and to a PDF file, and the catalogue as web pages; Cancel
+// of a conversion and of the web pages.
 #include "EditorWindow.h"
 #include "descriptions/OfficeConverter.h"
 #include "editor/widgets/DescriptionFileCommands.h"
 #include "tree/CatalogueDocument.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
+
+#include <csignal>
 
 using namespace folian;
 
@@ -158,6 +163,8 @@ private Q_SLOTS:
         act("optExportNote")->trigger();
         QCOMPARE(prompts_->fileRequests.size(), 1);
         QCOMPARE(prompts_->fileRequests.first().defaultSuffix, QString("rtf"));
+        // The shown branch's caption is suggested as the file's name.
+        QCOMPARE(prompts_->fileRequests.first().start, QDir::currentPath() + "/One.rtf");
         const QByteArray bytes = read(file(written));
         QVERIFY2(bytes.contains(content), bytes.constData());
         if (selection)
@@ -204,6 +211,7 @@ private Q_SLOTS:
         prompts_->queueFile(file("direct"));
         act("optPrintPdf")->trigger();
         QCOMPARE(prompts_->fileRequests.last().defaultSuffix, QString("pdf"));
+        QCOMPARE(prompts_->fileRequests.last().start, QDir::currentPath() + "/Two.pdf");
         const QByteArray pdf = read(file("direct.pdf"));
         QVERIFY(pdf.startsWith("%PDF-"));
         QVERIFY(pdf.contains("/Type /Page"));
@@ -232,6 +240,105 @@ private Q_SLOTS:
         prompts_->files.enqueue(FileChoice{file("site"), 0});
         act("optExportHtml")->trigger();
         QVERIFY(prompts_->messages.last().startsWith("The folder"));
+    }
+
+    // A branch opened with its password in this session is written; a closed
+    // one is not.
+    void exportsTheBranchesOpenedThisSession()
+    {
+        open(fresh({{0, "One", -1, 0, "first text"}, {0, "Closed", -1, ProtectedView, "hidden text"},
+                    {1, "Under", -1, 0, "under text"}}));
+        select(1);
+        auto* box = win_->findChild<QWidget*>("gbPswrd");
+        box->findChild<QLineEdit*>("medParol")->setText("pw");
+        QTest::mouseClick(box->findChild<QPushButton*>("bbOK1"), Qt::LeftButton);
+        QVERIFY(!main().currentClosed());
+        prompts_->files.enqueue(FileChoice{file("site"), 0});
+        act("optExportHtml")->trigger();
+        QCOMPARE(prompts_->messages,
+                 QStringList{QString("Web pages written to \"%1\": 3; closed branches left out: 0. Protected branches "
+                                     "written, their text in the clear: 1.")
+                                 .arg(file("site"))});
+        QCOMPARE(prompts_->progressTexts, QStringList{"Writing the web pages..."});
+        QString all;
+        for (const QString& p : QDir(file("site")).entryList(QDir::Files))
+            all += read(file("site/" + p));
+        QVERIFY(all.contains("hidden text"));
+        QVERIFY(all.contains("under text"));
+    }
+
+    // Cancel removes the pages written so far, and the folder when the export
+    // made it; a write that fails does the same and says why.
+    void cancelledExportLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("folderExisted");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("empty folder") << true;
+    }
+    void cancelledExportLeavesNothing()
+    {
+        QFETCH(bool, folderExisted);
+        open(fresh(two()));
+        if (folderExisted)
+            QDir().mkpath(file("site"));
+        int pagesSeen = 0;
+        prompts_->onProgressStep = [&](int) { pagesSeen = int(QDir(file("site")).entryList(QDir::Files).size()); };
+        prompts_->cancelAtProgressStep = 2;
+        prompts_->files.enqueue(FileChoice{file("site"), 0});
+        act("optExportHtml")->trigger();
+        QCOMPARE(pagesSeen, 3); // the contents and two pages were there at Cancel
+        QCOMPARE(prompts_->messages, QStringList());
+        QCOMPARE(QDir(file("site")).exists(), folderExisted);
+        QCOMPARE(QDir(file("site")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+    void failedExportLeavesNothing()
+    {
+        open(fresh(two()));
+        const QString second = QString("b%1.html").arg(main().recordOf(main().tree().nodeAt(1))->cID);
+        // Something else takes the second page's name while the first is written.
+        prompts_->onProgressStep = [&](int step) {
+            if (step == 1)
+                QDir().mkpath(file("site/" + second));
+        };
+        prompts_->files.enqueue(FileChoice{file("site"), 0});
+        act("optExportHtml")->trigger();
+        QCOMPARE(prompts_->messages.size(), 1);
+        QVERIFY2(prompts_->messages.first().startsWith(QString("Cannot write \"%1\"").arg(file("site/" + second))),
+                 qPrintable(prompts_->messages.first()));
+        QCOMPARE(QDir(file("site")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{second});
+    }
+
+    // Cancel during a conversion stops the word processor and everything it
+    // started; the description stays as it was.
+    void cancelledConversionChangesNothing()
+    {
+        const QString office = file("office");
+        write(office, "#!/bin/sh\nsleep 30 & echo $$ $! > \"$(dirname \"$0\")/pids\"; wait\n");
+        QFile::setPermissions(office, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        descr::setOfficeProgram(office);
+        open(fresh(two()));
+        select(0);
+        write(file("letter.docx"), "PK");
+        QStringList pids;
+        prompts_->onProgressStep = [&](int step) {
+            pids = QString::fromLatin1(read(file("pids"))).split(' ', Qt::SkipEmptyParts);
+            if (pids.size() == 2 && pids.last().endsWith('\n'))
+                prompts_->cancelAtProgressStep = step;
+        };
+        prompts_->queueFile(file("letter.docx"));
+        act("optImportNote")->trigger();
+        QCOMPARE(prompts_->progressTexts, QStringList{"The word processor is converting \"letter.docx\"..."});
+        QCOMPARE(pids.size(), 2);
+        for (const QString& pid : pids) {
+            const int n = pid.trimmed().toInt();
+            QVERIFY(n > 0);
+            // Ended: gone, or a zombie waiting for its parent.
+            QFile stat(QString("/proc/%1/stat").arg(n));
+            QVERIFY(!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "));
+        }
+        QCOMPARE(prompts_->messages, QStringList());
+        QCOMPARE(shown(), QString("first text"));
+        QVERIFY(!act("optSave")->isEnabled());
     }
 };
 

@@ -32,6 +32,15 @@ public:
     // Runs whenever anything is shown or asked (tests look at the windows
     // at that moment).
     std::function<void()> onPrompt;
+    // Progress windows started, and the steps reported to them (all windows).
+    QStringList progressTexts;
+    int progressSteps = 0;
+    // The user clicks Cancel at this step (counted over all windows, from 1):
+    // that step and every later one answer false.  0: never.
+    int cancelAtProgressStep = 0;
+    // Runs at every step, with the step's count (tests look at files and
+    // processes in the middle of the work).
+    std::function<void(int step)> onProgressStep;
 
     void queueFile(const QString& path, int filterIndex = 0) { files.enqueue(FileChoice{path, filterIndex}); }
     void queueCancel() { files.enqueue(std::nullopt); }
@@ -89,7 +98,28 @@ public:
         return colours.isEmpty() ? std::nullopt : colours.dequeue();
     }
 
+    std::unique_ptr<ProgressWindow> startProgress(const QString& text) override
+    {
+        progressTexts << text;
+        return std::make_unique<Window>(*this);
+    }
+
 private:
+    class Window final : public ProgressWindow {
+    public:
+        explicit Window(ScriptedPrompter& owner) : owner_(owner) {}
+        bool step(int, int) override
+        {
+            const int n = ++owner_.progressSteps;
+            if (owner_.onProgressStep)
+                owner_.onProgressStep(n);
+            return owner_.cancelAtProgressStep <= 0 || n < owner_.cancelAtProgressStep;
+        }
+
+    private:
+        ScriptedPrompter& owner_;
+    };
+
     void shown()
     {
         if (onPrompt)
