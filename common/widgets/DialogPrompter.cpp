@@ -46,6 +46,7 @@ public:
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
         dialog_.setMinimumDuration(kShowAfterMs);
+        dialog_.setMinimumWidth(360);
         dialog_.setRange(0, 0);
         // Starts the timer that shows the window.
         dialog_.setValue(0);

@@ -7,6 +7,7 @@
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReader.h"
 #include "store/StoreError.h"
+#include "support/ProcessRuns.h"
 
 #include <QFile>
 #include <QImage>
@@ -15,7 +16,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <csignal>
 
 using namespace folian;
 using namespace folian::descr;
@@ -50,19 +50,6 @@ QString fakeOffice(const QString& folder, const QByteArray& body)
 }
 
 QString plainOf(const QByteArray& rtf) { return rtfToPlainText(rtf); }
-
-// True while the process runs (a zombie has ended).
-bool processRuns(int pid)
-{
-    if (pid <= 0 || ::kill(pid, 0) != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) != "Z";
-}
 
 } // namespace
 
@@ -253,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(asked > 0);
         QCOMPARE(pids.size(), 2);
         for (const QString& pid : pids)
-            QVERIFY2(!processRuns(pid.trimmed().toInt()), qPrintable(pid));
+            QVERIFY2(!test::processRuns(pid.trimmed().toInt()), qPrintable(pid));
         QCOMPARE(readFile(path), QByteArray("doc"));
     }
 

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
+
 using namespace folian;
 using test::shoot;
 
@@ -123,6 +125,25 @@ int main(int argc, char** argv)
     });
     win.commands()["optImportNote"]->trigger();
     shoot(out, QStringLiteral("files_conversion_cancelled"));
+
+    // The web pages of a larger catalogue, shot while they are written and
+    // then cancelled: nothing of them is left.
+    std::vector<test::BranchSpec> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back({i % 3, QStringLiteral("Branch %1").arg(i), -1, 0, QStringLiteral("Text of branch %1").arg(i)});
+    const QString big = test::makeCatalogue(dir.filePath(QStringLiteral("cats")), QStringLiteral("Big"), many);
+    win.OpenCatalog(QFileInfo(big).absolutePath() + u'/', QFileInfo(big).fileName(), 1);
+    test::settle();
+    const QString site = dir.filePath(QStringLiteral("site"));
+    ChosenFilePrompter folder(dialogs, site);
+    setPrompter(&folder);
+    QTimer::singleShot(1200, [out] {
+        shoot(out, QStringLiteral("files_webpages_progress"));
+        if (auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+            d->findChild<QPushButton*>()->click();
+    });
+    win.commands()["optExportHtml"]->trigger();
+    std::printf("web pages folder left after Cancel: %s\n", QFileInfo::exists(site) ? "yes" : "no");
 
     setPrompter(nullptr);
     return 0;

@@ -7,6 +7,7 @@
 #include "EditorWindow.h"
 #include "descriptions/OfficeConverter.h"
 #include "editor/widgets/DescriptionFileCommands.h"
+#include "support/ProcessRuns.h"
 #include "tree/CatalogueDocument.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <csignal>
 
 using namespace folian;
 
@@ -329,13 +329,8 @@ private Q_SLOTS:
         act("optImportNote")->trigger();
         QCOMPARE(prompts_->progressTexts, QStringList{"The word processor is converting \"letter.docx\"..."});
         QCOMPARE(pids.size(), 2);
-        for (const QString& pid : pids) {
-            const int n = pid.trimmed().toInt();
-            QVERIFY(n > 0);
-            // Ended: gone, or a zombie waiting for its parent.
-            QFile stat(QString("/proc/%1/stat").arg(n));
-            QVERIFY(!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "));
-        }
+        for (const QString& pid : pids)
+            QVERIFY2(!test::processRuns(pid.trimmed().toInt()), qPrintable(pid));
         QCOMPARE(prompts_->messages, QStringList());
         QCOMPARE(shown(), QString("first text"));
         QVERIFY(!act("optSave")->isEnabled());
