@@ -2,6 +2,7 @@
 // them: pages named by ids, links between pages, closed branches left out,
 // the extension rule, --force, usage errors.
 #include "support/CliRun.h"
+#include "support/ProcessRuns.h"
 #include "support/StoreFixture.h"
 
 #include <QBuffer>
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <csignal>
 
 using namespace folian;
 
@@ -238,11 +241,46 @@ private Q_SLOTS:
         QVERIFY(cli({"show", cat, "--path", "Fruit"}).out.contains("See the apple"));
     }
 
+    // Ctrl+C while the word processor converts stops it with the helper it
+    // started, and the description stays as it was.
+    void interruptStopsTheConversion()
+    {
+        QTemporaryDir files;
+        const QString bin = files.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        const QString pidFile = files.filePath(QStringLiteral("pids"));
+        test::writeAll(bin + "/soffice", "#!/bin/sh\nsleep 30 & echo $$ $! > '" + pidFile.toUtf8() + "'; wait\n");
+        QFile::setPermissions(bin + "/soffice", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        test::writeAll(files.filePath("letter.odt"), "odt");
+        const QString before = cli({"show", cat, "--path", "Fruit"}).out;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("PATH"), bin + ":" + env.value(QStringLiteral("PATH")));
+        env.remove(QStringLiteral("FOLIAN_PASSWORD"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(FOLIAN_CLI), {"import-note", cat, "Fruit", files.filePath("letter.odt")});
+        QStringList pids;
+        QTRY_VERIFY_WITH_TIMEOUT((pids = read(pidFile).split(u' ', Qt::SkipEmptyParts), pids.size() == 2 && pids.last().endsWith(u'\n')),
+                                 120000);
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("The conversion was interrupted; nothing was changed."));
+        for (const QString& pid : pids)
+            QVERIFY2(!test::processRuns(pid.trimmed().toInt()), qPrintable(pid));
+        QCOMPARE(cli({"show", cat, "--path", "Fruit"}).out, before);
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("export-html one arg") << QStringList{"export-html", "CAT"};
         QTest::newRow("import-note two args") << QStringList{"import-note", "CAT", "Fruit"};
+        QTest::newRow("export-html two from standard input")
+            << QStringList{"export-html", "CAT", "OUT", "--password-file", "-", "--branch-password-file", "-"};
         QTest::newRow("export-note bad type") << QStringList{"export-note", "CAT", "Fruit", "x.doc", "--type", "doc"};
     }
     void usageErrors()
