@@ -16,8 +16,12 @@
 #include "tree/widgets/CataloguePanel.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace folian {
 namespace {
@@ -37,6 +41,41 @@ const Text kNotFound{"Messages", "TextNotFound", "\"%1\" was not found."};
 // that closing the window ends a long walk at once.
 constexpr int kEventsEvery = 32;
 
+// The description editors hidden while a walk runs, so that it does not
+// repaint them; shown again, their splitter's sizes kept, when it ends.
+class EditorsHiddenWhileWalking {
+public:
+    explicit EditorsHiddenWhileWalking(const DescriptionContext& ctx)
+    {
+        for (int panel : {1, 2}) {
+            DescriptionEdit* e = ctx.editor(panel);
+            if (!e || e->isHidden())
+                continue;
+            if (auto* s = qobject_cast<QSplitter*>(e->parentWidget()); s && !splitter_) {
+                splitter_ = s;
+                sizes_ = s->sizes();
+            }
+            hidden_.append(e);
+            e->hide();
+        }
+    }
+    ~EditorsHiddenWhileWalking()
+    {
+        for (const QPointer<DescriptionEdit>& e : std::as_const(hidden_))
+            if (e)
+                e->show();
+        if (splitter_)
+            splitter_->setSizes(sizes_);
+    }
+    EditorsHiddenWhileWalking(const EditorsHiddenWhileWalking&) = delete;
+    EditorsHiddenWhileWalking& operator=(const EditorsHiddenWhileWalking&) = delete;
+
+private:
+    QList<QPointer<DescriptionEdit>> hidden_;
+    QPointer<QSplitter> splitter_;
+    QList<int> sizes_;
+};
+
 } // namespace
 
 FindCommands::FindCommands(EditorHost& host, DescriptionContext& context, QWidget* window, QObject* parent)
@@ -48,9 +87,25 @@ FindCommands::FindCommands(EditorHost& host, DescriptionContext& context, QWidge
     c.setHandler("optFindNode", [this] { spbFindClick(false); });
     c.setHandler("optFindRepl", [this] { spbFindReplClick(); });
     ctx_.setFindDialogShowing([this] { return findShowing(); });
-    for (int panel : {1, 2})
-        if (DescriptionEdit* e = ctx_.editor(panel))
+    for (int panel : {1, 2}) {
+        if (DescriptionEdit* e = ctx_.editor(panel)) {
             connect(e, &DescriptionEdit::enterIntercepted, this, [this] { fdFindTxtFind(); });
+            connect(e, &DescriptionEdit::leftPressed, this, [this, panel] { editorClicked(panel); });
+        }
+    }
+}
+
+void FindCommands::editorClicked(int panel)
+{
+    if (!findShowing())
+        return;
+    // The clicked description is the one searched, from the click on.
+    if (panel != searched_) {
+        searched_ = panel;
+        restartDescriptions();
+    } else if (DescriptionEdit* e = host_.panel(panel).description()) {
+        descriptions_.setPosition(e->textCursor().position());
+    }
 }
 
 bool FindCommands::findShowing() const { return find_ && find_->isVisible() && find_->descriptionsMode(); }
@@ -123,6 +178,9 @@ void FindCommands::findInDescriptions()
     DescriptionEdit* editor = panel.description();
     if (!doc.isOpen() || !editor)
         return;
+    // Another branch chosen since the last step: the walk goes on from it.
+    if (doc.current() && doc.tree().absoluteIndex(doc.current()) != descriptions_.currentIndex())
+        descriptions_.moveTo(doc.tree().absoluteIndex(doc.current()), editor->textCursor().position());
     // The shown description is searched as the editor holds it (with edits
     // not yet posted); every other one from its stored text.
     const DescriptionTextFn textOf = [&doc, editor](const TreeNode* node) -> QString {
@@ -131,12 +189,23 @@ void FindCommands::findInDescriptions()
         const auto rec = doc.catalog().Table->findByItemId(node->itemId);
         return rec ? rtfToPlainText(doc.catalog().Table->opis(rec->cID)) : QString();
     };
+    // Every few branches: the branch about to be searched in the status bar,
+    // and the window's events, so that closing the find window ends the
+    // walk (as does the catalogue closing or changing shape meanwhile).  A
+    // walk that long hides the editors first: they are not repainted, nor
+    // typed into, while it runs; a quick hit never blanks them.
     int walked = 0;
+    const int count = doc.tree().count();
     const QPointer<FindWindow> window = find_;
-    const CancelFn cancelled = [&walked, window] {
-        if (++walked % kEventsEvery == 0)
+    std::optional<EditorsHiddenWhileWalking> hidden;
+    const CancelFn cancelled = [&] {
+        if (++walked % kEventsEvery == 0) {
+            if (!hidden)
+                hidden.emplace(ctx_);
+            host_.showStatus(u' ' + doc.tree().nodeAt(descriptions_.currentIndex())->text);
             QApplication::processEvents();
-        return !window || !window->isVisible();
+        }
+        return !window || !window->isVisible() || !doc.isOpen() || doc.tree().count() != count;
     };
     SearchHit hit;
     DescriptionSearch::Outcome outcome;
@@ -145,14 +214,18 @@ void FindCommands::findInDescriptions()
         outcome = descriptions_.findNext(doc.tree(), textOf, remembered_, options, &hit, cancelled,
                                          doc.searchCandidates(remembered_));
     }
-    if (outcome == DescriptionSearch::Outcome::Cancelled)
-        return;
-    if (outcome == DescriptionSearch::Outcome::NotFound) {
-        QApplication::beep();
-        prompter().message(tx(kNotFound).arg(remembered_), Severity::Information);
+    hidden.reset();
+    if (outcome != DescriptionSearch::Outcome::Found) {
+        if (outcome == DescriptionSearch::Outcome::NotFound) {
+            QApplication::beep();
+            prompter().message(tx(kNotFound).arg(remembered_), Severity::Information);
+        }
+        if (DescriptionEdit* e = host_.panel(searched_).description(); e && doc.isOpen())
+            e->setFocus();
         return;
     }
     TreeNode* node = doc.tree().nodeAt(hit.nodeIndex);
+    host_.showStatus(u' ' + node->text);
     qsizetype at = hit.offset;
     if (node != doc.current()) {
         // The stored text and the editor's rendering of it may place the hit

@@ -34,6 +34,7 @@ public:
     bool findShowing() const;
 
 private:
+    void editorClicked(int panel);
     void restartDescriptions();
     void findInDescriptions();
     void findInNames();
