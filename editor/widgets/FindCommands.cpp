@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "common/widgets/BusyCursor.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/HiddenWhileWalking.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QSplitter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -40,41 +40,6 @@ const Text kNotFound{"Messages", "TextNotFound", "\"%1\" was not found."};
 // Branches walked between two looks at the window's events: often enough
 // that closing the window ends a long walk at once.
 constexpr int kEventsEvery = 32;
-
-// The description editors hidden while a walk runs, so that it does not
-// repaint them; shown again, their splitter's sizes kept, when it ends.
-class EditorsHiddenWhileWalking {
-public:
-    explicit EditorsHiddenWhileWalking(const DescriptionContext& ctx)
-    {
-        for (int panel : {1, 2}) {
-            DescriptionEdit* e = ctx.editor(panel);
-            if (!e || e->isHidden())
-                continue;
-            if (auto* s = qobject_cast<QSplitter*>(e->parentWidget()); s && !splitter_) {
-                splitter_ = s;
-                sizes_ = s->sizes();
-            }
-            hidden_.append(e);
-            e->hide();
-        }
-    }
-    ~EditorsHiddenWhileWalking()
-    {
-        for (const QPointer<DescriptionEdit>& e : std::as_const(hidden_))
-            if (e)
-                e->show();
-        if (splitter_)
-            splitter_->setSizes(sizes_);
-    }
-    EditorsHiddenWhileWalking(const EditorsHiddenWhileWalking&) = delete;
-    EditorsHiddenWhileWalking& operator=(const EditorsHiddenWhileWalking&) = delete;
-
-private:
-    QList<QPointer<DescriptionEdit>> hidden_;
-    QPointer<QSplitter> splitter_;
-    QList<int> sizes_;
-};
 
 } // namespace
 
@@ -197,11 +162,11 @@ void FindCommands::findInDescriptions()
     int walked = 0;
     const int count = doc.tree().count();
     const QPointer<FindWindow> window = find_;
-    std::optional<EditorsHiddenWhileWalking> hidden;
+    std::optional<HiddenWhileWalking> hidden;
     const CancelFn cancelled = [&] {
         if (++walked % kEventsEvery == 0) {
             if (!hidden)
-                hidden.emplace(ctx_);
+                hidden.emplace(QList<QWidget*>{ctx_.editor(1), ctx_.editor(2)});
             host_.showStatus(u' ' + doc.tree().nodeAt(descriptions_.currentIndex())->text);
             QApplication::processEvents();
         }
