@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -62,7 +63,7 @@ FindCommands::FindCommands(EditorHost& host, DescriptionContext& context, QWidge
 
 void FindCommands::editorClicked(int panel)
 {
-    if (!findShowing())
+    if (!findShowing() || walking_)
         return;
     // The clicked description is the one searched, from the click on.
     if (panel != searched_) {
@@ -123,8 +124,10 @@ void FindCommands::restartDescriptions()
 
 void FindCommands::fdFindTxtFind()
 {
-    if (!find_ || find_->text().isEmpty())
+    // Find next pressed again while a walk lets events run: that walk goes on.
+    if (!find_ || find_->text().isEmpty() || walking_)
         return;
+    const QScopedValueRollback<bool> walking(walking_, true);
     if (find_->descriptionsMode())
         findInDescriptions();
     else

@@ -145,14 +145,18 @@ private Q_SLOTS:
         act("optFindNote")->trigger();
         findWindow()->findChild<QLineEdit*>("edFindText")->setText("needle");
         bool editorShown = true;
-        QString status;
+        QString status, afterSecondPress;
         QTimer::singleShot(0, this, [&] {
             editorShown = editor()->isVisible();
             status = statusText();
+            // Find next pressed again meanwhile: the running walk goes on.
+            findNext();
+            afterSecondPress = current();
         });
         findNext();
         QVERIFY(!editorShown);
         QCOMPARE(status, QString(" Shelf 31"));
+        QCOMPARE(afterSecondPress, QString("Shelf 0"));
         QCOMPARE(current(), QString("Shelf 99"));
         QVERIFY(editor()->isVisible());
         QCOMPARE(selected(), QString("needle"));

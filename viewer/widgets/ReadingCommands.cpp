@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
@@ -611,7 +612,7 @@ bool ReadingCommands::eventFilter(QObject* watched, QEvent* event)
         }
         if (key->key() == Qt::Key_Return && watched == h_.description && find_ && find_->isVisible()
             && find_->descriptionsMode()) {
-            findInDescriptions();
+            fdFindTxtFind();
             return true;
         }
     }
@@ -667,8 +668,10 @@ void ReadingCommands::restartDescriptions()
 
 void ReadingCommands::fdFindTxtFind()
 {
-    if (!find_ || find_->text().isEmpty() || !h_.session->isOpen())
+    // Find next pressed again while a walk lets events run: that walk goes on.
+    if (!find_ || find_->text().isEmpty() || !h_.session->isOpen() || walking_)
         return;
+    const QScopedValueRollback<bool> walking(walking_, true);
     if (find_->descriptionsMode())
         findInDescriptions();
     else
