@@ -298,6 +298,26 @@ void CatalogTable::forEachInOrder(const std::function<bool(const BranchRecord&)>
             break;
 }
 
+void CatalogTable::forEachDescription(const std::function<bool(qint64 cID, const QByteArray& rtf)>& visit)
+{
+    requireOpen();
+    sql::Statement s(db_, "SELECT c.cID, b.Opis FROM Catalog c JOIN blb.Blobs b ON b.cID = c.cID"
+                          " WHERE b.Opis IS NOT NULL ORDER BY c.cID");
+    while (s.step())
+        if (!visit(s.int64(0), s.blob(1)))
+            break;
+}
+
+std::vector<std::pair<qint64, qint32>> CatalogTable::itemIdsByCid()
+{
+    requireOpen();
+    std::vector<std::pair<qint64, qint32>> out;
+    sql::Statement s(db_, "SELECT cID, ItemID FROM Catalog ORDER BY cID");
+    while (s.step())
+        out.emplace_back(s.int64(0), static_cast<qint32>(s.int64(1)));
+    return out;
+}
+
 std::optional<BranchRecord> CatalogTable::findByItemId(qint32 itemId)
 {
     requireOpen();

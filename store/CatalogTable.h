@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace folian {
@@ -86,6 +87,11 @@ public:
     // The records in ItemID order, one at a time, until visit returns false;
     // memory does not grow with the table.
     void forEachInOrder(const std::function<bool(const BranchRecord&)>& visit);
+    // Every record's stored description that is not null, in cID order,
+    // one at a time until visit returns false (for building search texts).
+    void forEachDescription(const std::function<bool(qint64 cID, const QByteArray& rtf)>& visit);
+    // Every record's (cID, ItemID), in cID order: one pass, no lookups.
+    std::vector<std::pair<qint64, qint32>> itemIdsByCid();
     std::optional<BranchRecord> findByItemId(qint32 itemId);
     std::optional<BranchRecord> findByCid(qint64 cID);
     qint32 maxItemId(); // -1 when empty

@@ -69,6 +69,22 @@ QString Database::lastError() const
 qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 int Database::changes() const { return sqlite3_changes(db_); }
 
+void Database::defineBytesContain(const char* name)
+{
+    const auto contains = [](sqlite3_context* context, int, sqlite3_value** args) {
+        const void* haystack = sqlite3_value_blob(args[0]);
+        const int haystackSize = sqlite3_value_bytes(args[0]);
+        const void* needle = sqlite3_value_blob(args[1]);
+        const int needleSize = sqlite3_value_bytes(args[1]);
+        const bool found = haystack && (needleSize == 0 || memmem(haystack, size_t(haystackSize), needle, size_t(needleSize)));
+        sqlite3_result_int(context, found ? 1 : 0);
+    };
+    if (sqlite3_create_function_v2(db_, name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                   contains, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw StoreError(lastError());
+}
+
 Statement::Statement(Database& db, const char* sql) : db_(db)
 {
     if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK)

@@ -27,6 +27,10 @@ public:
     QString lastError() const;
     qint64 lastInsertRowId() const;
     int changes() const;
+    // Defines the SQL function name(haystack, needle) on this connection:
+    // 1 when the bytes of needle occur in those of haystack, else 0 (NULL
+    // haystack: 0).  Plain bytes, no pattern: one pass over the haystack.
+    void defineBytesContain(const char* name);
 
 private:
     sqlite3* db_ = nullptr;

@@ -35,6 +35,16 @@ void DescriptionSearch::restart(int startIndex, qsizetype position)
     found_ = false;
 }
 
+void DescriptionSearch::moveTo(int index, qsizetype position)
+{
+    if (!found_) {
+        restart(index, position);
+        return;
+    }
+    current_ = qMax(0, index);
+    position_ = qMax<qsizetype>(0, position);
+}
+
 DescriptionSearch::Outcome DescriptionSearch::findNext(const CatalogueTree& tree, const DescriptionTextFn& textOf,
                                                        QStringView needle, const MatchOptions& options, SearchHit* hit,
                                                        const CancelFn& cancelled, const CandidateFn& mayHold)
@@ -44,6 +54,9 @@ DescriptionSearch::Outcome DescriptionSearch::findNext(const CatalogueTree& tree
         return Outcome::NotFound;
     if (current_ >= count || start_ >= count)
         restart(0, 0);
+    // Branches moved on in this step: one more than there are means every
+    // text was searched whole and held nothing.
+    int moved = 0;
     for (;;) {
         if (cancelled && cancelled())
             return Outcome::Cancelled;
@@ -63,7 +76,7 @@ DescriptionSearch::Outcome DescriptionSearch::findNext(const CatalogueTree& tree
         // Backward, the next branch is searched from its end (the search
         // clamps the position to the text).
         position_ = options.backward ? std::numeric_limits<qsizetype>::max() : 0;
-        if (current_ == start_ && !found_)
+        if ((current_ == start_ && !found_) || ++moved > count)
             return Outcome::NotFound;
     }
 }
@@ -85,7 +98,8 @@ std::optional<int> NameSearch::findNext(const CatalogueTree& tree, QStringView n
         current_ = start_ = 0;
     MatchOptions forward = options;
     forward.backward = false;
-    for (;;) {
+    // A full lap of this step without a hit: the names found before changed.
+    for (int looked = 0; looked < count; ++looked) {
         const int index = current_;
         const TreeNode* node = tree.nodeAt(index);
         current_ = (current_ + 1) % count;
@@ -96,6 +110,7 @@ std::optional<int> NameSearch::findNext(const CatalogueTree& tree, QStringView n
         if (current_ == start_ && !found_)
             return std::nullopt;
     }
+    return std::nullopt;
 }
 
 qsizetype forEachDescriptionHit(const CatalogueTree& tree, const DescriptionTextFn& textOf, QStringView needle,

@@ -44,11 +44,16 @@ public:
     void restart(int startIndex, qsizetype position);
     // Set by a click into the description while the find window shows.
     void setPosition(qsizetype position) { position_ = position; }
+    // The walk goes on from the branch index (the one shown now, when the
+    // user chose another), at position in its text.  Until something is
+    // found the lap starts there, so no branch is left out of it.
+    void moveTo(int index, qsizetype position);
 
     // One Find next: from the current position onward (or backward), over
     // the branches, until a hit, a lap back to the start branch without any
     // hit since the restart (the part of the start text before the position
-    // is then never searched), or a cancel.
+    // is then never searched), a full lap of this step without a hit (the
+    // texts found before have changed), or a cancel.
     Outcome findNext(const CatalogueTree& tree, const DescriptionTextFn& textOf, QStringView needle,
                      const MatchOptions& options, SearchHit* hit, const CancelFn& cancelled = {},
                      const CandidateFn& mayHold = {});

@@ -5,74 +5,73 @@
 
 #include <QFile>
 
+#include <vector>
+
 namespace folian {
 namespace {
 
-// Trigram tokens compare code points exactly: the folding is done here.
-// Without token positions (detail none) the table is built in about half
-// the time; a query then asks for every trigram of the text, anywhere in
-// the description, which still rules out only descriptions that cannot
-// hold it.
+// One row per description that has text.  Large pages keep a full scan to
+// few page reads; `holds` is the byte search defined on the connection.
 constexpr char kSchema[] =
-    "CREATE VIRTUAL TABLE texts USING fts5(body, tokenize = 'trigram case_sensitive 1', detail = none);";
+    "PRAGMA page_size = 65536;"
+    "CREATE TABLE texts (id INTEGER PRIMARY KEY, body BLOB NOT NULL);";
 
-// Below three characters a trigram index cannot narrow anything.
-constexpr qsizetype kShortest = 3;
-
-// The code point at i, moving i past it (a lone surrogate stands for itself).
-char32_t nextCodePoint(QStringView s, qsizetype& i)
+bool hasLoneSurrogate(QStringView s)
 {
-    const QChar c = s[i++];
-    if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
-        return QChar::surrogateToUcs4(c, s[i++]);
-    return c.unicode();
-}
-
-qsizetype codePoints(QStringView s)
-{
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); nextCodePoint(s, i))
-        ++n;
-    return n;
-}
-
-// Any trigrams of a text narrow as well as all of them for ordinary texts;
-// a long pasted text stays a short query.
-constexpr qsizetype kMostTerms = 32;
-
-// The trigrams of text (at most kMostTerms), each a quoted term of the query
-// language, all required.
-QString everyTrigram(QStringView text)
-{
-    QList<qsizetype> starts;
-    for (qsizetype i = 0; i < text.size(); nextCodePoint(text, i))
-        starts.append(i);
-    starts.append(text.size());
-    QStringList terms;
-    for (qsizetype k = 0; k + 3 < starts.size() && terms.size() < kMostTerms; ++k) {
-        QString t = text.mid(starts[k], starts[k + 3] - starts[k]).toString();
-        t.replace(u'"', QStringLiteral("\"\""));
-        terms.append(u'"' + t + u'"');
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            return true;
     }
-    terms.removeDuplicates();
-    return terms.join(QStringLiteral(" AND "));
+    return false;
+}
+
+char* putUtf8(char* d, char32_t c)
+{
+    if (c < 0x80) {
+        *d++ = char(c);
+    } else if (c < 0x800) {
+        *d++ = char(0xC0 | (c >> 6));
+        *d++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *d++ = char(0xE0 | (c >> 12));
+        *d++ = char(0x80 | ((c >> 6) & 0x3F));
+        *d++ = char(0x80 | (c & 0x3F));
+    } else {
+        *d++ = char(0xF0 | (c >> 18));
+        *d++ = char(0x80 | ((c >> 12) & 0x3F));
+        *d++ = char(0x80 | ((c >> 6) & 0x3F));
+        *d++ = char(0x80 | (c & 0x3F));
+    }
+    return d;
 }
 
 } // namespace
 
-QString SearchIndex::folded(QStringView text)
+QByteArray SearchIndex::folded(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const char32_t c = QChar::toCaseFolded(nextCodePoint(text, i));
-        if (QChar::requiresSurrogates(c)) {
-            out.append(QChar(QChar::highSurrogate(c)));
-            out.append(QChar(QChar::lowSurrogate(c)));
-        } else {
-            out.append(QChar(char16_t(c)));
+    // At most four bytes per UTF-16 unit, whatever the folding gives.
+    QByteArray out;
+    out.resize(text.size() * 4);
+    char* d = out.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) { // most text: folded here, one byte
+            *d++ = char(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
+            ++i;
+            continue;
         }
+        char32_t c = u;
+        ++i;
+        if (QChar::isHighSurrogate(u) && i < n && text[i].isLowSurrogate())
+            c = QChar::surrogateToUcs4(u, text[i++].unicode());
+        else if (QChar::isSurrogate(u))
+            c = QChar::ReplacementCharacter;
+        d = putUtf8(d, QChar::toCaseFolded(c));
     }
+    out.truncate(d - out.constData());
     return out;
 }
 
@@ -87,6 +86,7 @@ SearchIndex::SearchIndex(CatalogTable& table, const QString& file)
     // no flushing to survive a crash.
     db_.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
     db_.exec(kSchema);
+    db_.defineBytesContain("holds");
     table_.setDescriptionListener([this](qint64 cID) { changed(cID); });
 }
 
@@ -108,15 +108,15 @@ void SearchIndex::changed(qint64 cID)
 
 void SearchIndex::store(qint64 cID, const QByteArray& rtf)
 {
-    sql::Statement del(db_, "DELETE FROM texts WHERE rowid = ?");
+    sql::Statement del(db_, "DELETE FROM texts WHERE id = ?");
     del.bind(1, cID).run();
     if (rtf.isEmpty())
         return;
-    const QString text = folded(rtfToPlainText(rtf));
+    const QByteArray text = folded(rtfToPlainText(rtf));
     if (text.isEmpty())
         return;
-    sql::Statement ins(db_, "INSERT INTO texts (rowid, body) VALUES (?, ?)");
-    ins.bind(1, cID).bindText(2, text).run();
+    sql::Statement ins(db_, "INSERT INTO texts (id, body) VALUES (?, ?)");
+    ins.bind(1, cID).bindBlob(2, text).run();
 }
 
 void SearchIndex::rebuild()
@@ -124,11 +124,11 @@ void SearchIndex::rebuild()
     stale_.clear();
     db_.exec("BEGIN; DELETE FROM texts;");
     try {
-        sql::Statement ins(db_, "INSERT INTO texts (rowid, body) VALUES (?, ?)");
-        table_.forEachInOrder([&](const BranchRecord& r) {
-            const QString text = folded(rtfToPlainText(table_.opis(r.cID)));
+        sql::Statement ins(db_, "INSERT INTO texts (id, body) VALUES (?, ?)");
+        table_.forEachDescription([&](qint64 cID, const QByteArray& rtf) {
+            const QByteArray text = folded(rtfToPlainText(rtf));
             if (!text.isEmpty())
-                ins.bind(1, r.cID).bindText(2, text).run();
+                ins.bind(1, cID).bindBlob(2, text).run();
             return true;
         });
         db_.exec("COMMIT;");
@@ -164,15 +164,25 @@ void SearchIndex::refresh()
 
 std::optional<QSet<qint32>> SearchIndex::candidates(QStringView needle)
 {
-    if (codePoints(needle) < kShortest)
+    if (needle.isEmpty() || hasLoneSurrogate(needle))
         return std::nullopt;
     refresh();
+    std::vector<qint64> cids;
+    sql::Statement q(db_, "SELECT id FROM texts WHERE holds(body, ?) ORDER BY id");
+    q.bindBlob(1, folded(needle));
+    while (q.step())
+        cids.push_back(q.int64(0));
+    // Both in cID order: one pass over the table's keys gives the ItemIDs.
     QSet<qint32> items;
-    sql::Statement q(db_, "SELECT rowid FROM texts WHERE texts MATCH ?");
-    q.bindText(1, everyTrigram(folded(needle)));
-    while (q.step()) {
-        if (const auto r = table_.findByCid(q.int64(0)))
-            items.insert(r->ItemID);
+    items.reserve(qsizetype(cids.size()));
+    auto next = cids.cbegin();
+    for (const auto& [cID, itemId] : table_.itemIdsByCid()) {
+        while (next != cids.cend() && *next < cID)
+            ++next;
+        if (next == cids.cend())
+            break;
+        if (*next == cID)
+            items.insert(itemId);
     }
     return items;
 }

@@ -5,21 +5,21 @@
 // the catalogue's own files, and is built on first use.
 //
 // The index keeps each description's text case-folded character by
-// character, the way a case-insensitive comparison folds it, in a trigram
-// full-text table: a description holds a text of three or more characters,
-// with or without regard to case and word boundaries, only if its folded
-// text holds the folded text.  So the index only narrows the walk: the walk
-// still looks at every candidate as before and finds the same hits in the
-// same order.
+// character, the way a case-insensitive comparison folds it, as UTF-8 bytes
+// in a plain table: a description holds a text, with or without regard to
+// case and word boundaries, only if its folded bytes hold the text's folded
+// bytes.  A query is one pass over those bytes.  So the index only narrows
+// the walk: the walk still looks at every candidate as before and finds the
+// same hits in the same order.
 //
 // The table tells the index which records' descriptions changed (written,
 // added, removed); those are read again before the next query.
 #include "store/Sqlite.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 namespace folian {
@@ -36,8 +36,9 @@ public:
     SearchIndex& operator=(const SearchIndex&) = delete;
 
     // The ItemIDs of the branches whose descriptions may hold needle;
-    // nothing when every description may (texts shorter than three
-    // characters).  Brings the index up to date first.
+    // nothing when every description may (an empty text, or one holding
+    // half a surrogate pair, which may match inside a whole one).  Brings
+    // the index up to date first.
     std::optional<QSet<qint32>> candidates(QStringView needle);
 
     // Reads every description again (done by the first query).
@@ -45,8 +46,9 @@ public:
     // Descriptions read again since the index was made (for tests).
     qsizetype refreshedCount() const { return refreshed_; }
 
-    // The text as the index holds it: each character case-folded.
-    static QString folded(QStringView text);
+    // The text as the index holds it: each character case-folded, in UTF-8
+    // (half a surrogate pair as the replacement character).
+    static QByteArray folded(QStringView text);
 
 private:
     void changed(qint64 cID);

@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "common/widgets/BusyCursor.h"
 #include "common/widgets/CommandRegistry.h"
+#include "common/widgets/HiddenWhileWalking.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/widgets/DescriptionContext.h"
 #include "descriptions/widgets/DescriptionEdit.h"
@@ -16,8 +17,12 @@
 #include "tree/widgets/CataloguePanel.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <optional>
 
 namespace folian {
 namespace {
@@ -48,9 +53,25 @@ FindCommands::FindCommands(EditorHost& host, DescriptionContext& context, QWidge
     c.setHandler("optFindNode", [this] { spbFindClick(false); });
     c.setHandler("optFindRepl", [this] { spbFindReplClick(); });
     ctx_.setFindDialogShowing([this] { return findShowing(); });
-    for (int panel : {1, 2})
-        if (DescriptionEdit* e = ctx_.editor(panel))
+    for (int panel : {1, 2}) {
+        if (DescriptionEdit* e = ctx_.editor(panel)) {
             connect(e, &DescriptionEdit::enterIntercepted, this, [this] { fdFindTxtFind(); });
+            connect(e, &DescriptionEdit::leftPressed, this, [this, panel] { editorClicked(panel); });
+        }
+    }
+}
+
+void FindCommands::editorClicked(int panel)
+{
+    if (!findShowing() || walking_)
+        return;
+    // The clicked description is the one searched, from the click on.
+    if (panel != searched_) {
+        searched_ = panel;
+        restartDescriptions();
+    } else if (DescriptionEdit* e = host_.panel(panel).description()) {
+        descriptions_.setPosition(e->textCursor().position());
+    }
 }
 
 bool FindCommands::findShowing() const { return find_ && find_->isVisible() && find_->descriptionsMode(); }
@@ -103,8 +124,10 @@ void FindCommands::restartDescriptions()
 
 void FindCommands::fdFindTxtFind()
 {
-    if (!find_ || find_->text().isEmpty())
+    // Find next pressed again while a walk lets events run: that walk goes on.
+    if (!find_ || find_->text().isEmpty() || walking_)
         return;
+    const QScopedValueRollback<bool> walking(walking_, true);
     if (find_->descriptionsMode())
         findInDescriptions();
     else
@@ -123,6 +146,9 @@ void FindCommands::findInDescriptions()
     DescriptionEdit* editor = panel.description();
     if (!doc.isOpen() || !editor)
         return;
+    // Another branch chosen since the last step: the walk goes on from it.
+    if (doc.current() && doc.tree().absoluteIndex(doc.current()) != descriptions_.currentIndex())
+        descriptions_.moveTo(doc.tree().absoluteIndex(doc.current()), editor->textCursor().position());
     // The shown description is searched as the editor holds it (with edits
     // not yet posted); every other one from its stored text.
     const DescriptionTextFn textOf = [&doc, editor](const TreeNode* node) -> QString {
@@ -131,12 +157,23 @@ void FindCommands::findInDescriptions()
         const auto rec = doc.catalog().Table->findByItemId(node->itemId);
         return rec ? rtfToPlainText(doc.catalog().Table->opis(rec->cID)) : QString();
     };
+    // Every few branches: the branch about to be searched in the status bar,
+    // and the window's events, so that closing the find window ends the
+    // walk (as does the catalogue closing or changing shape meanwhile).  A
+    // walk that long hides the editors first: they are not repainted, nor
+    // typed into, while it runs; a quick hit never blanks them.
     int walked = 0;
+    const int count = doc.tree().count();
     const QPointer<FindWindow> window = find_;
-    const CancelFn cancelled = [&walked, window] {
-        if (++walked % kEventsEvery == 0)
+    std::optional<HiddenWhileWalking> hidden;
+    const CancelFn cancelled = [&] {
+        if (++walked % kEventsEvery == 0) {
+            if (!hidden)
+                hidden.emplace(QList<QWidget*>{ctx_.editor(1), ctx_.editor(2)});
+            host_.showStatus(u' ' + doc.tree().nodeAt(descriptions_.currentIndex())->text);
             QApplication::processEvents();
-        return !window || !window->isVisible();
+        }
+        return !window || !window->isVisible() || !doc.isOpen() || doc.tree().count() != count;
     };
     SearchHit hit;
     DescriptionSearch::Outcome outcome;
@@ -145,14 +182,18 @@ void FindCommands::findInDescriptions()
         outcome = descriptions_.findNext(doc.tree(), textOf, remembered_, options, &hit, cancelled,
                                          doc.searchCandidates(remembered_));
     }
-    if (outcome == DescriptionSearch::Outcome::Cancelled)
-        return;
-    if (outcome == DescriptionSearch::Outcome::NotFound) {
-        QApplication::beep();
-        prompter().message(tx(kNotFound).arg(remembered_), Severity::Information);
+    hidden.reset();
+    if (outcome != DescriptionSearch::Outcome::Found) {
+        if (outcome == DescriptionSearch::Outcome::NotFound) {
+            QApplication::beep();
+            prompter().message(tx(kNotFound).arg(remembered_), Severity::Information);
+        }
+        if (DescriptionEdit* e = host_.panel(searched_).description(); e && doc.isOpen())
+            e->setFocus();
         return;
     }
     TreeNode* node = doc.tree().nodeAt(hit.nodeIndex);
+    host_.showStatus(u' ' + node->text);
     qsizetype at = hit.offset;
     if (node != doc.current()) {
         // The stored text and the editor's rendering of it may place the hit

@@ -34,6 +34,7 @@ public:
     bool findShowing() const;
 
 private:
+    void editorClicked(int panel);
     void restartDescriptions();
     void findInDescriptions();
     void findInNames();
@@ -49,6 +50,7 @@ private:
     int searched_ = 1;        // the panel searched
     QString remembered_;      // the text of the running search
     MatchOptions options_;    // the options of the running search
+    bool walking_ = false;    // a Find next step is running
 };
 
 } // namespace folian

@@ -1,7 +1,8 @@
 // Finding in the editor, driven through its actions and the find window by
 // object name: a selected word as the search text, Find next walking the
 // branches, closed branches skipped, the not-found message, Enter as Find
-// next, the branch-name search, and Search & replace as one undo step.
+// next, the branch-name search, Search & replace as one undo step, and the
+// walk's display: editors hidden, the branch named, clicks moving the search.
 #include "EditorWindow.h"
 #include "descriptions/widgets/ReplaceWindow.h"
 #include "editor/widgets/FindCommands.h"
@@ -10,9 +11,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace folian;
 
@@ -27,6 +30,25 @@ class TestFind : public QObject, public test::EditorWindow {
     void findNext() { QTest::mouseClick(findWindow()->findChild<QPushButton*>("bbFindNext"), Qt::LeftButton); }
     QString selected() const { return editor()->textCursor().selectedText(); }
     int selectionStart() const { return editor()->textCursor().selectionStart(); }
+
+    QString statusText() const { return win_->findChild<QLabel*>("lblStatus")->text(); }
+    // A left click into a description at the character position.
+    static void clickAt(DescriptionEdit* e, int position)
+    {
+        QTextCursor c(e->document());
+        c.setPosition(position);
+        QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, e->cursorRect(c).center());
+        QCOMPARE(e->textCursor().position(), position);
+    }
+    // count branches "Shelf N" at the top level, all described "nothing"
+    // but the one at `at`.
+    static std::vector<test::BranchSpec> rows(int count, int at, const QString& text)
+    {
+        std::vector<test::BranchSpec> b;
+        for (int i = 0; i < count; ++i)
+            b.push_back({0, QStringLiteral("Shelf %1").arg(i), -1, 0, i == at ? text : QStringLiteral("nothing")});
+        return b;
+    }
 
     static std::vector<test::BranchSpec> shelves()
     {
@@ -112,6 +134,87 @@ private Q_SLOTS:
         findNext();
         QVERIFY(!findWindow()->isVisible());
         QCOMPARE(prompts_->messages, QStringList());
+    }
+
+    // A walk over many branches hides the editors and names the branch it
+    // is at in the status bar; the hit shows them again, its branch named.
+    void aLongWalkHidesTheEditorsAndNamesTheBranch()
+    {
+        open(fresh(rows(100, 99, "needle")));
+        select(0);
+        act("optFindNote")->trigger();
+        findWindow()->findChild<QLineEdit*>("edFindText")->setText("needle");
+        bool editorShown = true;
+        QString status, afterSecondPress;
+        QTimer::singleShot(0, this, [&] {
+            editorShown = editor()->isVisible();
+            status = statusText();
+            // Find next pressed again meanwhile: the running walk goes on.
+            findNext();
+            afterSecondPress = current();
+        });
+        findNext();
+        QVERIFY(!editorShown);
+        QCOMPARE(status, QString(" Shelf 31"));
+        QCOMPARE(afterSecondPress, QString("Shelf 0"));
+        QCOMPARE(current(), QString("Shelf 99"));
+        QVERIFY(editor()->isVisible());
+        QCOMPARE(selected(), QString("needle"));
+        QCOMPARE(statusText(), QString(" Shelf 99"));
+    }
+
+    void closingTheWindowEndsALongWalk()
+    {
+        open(fresh(rows(100, 99, "needle")));
+        select(0);
+        act("optFindNote")->trigger();
+        findWindow()->findChild<QLineEdit*>("edFindText")->setText("nowhere");
+        QTimer::singleShot(0, this, [this] { findWindow()->close(); });
+        findNext();
+        QCOMPARE(current(), QString("Shelf 0"));
+        QVERIFY(editor()->isVisible());
+        QCOMPARE(prompts_->messages, QStringList());
+    }
+
+    // A click into the description moves the search position; another
+    // branch chosen in the tree is searched from its caret.
+    void aClickOrAnotherBranchMovesTheSearch()
+    {
+        open(fresh(shelves()));
+        select(3);
+        act("optFindNote")->trigger();
+        findWindow()->findChild<QLineEdit*>("edFindText")->setText("kettle");
+        findNext();
+        QCOMPARE(current(), QString("Garage"));
+        QCOMPARE(selectionStart(), 7);
+        clickAt(editor(), int(editor()->toPlainText().size()));
+        findNext();
+        QCOMPARE(current(), QString("Kitchen"));
+        QCOMPARE(selectionStart(), 15);
+        select(3);
+        findNext();
+        QCOMPARE(current(), QString("Garage"));
+        QCOMPARE(selectionStart(), 7);
+    }
+
+    // A click into the other catalogue's description makes it the one
+    // searched, from the click on.
+    void aClickIntoTheOtherPanelSearchesItsCatalogue()
+    {
+        open(fresh(shelves()));
+        win_->OpenSecondCatalog(fresh({{0, "Shed", -1, 0, "a kettle, an old kettle"}, {0, "Loft", -1, 0, "kettle"}}));
+        QVERIFY(win_->secondPanelOpen());
+        select(3);
+        win_->setActivePanel(2);
+        act("optFindNote")->trigger();
+        QVERIFY(findWindow() && findWindow()->isVisible());
+        findWindow()->findChild<QLineEdit*>("edFindText")->setText("kettle");
+        clickAt(editor(), 10);
+        findNext();
+        QCOMPARE(current(), QString("Garage"));
+        QCOMPARE(selectionStart(), 21);
+        QCOMPARE(win_->document(2).current()->text, QString("Shed"));
+        QVERIFY(!win_->description(2)->textCursor().hasSelection());
     }
 
     void replaceAllIsOneUndoStep()

@@ -184,6 +184,42 @@ private Q_SLOTS:
         QCOMPARE(s.findNext(f.tree, QStringLiteral("cherry")), std::nullopt);
     }
 
+    // Another branch chosen between two steps: the walk goes on from it,
+    // and until something is found the lap starts there.
+    void theWalkGoesOnFromTheBranchMovedTo()
+    {
+        const Fixture f({"a=fox", "b=no", "c=fox", "d=fox"});
+        DescriptionSearch s;
+        s.restart(f.index("a"), 0);
+        QCOMPARE(f.steps(s, "fox", {}, 1), QStringList{"a@0"});
+        s.moveTo(f.index("d"), 0);
+        QCOMPARE(f.steps(s, "fox", {}, 2), QStringList({"d@0", "a@0"}));
+
+        const Fixture g({"a=x", "b=fox", "c=x"});
+        s.restart(g.index("b"), 1);
+        s.moveTo(g.index("c"), 0);
+        QCOMPARE(g.steps(s, "fox", {}, 2), QStringList({"b@0", "b@0"}));
+    }
+
+    // Texts found before and edited away since: a step ends after one lap
+    // with nothing found instead of walking on.
+    void aLapWithoutTheFoundTextsEndsTheStep()
+    {
+        Fixture f({"a=fox", "b=no"});
+        DescriptionSearch s;
+        s.restart(0, 0);
+        QCOMPARE(f.steps(s, "fox", {}, 1), QStringList{"a@0"});
+        f.texts[f.tree.nodeAt(0)] = QStringLiteral("gone");
+        QCOMPARE(f.steps(s, "fox", {}, 1), QStringList{"not found"});
+        QCOMPARE(f.steps(s, "fox", {false, false, true}, 1), QStringList{"not found"});
+
+        NameSearch names;
+        names.restart(f.tree, 1);
+        QCOMPARE(names.findNext(f.tree, QStringLiteral("A")), std::optional<int>(0));
+        f.tree.nodeAt(0)->text = QStringLiteral("fox");
+        QCOMPARE(names.findNext(f.tree, QStringLiteral("A")), std::nullopt);
+    }
+
     void aCancelEndsTheWalk()
     {
         const Fixture f({"a=x", "b=y", "c=z"});

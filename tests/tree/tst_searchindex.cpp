@@ -25,8 +25,9 @@ struct Needle {
     MatchOptions options;
 };
 
-// Texts long and short, in every case, non-Latin, outside the basic plane,
-// with the query language's quote and operators, whole words.
+// Texts long and short, in every case, non-Latin, outside the basic plane
+// (and half of a pair), with quotes and what other search languages take
+// for operators, whole words.
 const Needle kNeedles[] = {
     {u"about", {}},
     {u"ABOUT", {}},
@@ -39,6 +40,8 @@ const Needle kNeedles[] = {
     {u"\u00C4PFEL", {}},
     {u"\u00E4pfel", {true, false, false}},
     {u"\U0001F600 smile", {}},
+    {u"\xD83D", {}},
+    {u"\U00010428", {}},
     {u"say \"hi\"", {}},
     {u"a OR b", {}},
     {u"NEAR(x y)", {}},
@@ -106,7 +109,9 @@ private Q_SLOTS:
 
     void foldingIsPerCharacter()
     {
-        QCOMPARE(SearchIndex::folded(u"Stra\u00DFe \u00C4PFEL \U00010400"), QString::fromUtf16(u"stra\u00DFe \u00E4pfel \U00010428"));
+        QCOMPARE(SearchIndex::folded(u"Stra\u00DFe \u00C4PFEL \U00010400"),
+                 QString::fromUtf16(u"stra\u00DFe \u00E4pfel \U00010428").toUtf8());
+        QCOMPARE(SearchIndex::folded(u"A\xD800Z"), QByteArray("a\xEF\xBF\xBDz"));
     }
 
     void lapsAgreeThroughEveryChange()
@@ -115,7 +120,7 @@ private Q_SLOTS:
                                                       {{0, "A"}, {1, "B"}, {2, "C"}, {1, "D"}, {0, "E"}});
         CatalogueDocument doc(1, nullptr, nullptr);
         QCOMPARE(doc.open(path), CatalogueDocument::OpenResult::Opened);
-        describe(doc, "B", QString::fromUtf16(u"Stra\u00DFe and \u00C4pfel, say \"hi\" \U0001F600 smile"));
+        describe(doc, "B", QString::fromUtf16(u"Stra\u00DFe and \u00C4pfel, say \"hi\" \U0001F600 smile \U00010400"));
         describe(doc, "C", QStringLiteral("a OR b, NEAR(x y) about out"));
         sameHits(doc, "opened");
         QVERIFY(QFileInfo::exists(doc.catalog().workBase() + QStringLiteral(".search")));
@@ -159,7 +164,10 @@ private Q_SLOTS:
         QVERIFY(may(named(doc, "B")));
         QVERIFY(!may(named(doc, "C")));
         QVERIFY(may(doc.current())); // the shown branch may hold edits not yet posted
-        QVERIFY(!doc.searchCandidates(u"ag")); // too short to narrow anything
+        // Short texts narrow too; half a surrogate pair narrows nothing.
+        const CandidateFn shortText = doc.searchCandidates(u"ag");
+        QVERIFY(shortText && shortText(named(doc, "B")) && !shortText(named(doc, "C")));
+        QVERIFY(!doc.searchCandidates(u"\xD83D"));
     }
 };
 

@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -318,6 +319,33 @@ private Q_SLOTS:
         f->setText(QStringLiteral("Some"));
         Q_EMIT f->findNextRequested();
         QCOMPARE(prompts_->messages, QStringList{QStringLiteral("Value \"Some\" is not found")});
+    }
+
+    // A walk over many branches hides the description and names the branch
+    // it is at in the status bar; the hit shows the description again.
+    void aLongDescriptionsWalkHidesTheDescriptionAndNamesTheBranch()
+    {
+        std::vector<BranchSpec> rows;
+        for (int i = 0; i < 100; ++i)
+            rows.push_back({0, QStringLiteral("Shelf %1").arg(i), -1, 0, i == 99 ? QStringLiteral("needle") : QStringLiteral("nothing")});
+        auto w = start(makeCatalogue(dir_.filePath(QStringLiteral("cat")), QStringLiteral("rows"), rows));
+        select(*w, 0);
+        run(*w, "optFindDescr");
+        FindWindow* f = w->reading()->findWindow();
+        f->setText(QStringLiteral("needle"));
+        bool shown = true;
+        QString status;
+        QTimer::singleShot(0, this, [&] {
+            shown = w->description()->isVisible();
+            status = w->statusBar()->currentMessage();
+        });
+        Q_EMIT f->findNextRequested();
+        QVERIFY(!shown);
+        QCOMPARE(status, QStringLiteral(" Shelf 63"));
+        QCOMPARE(w->session().document().current()->text, QStringLiteral("Shelf 99"));
+        QVERIFY(w->description()->isVisible());
+        QCOMPARE(w->description()->textCursor().selectedText(), QStringLiteral("needle"));
+        QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral(" Shelf 99"));
     }
 
     void printingWithoutAPrinterMakesAPdf()

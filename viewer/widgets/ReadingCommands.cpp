@@ -7,6 +7,7 @@
 #include "common/widgets/BusyCursor.h"
 #include "common/widgets/DesktopOpener.h"
 #include "common/widgets/FindWindow.h"
+#include "common/widgets/HiddenWhileWalking.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/widgets/DescriptionEdit.h"
 #include "store/FileLayer.h"
@@ -30,6 +31,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
@@ -38,6 +40,8 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace folian {
 namespace {
@@ -608,7 +612,7 @@ bool ReadingCommands::eventFilter(QObject* watched, QEvent* event)
         }
         if (key->key() == Qt::Key_Return && watched == h_.description && find_ && find_->isVisible()
             && find_->descriptionsMode()) {
-            findInDescriptions();
+            fdFindTxtFind();
             return true;
         }
     }
@@ -664,8 +668,10 @@ void ReadingCommands::restartDescriptions()
 
 void ReadingCommands::fdFindTxtFind()
 {
-    if (!find_ || find_->text().isEmpty() || !h_.session->isOpen())
+    // Find next pressed again while a walk lets events run: that walk goes on.
+    if (!find_ || find_->text().isEmpty() || !h_.session->isOpen() || walking_)
         return;
+    const QScopedValueRollback<bool> walking(walking_, true);
     if (find_->descriptionsMode())
         findInDescriptions();
     else
@@ -708,12 +714,25 @@ void ReadingCommands::findInDescriptions()
         const auto rec = doc.recordOf(node);
         return rec ? rtfToPlainText(doc.catalog().Table->opis(rec->cID)) : QString();
     };
+    // Another branch chosen since the last step: the walk goes on from it.
+    if (doc.current() && doc.tree().absoluteIndex(doc.current()) != descriptionSearch_.currentIndex())
+        descriptionSearch_.moveTo(doc.tree().absoluteIndex(doc.current()), edit->textCursor().position());
+    // Every few branches: the branch about to be searched in the status bar,
+    // and the window's events, so that closing the find window ends the
+    // walk (as does the catalogue closing or changing meanwhile).  A walk
+    // that long hides the description first; a quick hit never blanks it.
     const QPointer<FindWindow> window = find_;
+    const int count = doc.tree().count();
     int walked = 0;
-    const CancelFn cancelled = [&walked, window] {
-        if (++walked % 64 == 0)
+    std::optional<HiddenWhileWalking> hidden;
+    const CancelFn cancelled = [&] {
+        if (++walked % 64 == 0) {
+            if (!hidden)
+                hidden.emplace(QList<QWidget*>{edit});
+            h_.window->statusBar()->showMessage(u' ' + doc.tree().nodeAt(descriptionSearch_.currentIndex())->text);
             QApplication::processEvents();
-        return !window || !window->isVisible();
+        }
+        return !window || !window->isVisible() || !h_.session->isOpen() || doc.tree().count() != count;
     };
     SearchHit hit;
     DescriptionSearch::Outcome outcome;
@@ -722,6 +741,9 @@ void ReadingCommands::findInDescriptions()
         outcome = descriptionSearch_.findNext(doc.tree(), textOf, searched_, options, &hit, cancelled,
                                               doc.searchCandidates(searched_));
     }
+    hidden.reset();
+    if (outcome != DescriptionSearch::Outcome::Found && h_.session->isOpen() && edit->isVisible())
+        edit->setFocus();
     if (outcome == DescriptionSearch::Outcome::Cancelled)
         return;
     if (outcome == DescriptionSearch::Outcome::NotFound) {

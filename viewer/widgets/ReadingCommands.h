@@ -136,6 +136,7 @@ private:
     QString playlist_;
     bool fillingList_ = false;
     bool searchSelects_ = false;
+    bool walking_ = false; // a Find next step is running
 };
 
 } // namespace folian
