@@ -180,6 +180,7 @@ void Parser::parse(const QByteArray& data)
     bytes_.clear();
     text_.clear();
     fields_.clear();
+    shapeHasText_.clear();
     footnotes_ = 0;
     pos_ = data.constData();
     end_ = pos_ + data.size();
@@ -252,6 +253,7 @@ void Parser::groupStart()
     s.isShapeProp = false;
     s.isObject = false;
     s.isFieldInst = false;
+    s.isShape = false;
     s.begin = pos_ - 1;
     stack_.push_back(s);
     onGroupStart();
@@ -278,6 +280,11 @@ void Parser::groupEnd()
         Field& f = fields_[std::size_t(closed.instField)];
         if (f.nestedInInst && f.instRtf.isEmpty())
             f.instRtf = QByteArray(closed.begin, pos_ - closed.begin);
+    }
+    if (closed.isShape && !shapeHasText_.empty()) {
+        shapeHasText_.pop_back();
+        if (shapeHasText_.empty() && closed.begin)
+            onShapeEnd(QByteArray(closed.begin, pos_ - closed.begin));
     }
     if (closed.isShapeProp)
         onShapeProperty(spName_.trimmed(), spValue_.trimmed(), closed.inBackground);
@@ -451,7 +458,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::rsidtbl: case Kw::pgdsctbl: case Kw::listpicture: case Kw::comment:
     case Kw::author: case Kw::title: case Kw::subject: case Kw::keywords: case Kw::doccomm:
     case Kw::company: case Kw::hlinkbase:
-    case Kw::nonshppict: case Kw::nonesttables: case Kw::levelnumbers: case Kw::shptxt:
+    case Kw::nonshppict: case Kw::nonesttables: case Kw::levelnumbers:
     case Kw::blipuid: case Kw::picprop: case Kw::bliptag:
         setDest(Dest::Skip);
         return;
@@ -469,6 +476,13 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::shppict: case Kw::object: case Kw::result: case Kw::shp:
         if (star && kw != Kw::shppict)
             break;
+        if (kw == Kw::shp && st.dest == Dest::Body && !st.inBackground && !st.isShape) {
+            flushText();
+            st.isShape = true;
+            shapeHasText_.push_back(false);
+            if (shapeHasText_.size() == 1)
+                onShapeStart();
+        }
         if (kw == Kw::object && st.dest == Dest::Body && !st.isObject) {
             flushText();
             st.isObject = true;
@@ -527,8 +541,19 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::shpinst:
         setDest(Dest::ShapeInst);
         return;
+    case Kw::shptxt:
+        // A text box: its text is shown (and the shape's fallback result
+        // is not), when the shape stands in the text.
+        if (st.dest == Dest::ShapeInst && !st.inBackground && !shapeHasText_.empty()) {
+            shapeHasText_.back() = true;
+            setDest(Dest::Body);
+            onShapeText();
+        } else {
+            setDest(Dest::Skip);
+        }
+        return;
     case Kw::shprslt:
-        if (st.inBackground)
+        if (st.inBackground || (!shapeHasText_.empty() && shapeHasText_.back()))
             setDest(Dest::Skip);
         return;
     case Kw::background:

@@ -135,6 +135,7 @@ protected:
         const char* begin = nullptr;  // the group's opening brace in the input
         bool isObject = false;        // this group is {\object ...}
         bool isFieldInst = false;     // this group is {\*\fldinst ...}
+        bool isShape = false;         // this group is {\shp ...} in the text
     };
 
     // Decoded text of one destination (flushed before every control word and
@@ -163,6 +164,14 @@ protected:
     // with `raw`, its bytes as they stand in the input (braces included).
     virtual void onObjectStart() {}
     virtual void onObjectEnd(const QByteArray& raw) { (void)raw; }
+    // A shape group {\shp ...} in the text starts, its text box text
+    // ({\shptxt ...}, read as text instead of the shape's fallback result)
+    // starts, and the group ends with `raw`, its bytes as they stand in the
+    // input. Shapes inside a shape's text are part of the outer one and are
+    // not reported.
+    virtual void onShapeStart() {}
+    virtual void onShapeText() {}
+    virtual void onShapeEnd(const QByteArray& raw) { (void)raw; }
     // A shape property {\sp{\sn name}{\sv value}} finished.
     virtual void onShapeProperty(const QString& name, const QString& value, bool inBackground)
     { (void)name; (void)value; (void)inBackground; }
@@ -213,6 +222,7 @@ private:
     };
     std::vector<Field> fields_;
     QString spName_, spValue_;
+    std::vector<bool> shapeHasText_;   // the open {\shp} groups: whether a text box was read
 
     const char* binEnd_ = nullptr;  // set by \bin to the end of its raw data
     const char* pos_ = nullptr;
