@@ -315,7 +315,8 @@ private:
     // --- text boxes ------------------------------------------------------------
     void onShapeStart() override
     {
-        shape_ = OpenShape{QStringLiteral("rtfshp:%1").arg(++shapes_)};
+        shape_.emplace();
+        shape_->name = QStringLiteral("rtfshp:%1").arg(++shapes_);
     }
 
     void onShapeText() override
