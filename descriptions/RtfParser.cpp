@@ -313,6 +313,35 @@ bool Parser::keptPastDepthCap(Kw kw)
     }
 }
 
+// Groups kept as read (objects, shapes, field instructions) are the groups
+// their word opens: text read in the group before the word was shown
+// already and would be shown again from the kept group.
+bool Parser::wordOpensGroup(std::string_view word) const
+{
+    const char* p = stack_.back().begin;
+    if (!p || p >= pos_ || *p != '{')
+        return false;
+    ++p;
+    const auto skipSpace = [&] {
+        while (p < pos_ && (*p == ' ' || *p == '\r' || *p == '\n'))
+            ++p;
+    };
+    skipSpace();
+    if (pos_ - p >= 2 && p[0] == '\\' && p[1] == '*') {
+        p += 2;
+        skipSpace();
+    }
+    const auto n = qsizetype(word.size());
+    if (pos_ - p < n + 1 || *p != '\\' || std::string_view(p + 1, std::size_t(n)) != word)
+        return false;
+    p += n + 1;
+    while (p < pos_ && (isDigit(*p) || *p == '-'))
+        ++p;
+    if (p < pos_ && *p == ' ')
+        ++p;
+    return p == pos_;
+}
+
 bool Parser::consumeFallback()
 {
     if (skipCount_ > 0) {
@@ -476,14 +505,14 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::shppict: case Kw::object: case Kw::result: case Kw::shp:
         if (star && kw != Kw::shppict)
             break;
-        if (kw == Kw::shp && st.dest == Dest::Body && !st.inBackground && !st.isShape) {
+        if (kw == Kw::shp && st.dest == Dest::Body && !st.inBackground && !st.isShape && wordOpensGroup("shp")) {
             flushText();
             st.isShape = true;
             shapeHasText_.push_back(false);
             if (shapeHasText_.size() == 1)
                 onShapeStart();
         }
-        if (kw == Kw::object && st.dest == Dest::Body && !st.isObject) {
+        if (kw == Kw::object && st.dest == Dest::Body && !st.isObject && wordOpensGroup("object")) {
             flushText();
             st.isObject = true;
             onObjectStart();
@@ -511,7 +540,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         if (fields_.empty()) {
             setDest(Dest::Skip);
         } else {
-            if (st.dest != Dest::FieldInst)
+            if (st.dest != Dest::FieldInst && wordOpensGroup("fldinst"))
                 st.isFieldInst = true;
             setDest(Dest::FieldInst);
             st.instField = int(fields_.size()) - 1;

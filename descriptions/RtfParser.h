@@ -194,6 +194,7 @@ private:
     QStringDecoder* decoderFor(int cp);
     void fontTableText(QStringView text);
     bool consumeFallback();   // true when the token is eaten by \uc skipping
+    bool wordOpensGroup(std::string_view word) const;
     static bool keptPastDepthCap(Kw kw);
 
     std::vector<GroupState> stack_;

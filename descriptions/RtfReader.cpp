@@ -92,6 +92,15 @@ struct TableCtx {
     bool cut = false;   // shown in part: the rows past the shown ones are read past
 };
 
+// A shape group being read (the outermost in the text).
+struct OpenShape {
+    QString name;                  // resource that holds the group
+    bool textShown = false;        // its text box showed text (or pictures)
+    bool strayShown = false;       // something else was shown inside the group
+    int before = 0;                // paragraph ends it showed before its text
+    int after = 0;                 // paragraph ends it showed after its text
+    QStringList fonts;             // number, character set, name of each font it names
+};
 
 class DocumentBuilder final : public rtf::Parser {
 public:
@@ -1201,14 +1210,6 @@ protected:
         qsizetype shown;    // shown_ before the object
     };
     std::vector<ObjectMark> objects_;   // the open {\object} groups
-    struct OpenShape {
-        QString name;                  // resource that holds the group
-        bool textShown = false;        // its text box showed text (or pictures)
-        bool strayShown = false;       // something else was shown inside the group
-        int before = 0;                // paragraph ends it showed before its text
-        int after = 0;                 // paragraph ends it showed after its text
-        QStringList fonts;             // number, character set, name of each font it names
-    };
     std::optional<OpenShape> shape_;    // the outermost {\shp} group open
     std::vector<OpenShape> keptShapes_;
     int shapes_ = 0;

@@ -724,6 +724,10 @@ private Q_SLOTS:
         QTest::newRow("text box stray text") << QByteArray("{\\rtf1 {\\shp s{\\*\\shpinst{\\shptxt t}}}u}") << QString("stu");
         QTest::newRow("text boxes nested") << QByteArray("{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\shp{\\*\\shpinst{\\shptxt b}}{\\shprslt c}}d}}{\\shprslt e}}f}") << QString("abdf");
         QTest::newRow("text box ends a cell") << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200\\intbl a{\\shp{\\*\\shpinst{\\shptxt b\\cell c}}}\\cell\\row}") << QString("ab\nc\n");
+        // Text read in a group before the word that makes it a kept group
+        // (a field's instruction, a shape) is no part of what is kept.
+        QTest::newRow("text before a field instruction") << QByteArray("{\\rtf\\field{i\\fldinst{\\field}a}\\fldrslt 3") << QString("i3");
+        QTest::newRow("text before a shape") << QByteArray("{\\rtf1 {x\\shp{\\*\\shpinst{\\shptxt y}}}z}") << QString("xyz");
         QTest::newRow("text box font") << QByteArray("{\\rtf1{\\fonttbl{\\f3\\fcharset204 C;}}{\\shp{\\*\\shpinst{\\shptxt \\f3\\'c4}}}\\'c4}") << QString::fromUtf8("\u0414\u00c4");
     }
 
