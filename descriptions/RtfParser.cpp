@@ -181,6 +181,7 @@ void Parser::parse(const QByteArray& data)
     text_.clear();
     fields_.clear();
     shapeHasText_.clear();
+    shapeOpensGroup_.clear();
     footnotes_ = 0;
     pos_ = data.constData();
     end_ = pos_ + data.size();
@@ -282,9 +283,11 @@ void Parser::groupEnd()
             f.instRtf = QByteArray(closed.begin, pos_ - closed.begin);
     }
     if (closed.isShape && !shapeHasText_.empty()) {
+        const bool opens = shapeOpensGroup_.back();
         shapeHasText_.pop_back();
+        shapeOpensGroup_.pop_back();
         if (shapeHasText_.empty() && closed.begin)
-            onShapeEnd(QByteArray(closed.begin, pos_ - closed.begin));
+            onShapeEnd(opens ? QByteArray(closed.begin, pos_ - closed.begin) : QByteArray());
     }
     if (closed.isShapeProp)
         onShapeProperty(spName_.trimmed(), spValue_.trimmed(), closed.inBackground);
@@ -505,10 +508,11 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::shppict: case Kw::object: case Kw::result: case Kw::shp:
         if (star && kw != Kw::shppict)
             break;
-        if (kw == Kw::shp && st.dest == Dest::Body && !st.inBackground && !st.isShape && wordOpensGroup("shp")) {
+        if (kw == Kw::shp && st.dest == Dest::Body && !st.inBackground && !st.isShape) {
             flushText();
             st.isShape = true;
             shapeHasText_.push_back(false);
+            shapeOpensGroup_.push_back(wordOpensGroup("shp"));
             if (shapeHasText_.size() == 1)
                 onShapeStart();
         }

@@ -167,8 +167,9 @@ protected:
     // A shape group {\shp ...} in the text starts, its text box text
     // ({\shptxt ...}, read as text instead of the shape's fallback result)
     // starts, and the group ends with `raw`, its bytes as they stand in the
-    // input. Shapes inside a shape's text are part of the outer one and are
-    // not reported.
+    // input (empty when the group held text before \shp: that text is shown
+    // already). Shapes inside a shape's text are part of the outer one and
+    // are not reported.
     virtual void onShapeStart() {}
     virtual void onShapeText() {}
     virtual void onShapeEnd(const QByteArray& raw) { (void)raw; }
@@ -224,6 +225,7 @@ private:
     std::vector<Field> fields_;
     QString spName_, spValue_;
     std::vector<bool> shapeHasText_;   // the open {\shp} groups: whether a text box was read
+    std::vector<bool> shapeOpensGroup_;   // and whether \shp opened its group
 
     const char* binEnd_ = nullptr;  // set by \bin to the end of its raw data
     const char* pos_ = nullptr;

@@ -357,7 +357,7 @@ private:
     // A shape whose text box showed text and nothing else is kept whole.
     void onShapeEnd(const QByteArray& raw) override
     {
-        if (shape_ && shape_->textShown && !shape_->strayShown) {
+        if (shape_ && shape_->textShown && !shape_->strayShown && !raw.isEmpty()) {
             doc_->addResource(QTextDocument::ImageResource, QUrl(shape_->name), raw);
             QList<int> used;
             renumberFonts(raw, [&used](int f) {
