@@ -569,7 +569,7 @@ protected:
             else if (p.sl > 0)
                 b.setLineHeight(twipsToPx(p.sl), QTextBlockFormat::MinimumHeight);
             else
-                b.setLineHeight(twipsToPx(-p.sl), QTextBlockFormat::FixedHeight);
+                b.setLineHeight(-twipsToPx(p.sl), QTextBlockFormat::FixedHeight);   // -INT_MIN overflows
         }
         if (!p.tabs.empty()) {
             QList<QTextOption::Tab> tabs;
