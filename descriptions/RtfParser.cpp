@@ -181,6 +181,7 @@ void Parser::parse(const QByteArray& data)
     text_.clear();
     fields_.clear();
     shapeHasText_.clear();
+    sawFontTable_ = false;
     shapeOpensGroup_.clear();
     footnotes_ = 0;
     pos_ = data.constData();
@@ -473,7 +474,12 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::rtlmark: appendChar(0x200F); return;
 
     // --- destinations ------------------------------------------------------
-    case Kw::fonttbl: setDest(Dest::FontTable); return;
+    case Kw::fonttbl:
+        // One font table: a second one (in the text) would change the code
+        // pages of text already read in its fonts.
+        setDest(sawFontTable_ ? Dest::Skip : Dest::FontTable);
+        sawFontTable_ = true;
+        return;
     case Kw::colortbl: setDest(Dest::ColorTable); return;
     case Kw::stylesheet: setDest(Dest::StyleSheet); return;
     case Kw::listtable: setDest(Dest::ListTable); return;

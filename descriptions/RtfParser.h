@@ -204,6 +204,7 @@ private:
     int skipCount_ = 0;         // \uc fallback characters still to skip
     bool star_ = false;         // last token was \*
     bool sawRtf_ = false;
+    bool sawFontTable_ = false;
     QByteArray bytes_;          // pending undecoded 8-bit text
     int bytesCp_ = 0;
     QString text_;              // pending decoded text

@@ -713,6 +713,7 @@ private Q_SLOTS:
         // Text keeps the character set it was read in: a Symbol font entry
         // without a name, a font the table does not name.
         QTest::newRow("symbol entry without name") << QByteArray("{\\rtf\\deff0{\\fonttbl{\\f A;\\f1\\fcharset2}}d\\listtext\\f1n") << QString::fromUtf8("\u03bdd");
+        QTest::newRow("second font table") << QByteArray("{\\rtf{\\fonttbl{\\f\\fcharset2}}\\f{\\fonttbl{\\fcharset}}s") << QString::fromUtf8("\u03c3");
         QTest::newRow("font not in table") << QByteArray("{\\rtf{\\fonttbl{\\f1\\fcharset2}}\\f1\\f T") << QString("T");
         QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}") << QString("ab");
         // Text boxes: the group stands for exactly the text it showed, paragraph
