@@ -11,12 +11,22 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <functional>
 
 namespace folian::bench {
 
 inline double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// Processor time of this process so far (user and system), in ms: with
+// other work on the machine it tells more than the elapsed time.
+inline double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 // Notes the first paint of a widget.
 class PaintWatch : public QObject {

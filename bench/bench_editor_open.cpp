@@ -4,13 +4,15 @@
 // first description shown).  Target for 99,999 branches: under 2 s.
 //
 // With --table-rows N the first branch's description (shown at opening) is
-// one table of N rows.
+// one table of N rows, and the time to go into that description (focus it
+// until it is painted) is reported as well.
 //
 // Usage: bench_editor_open [--table-rows N] [count...]   (runs offscreen unless a platform is set)
 #include "GeneratedTable.h"
 #include "WindowOpenBench.h"
 #include "common/CommandLine.h"
 #include "common/Settings.h"
+#include "descriptions/widgets/DescriptionEdit.h"
 #include "editor/widgets/TfrmFolianMain.h"
 #include "editor/widgets/TfrmSplash.h"
 #include "tree/CatalogueDocument.h"
@@ -53,6 +55,20 @@ bool run(const QString& path, const QString& folder, int count)
         std::printf("first description a table of %d rows; ", tableRows);
     std::printf("%6d branches: window with catalogue %8.1f ms, tree shown %8.1f ms%s\n", count, created, shown,
                 ok ? "" : "   (NOT OPENED AS EXPECTED)");
+    if (tableRows > 0) {
+        auto* description = window.findChild<DescriptionEdit*>(QStringLiteral("dbrOp"));
+        if (!description)
+            return false;
+        QElapsedTimer in;
+        in.start();
+        const double cpuBefore = bench::processCpuMs();
+        description->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        description->viewport()->update();
+        bench::waitForPaint(description->viewport());
+        std::printf("going into the description %8.1f ms (processor %8.1f ms)\n", bench::ms(in),
+                    bench::processCpuMs() - cpuBefore);
+    }
     window.close();
     return ok;
 }

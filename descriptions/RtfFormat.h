@@ -28,6 +28,9 @@
 //  - a table row keeps its own grid, indent and gap in its cells' formats
 //    (CellBoundaries, CellRowLeft, CellRowGap); cells merged with \clmgf and
 //    \clmrg or \clvmgf and \clvmrg are spanning cells;
+//  - the text of a text box ({\shp ...} with {\shptxt ...}) is text of the
+//    description carrying CharShape; the whole shape group is a document
+//    resource written back while that text is unchanged (RtfShapes.h);
 //  - fields other than hyperlinks keep their instruction in
 //    CharFieldInstruction on the result text; hyperlinks are anchors with
 //    anchorHref = the field's target.
@@ -85,6 +88,9 @@ enum : int {
     // that starts the text or a cell (no paragraph of the text); false on an
     // empty paragraph read there, which is one and is written back
     BlockBeforeTable,      // bool
+    // QTextCharFormat of a text box's text: the resource holding the whole
+    // shape group it came from (see RtfShapes.h)
+    CharShape,             // QString
 };
 } // namespace RtfProperty
 

@@ -180,6 +180,9 @@ void Parser::parse(const QByteArray& data)
     bytes_.clear();
     text_.clear();
     fields_.clear();
+    shapeHasText_.clear();
+    sawFontTable_ = false;
+    shapeOpensGroup_.clear();
     footnotes_ = 0;
     pos_ = data.constData();
     end_ = pos_ + data.size();
@@ -252,6 +255,7 @@ void Parser::groupStart()
     s.isShapeProp = false;
     s.isObject = false;
     s.isFieldInst = false;
+    s.isShape = false;
     s.begin = pos_ - 1;
     stack_.push_back(s);
     onGroupStart();
@@ -279,6 +283,13 @@ void Parser::groupEnd()
         if (f.nestedInInst && f.instRtf.isEmpty())
             f.instRtf = QByteArray(closed.begin, pos_ - closed.begin);
     }
+    if (closed.isShape && !shapeHasText_.empty()) {
+        const bool opens = shapeOpensGroup_.back();
+        shapeHasText_.pop_back();
+        shapeOpensGroup_.pop_back();
+        if (shapeHasText_.empty() && closed.begin)
+            onShapeEnd(opens ? QByteArray(closed.begin, pos_ - closed.begin) : QByteArray());
+    }
     if (closed.isShapeProp)
         onShapeProperty(spName_.trimmed(), spValue_.trimmed(), closed.inBackground);
     while (!fields_.empty() && fields_.back().depth >= closedDepth) {
@@ -304,6 +315,35 @@ bool Parser::keptPastDepthCap(Kw kw)
     default:
         return false;
     }
+}
+
+// Groups kept as read (objects, shapes, field instructions) are the groups
+// their word opens: text read in the group before the word was shown
+// already and would be shown again from the kept group.
+bool Parser::wordOpensGroup(std::string_view word) const
+{
+    const char* p = stack_.back().begin;
+    if (!p || p >= pos_ || *p != '{')
+        return false;
+    ++p;
+    const auto skipSpace = [&] {
+        while (p < pos_ && (*p == ' ' || *p == '\r' || *p == '\n'))
+            ++p;
+    };
+    skipSpace();
+    if (pos_ - p >= 2 && p[0] == '\\' && p[1] == '*') {
+        p += 2;
+        skipSpace();
+    }
+    const auto n = qsizetype(word.size());
+    if (pos_ - p < n + 1 || *p != '\\' || std::string_view(p + 1, std::size_t(n)) != word)
+        return false;
+    p += n + 1;
+    while (p < pos_ && (isDigit(*p) || *p == '-'))
+        ++p;
+    if (p < pos_ && *p == ' ')
+        ++p;
+    return p == pos_;
 }
 
 bool Parser::consumeFallback()
@@ -434,7 +474,12 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::rtlmark: appendChar(0x200F); return;
 
     // --- destinations ------------------------------------------------------
-    case Kw::fonttbl: setDest(Dest::FontTable); return;
+    case Kw::fonttbl:
+        // One font table: a second one (in the text) would change the code
+        // pages of text already read in its fonts.
+        setDest(sawFontTable_ ? Dest::Skip : Dest::FontTable);
+        sawFontTable_ = true;
+        return;
     case Kw::colortbl: setDest(Dest::ColorTable); return;
     case Kw::stylesheet: setDest(Dest::StyleSheet); return;
     case Kw::listtable: setDest(Dest::ListTable); return;
@@ -451,7 +496,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::rsidtbl: case Kw::pgdsctbl: case Kw::listpicture: case Kw::comment:
     case Kw::author: case Kw::title: case Kw::subject: case Kw::keywords: case Kw::doccomm:
     case Kw::company: case Kw::hlinkbase:
-    case Kw::nonshppict: case Kw::nonesttables: case Kw::levelnumbers: case Kw::shptxt:
+    case Kw::nonshppict: case Kw::nonesttables: case Kw::levelnumbers:
     case Kw::blipuid: case Kw::picprop: case Kw::bliptag:
         setDest(Dest::Skip);
         return;
@@ -469,7 +514,15 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::shppict: case Kw::object: case Kw::result: case Kw::shp:
         if (star && kw != Kw::shppict)
             break;
-        if (kw == Kw::object && st.dest == Dest::Body && !st.isObject) {
+        if (kw == Kw::shp && st.dest == Dest::Body && !st.inBackground && !st.isShape) {
+            flushText();
+            st.isShape = true;
+            shapeHasText_.push_back(false);
+            shapeOpensGroup_.push_back(wordOpensGroup("shp"));
+            if (shapeHasText_.size() == 1)
+                onShapeStart();
+        }
+        if (kw == Kw::object && st.dest == Dest::Body && !st.isObject && wordOpensGroup("object")) {
             flushText();
             st.isObject = true;
             onObjectStart();
@@ -497,7 +550,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         if (fields_.empty()) {
             setDest(Dest::Skip);
         } else {
-            if (st.dest != Dest::FieldInst)
+            if (st.dest != Dest::FieldInst && wordOpensGroup("fldinst"))
                 st.isFieldInst = true;
             setDest(Dest::FieldInst);
             st.instField = int(fields_.size()) - 1;
@@ -527,8 +580,19 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::shpinst:
         setDest(Dest::ShapeInst);
         return;
+    case Kw::shptxt:
+        // A text box: its text is shown (and the shape's fallback result
+        // is not), when the shape stands in the text.
+        if (st.dest == Dest::ShapeInst && !st.inBackground && !shapeHasText_.empty()) {
+            shapeHasText_.back() = true;
+            setDest(Dest::Body);
+            onShapeText();
+        } else {
+            setDest(Dest::Skip);
+        }
+        return;
     case Kw::shprslt:
-        if (st.inBackground)
+        if (st.inBackground || (!shapeHasText_.empty() && shapeHasText_.back()))
             setDest(Dest::Skip);
         return;
     case Kw::background:

@@ -135,6 +135,7 @@ protected:
         const char* begin = nullptr;  // the group's opening brace in the input
         bool isObject = false;        // this group is {\object ...}
         bool isFieldInst = false;     // this group is {\*\fldinst ...}
+        bool isShape = false;         // this group is {\shp ...} in the text
     };
 
     // Decoded text of one destination (flushed before every control word and
@@ -163,6 +164,15 @@ protected:
     // with `raw`, its bytes as they stand in the input (braces included).
     virtual void onObjectStart() {}
     virtual void onObjectEnd(const QByteArray& raw) { (void)raw; }
+    // A shape group {\shp ...} in the text starts, its text box text
+    // ({\shptxt ...}, read as text instead of the shape's fallback result)
+    // starts, and the group ends with `raw`, its bytes as they stand in the
+    // input (empty when the group held text before \shp: that text is shown
+    // already). Shapes inside a shape's text are part of the outer one and
+    // are not reported.
+    virtual void onShapeStart() {}
+    virtual void onShapeText() {}
+    virtual void onShapeEnd(const QByteArray& raw) { (void)raw; }
     // A shape property {\sp{\sn name}{\sv value}} finished.
     virtual void onShapeProperty(const QString& name, const QString& value, bool inBackground)
     { (void)name; (void)value; (void)inBackground; }
@@ -185,6 +195,7 @@ private:
     QStringDecoder* decoderFor(int cp);
     void fontTableText(QStringView text);
     bool consumeFallback();   // true when the token is eaten by \uc skipping
+    bool wordOpensGroup(std::string_view word) const;
     static bool keptPastDepthCap(Kw kw);
 
     std::vector<GroupState> stack_;
@@ -193,6 +204,7 @@ private:
     int skipCount_ = 0;         // \uc fallback characters still to skip
     bool star_ = false;         // last token was \*
     bool sawRtf_ = false;
+    bool sawFontTable_ = false;
     QByteArray bytes_;          // pending undecoded 8-bit text
     int bytesCp_ = 0;
     QString text_;              // pending decoded text
@@ -213,6 +225,8 @@ private:
     };
     std::vector<Field> fields_;
     QString spName_, spValue_;
+    std::vector<bool> shapeHasText_;   // the open {\shp} groups: whether a text box was read
+    std::vector<bool> shapeOpensGroup_;   // and whether \shp opened its group
 
     const char* binEnd_ = nullptr;  // set by \bin to the end of its raw data
     const char* pos_ = nullptr;

@@ -5,6 +5,7 @@
 #include "descriptions/RtfParser.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReaderParts.h"
+#include "descriptions/RtfShapes.h"
 #include "descriptions/RtfTableDef.h"
 
 #include <QBuffer>
@@ -64,6 +65,7 @@ struct CharState {
     QString href;        // hyperlink target of the field result we are in
     QString fieldInst;   // instruction of another field's result
     QString fieldRtf;    // the field's instruction group, when a field is nested in it
+    QString shape;       // the text box (shape resource) whose text this is
 };
 
 struct State {
@@ -90,6 +92,15 @@ struct TableCtx {
     bool cut = false;   // shown in part: the rows past the shown ones are read past
 };
 
+// A shape group being read (the outermost in the text).
+struct OpenShape {
+    QString name;                  // resource that holds the group
+    bool textShown = false;        // its text box showed text (or pictures)
+    bool strayShown = false;       // something else was shown inside the group
+    int before = 0;                // paragraph ends it showed before its text
+    int after = 0;                 // paragraph ends it showed after its text
+    QStringList fonts;             // number, character set, name of each font it names
+};
 
 class DocumentBuilder final : public rtf::Parser {
 public:
@@ -264,6 +275,8 @@ private:
             if (!c.fieldRtf.isEmpty() && (!c.href.isEmpty() || !c.fieldInst.isEmpty()))
                 f.setProperty(RtfProperty::CharFieldInstructionRtf,
                               QStringList{c.fieldRtf, c.href.isEmpty() ? c.fieldInst : c.href});
+            if (!c.shape.isEmpty())
+                f.setProperty(RtfProperty::CharShape, c.shape);
             if (f != effective_)
                 effective_ = f;
             dirty_ = false;
@@ -281,6 +294,7 @@ private:
                 return;
         }
         ++shown_;
+        shownInShape(false);
         const QTextCharFormat& f = effectiveFormat();
         if (!runs_.empty() && runs_.back().fmt == f && !runs_.back().fmt.isImageFormat())
             runs_.back().text.append(text);
@@ -290,6 +304,7 @@ private:
 
     void addImage(const QTextImageFormat& img)
     {
+        shownInShape(false);
         runs_.push_back({QString(QChar::ObjectReplacementCharacter), img});
     }
 
@@ -306,6 +321,80 @@ private:
         }
     }
 
+    // --- text boxes ------------------------------------------------------------
+    void onShapeStart() override
+    {
+        shape_.emplace();
+        shape_->name = QStringLiteral("rtfshp:%1").arg(++shapes_);
+    }
+
+    void onShapeText() override
+    {
+        if (!shape_)
+            return;
+        top().chr.shape = shape_->name;
+        dirty_ = true;
+    }
+
+    // Something is shown while a shape is open: in its text box, or (a
+    // stray result or fallback) beside it, which the group cannot stand for.
+    void shownInShape(bool paragraphEnd)
+    {
+        if (!shape_)
+            return;
+        if (top().chr.shape.isEmpty()) {
+            shape_->strayShown = true;
+            return;
+        }
+        if (!paragraphEnd) {
+            shape_->textShown = true;
+            shape_->after = 0;
+        } else {
+            ++(shape_->textShown ? shape_->after : shape_->before);
+        }
+    }
+
+    // A shape whose text box showed text and nothing else is kept whole.
+    void onShapeEnd(const QByteArray& raw) override
+    {
+        if (shape_ && shape_->textShown && !shape_->strayShown && !raw.isEmpty()) {
+            doc_->addResource(QTextDocument::ImageResource, QUrl(shape_->name), raw);
+            QList<int> used;
+            renumberFonts(raw, [&used](int f) {
+                if (!used.contains(f) && used.size() < 256)
+                    used.append(f);
+                return f;
+            });
+            for (int f : used) {
+                const FontInfo info = fonts().value(f);
+                shape_->fonts << QString::number(f) << QString::number(info.charset) << info.name;
+            }
+            keptShapes_.push_back(*shape_);
+        }
+        shape_.reset();
+    }
+
+public:
+    // Once the document is built: the text each kept shape shows, which the
+    // writer compares with the text it then finds.
+    void storeShapeTexts()
+    {
+        if (keptShapes_.empty())
+            return;
+        const auto spans = shapeSpans(*doc_);
+        const QString raw = doc_->toRawText();
+        for (const OpenShape& s : keptShapes_) {
+            auto it = spans.find(s.name);
+            if (it == spans.end())
+                continue;
+            const QString text = shapeShownText(*doc_, raw, it->second, s.before, s.after);
+            if (!text.isEmpty())
+                doc_->addResource(QTextDocument::UserResource, QUrl(shapeTextResource(s.name)),
+                                  QStringList{text, QString::number(s.before), QString::number(s.after)} + s.fonts);
+        }
+    }
+
+protected:
     // --- embedded objects ----------------------------------------------------
     void onObjectStart() override { objects_.push_back({pictures_, shown_}); }
 
@@ -480,7 +569,7 @@ private:
             else if (p.sl > 0)
                 b.setLineHeight(twipsToPx(p.sl), QTextBlockFormat::MinimumHeight);
             else
-                b.setLineHeight(twipsToPx(-p.sl), QTextBlockFormat::FixedHeight);
+                b.setLineHeight(-twipsToPx(p.sl), QTextBlockFormat::FixedHeight);   // -INT_MIN overflows
         }
         if (!p.tabs.empty()) {
             QList<QTextOption::Tab> tabs;
@@ -696,6 +785,7 @@ private:
     void endParagraphAt(int level)
     {
         ++shown_;
+        shownInShape(true);
         if (longTableRows_ > 0 && inCutRows(level)) {
             runs_.clear();
             listText_.clear();
@@ -742,6 +832,7 @@ private:
     void endRow(int level)
     {
         ++shown_;
+        shownInShape(true);
         ++rowsEnded_;
         if (!runs_.empty())
             endCell(level);
@@ -1119,6 +1210,9 @@ private:
         qsizetype shown;    // shown_ before the object
     };
     std::vector<ObjectMark> objects_;   // the open {\object} groups
+    std::optional<OpenShape> shape_;    // the outermost {\shp} group open
+    std::vector<OpenShape> keptShapes_;
+    int shapes_ = 0;
     qsizetype shown_ = 0;   // text runs, paragraph and row ends shown so far
 
     // Limits that keep hostile input from building documents of millions of
@@ -1180,6 +1274,7 @@ int read(const QByteArray& rtf, QTextDocument* doc, int longTableRows, int shown
             b.showLongTablesInPart(longTableRows, shownRows);
         b.parse(rtf);
         b.finish();
+        b.storeShapeTexts();
         leftOut = b.rowsLeftOut();
         whole.endEditBlock();
     }

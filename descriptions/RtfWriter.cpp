@@ -2,6 +2,8 @@
 
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfPlainText.h"
+#include "descriptions/RtfReader.h"
+#include "descriptions/RtfShapes.h"
 #include "descriptions/RtfTextEdits.h"
 
 #include <QBuffer>
@@ -16,6 +18,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <map>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -100,11 +103,17 @@ QByteArray fieldInstructionRtfOf(const QTextCharFormat& f)
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument& doc) : doc_(doc)
+    // `keepShapes`: text boxes whose text is unchanged go back as the shape
+    // groups they were read from.
+    Writer(const QTextDocument& doc, bool keepShapes) : doc_(doc)
     {
         defaultFont_ = doc.defaultFont();
         fontIndex(defaultFont_.family(), 0);
+        if (keepShapes)
+            findKeptShapes();
     }
+
+    bool keepsShapes() const { return !keptShapes_.empty(); }
 
     QByteArray write()
     {
@@ -207,6 +216,63 @@ private:
         const int i = int(lists_.size());
         listIndex_.insert(list, i);
         return i;
+    }
+
+    // --- text boxes --------------------------------------------------------------
+    struct KeptShape {
+        QByteArray raw;     // the group as read
+        int first = 0;      // the document positions it stands for
+        int last = 0;       // (one past the last)
+        QStringList fonts;  // the fonts it names: number, character set, name
+        bool written = false;
+    };
+
+    void findKeptShapes()
+    {
+        QString rawText;
+        for (const auto& [name, span] : shapeSpans(doc_)) {
+            const QStringList stored =
+                doc_.resource(QTextDocument::UserResource, QUrl(shapeTextResource(name))).toStringList();
+            const QByteArray raw = doc_.resource(QTextDocument::ImageResource, QUrl(name)).toByteArray();
+            if (stored.size() < 3 || stored.size() % 3 != 0 || !raw.startsWith('{') || !raw.endsWith('}'))
+                continue;
+            const int before = stored[1].toInt(), after = stored[2].toInt();
+            if (rawText.isNull())
+                rawText = doc_.toRawText();
+            const QString now = shapeShownText(doc_, rawText, span, before, after);
+            if (!now.isEmpty() && now == stored[0])
+                keptShapes_.emplace(name, KeptShape{raw, span.start - before, span.end + after, stored.mid(3)});
+        }
+    }
+
+    // The kept shape whose positions hold `position`, or null.
+    KeptShape* keptShapeAt(int position)
+    {
+        for (auto& [name, k] : keptShapes_) {
+            if (position >= k.first && position < k.last)
+                return &k;
+        }
+        return nullptr;
+    }
+
+    // The group goes back with its fonts renumbered into the font table
+    // written here (fonts the reader did not know become the default), in
+    // a group with the character format its text began with (the format in
+    // force where it was read).
+    void writeKeptShape(KeptShape& k, const QTextCharFormat& format)
+    {
+        if (k.written)
+            return;
+        k.written = true;
+        body_.append('{');
+        if (!format.isImageFormat())
+            charProperties(body_, format);
+        body_.append(' ');
+        QHash<int, int> numbers;
+        for (qsizetype i = 0; i + 2 < k.fonts.size(); i += 3)
+            numbers.insert(k.fonts[i].toInt(), fontIndex(k.fonts[i + 2], std::max(0, k.fonts[i + 1].toInt())));
+        body_.append(renumberFonts(k.raw, [&](int f) { return numbers.value(f, 0); }));
+        body_.append('}');
     }
 
     // --- structure -----------------------------------------------------------
@@ -607,6 +673,14 @@ private:
 
     void writeBlock(const QTextBlock& block, int level, const char* end)
     {
+        // Paragraph ends a kept text box shows are its own.
+        const int separator = block.position() + block.length() - 1;
+        KeptShape* endInShape = keptShapes_.empty() ? nullptr : keptShapeAt(separator);
+        if (endInShape && block.position() > endInShape->first) {
+            const auto first = block.begin();   // the paragraph is the text box's
+            writeKeptShape(*endInShape, first.atEnd() ? block.charFormat() : first.fragment().charFormat());
+            return;
+        }
         paragraphProperties(block, level);
         // Fragments, grouped into fields where they share a link or field.
         QString openField;
@@ -616,6 +690,17 @@ private:
             if (!frag.isValid())
                 continue;
             const CachedFormat& cached = formatOf(frag);
+            if (!keptShapes_.empty()) {
+                auto kept = keptShapes_.find(frag.charFormat().stringProperty(RtfProperty::CharShape));
+                if (kept != keptShapes_.end()) {
+                    if (!openField.isEmpty())
+                        body_.append("}}");
+                    openField.clear();
+                    writeKeptShape(kept->second, frag.charFormat());
+                    any = true;
+                    continue;
+                }
+            }
             const QString& field = cached.field;
             if (field != openField) {
                 if (!openField.isEmpty())
@@ -650,6 +735,10 @@ private:
         }
         if (!openField.isEmpty())
             body_.append("}}");
+        if (endInShape) {
+            body_.append('\n');
+            return;
+        }
         if (!any) {
             // An empty paragraph keeps its character format (its height).
             body_.append('{');
@@ -816,14 +905,24 @@ private:
     QList<QTextListFormat> lists_;
     QHash<QTextList*, int> listIndex_;
     std::unordered_map<int, CachedFormat> formatCache_;
+    std::map<QString, KeptShape> keptShapes_;
 };
 
 } // namespace
 
 QByteArray writeRtf(const QTextDocument& doc)
 {
-    Writer w(doc);
-    return w.write();
+    Writer w(doc, true);
+    QByteArray out = w.write();
+    if (w.keepsShapes()) {
+        // A kept shape group reads back in the fonts and lists of the file it
+        // came from; should that show other text here, the text is written.
+        QTextDocument check;
+        readRtf(out, &check);
+        if (documentText(check) != documentText(doc))
+            out = Writer(doc, false).write();
+    }
+    return out;
 }
 
 } // namespace folian

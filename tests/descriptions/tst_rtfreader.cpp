@@ -713,8 +713,24 @@ private Q_SLOTS:
         // Text keeps the character set it was read in: a Symbol font entry
         // without a name, a font the table does not name.
         QTest::newRow("symbol entry without name") << QByteArray("{\\rtf\\deff0{\\fonttbl{\\f A;\\f1\\fcharset2}}d\\listtext\\f1n") << QString::fromUtf8("\u03bdd");
+        QTest::newRow("second font table") << QByteArray("{\\rtf{\\fonttbl{\\f\\fcharset2}}\\f{\\fonttbl{\\fcharset}}s") << QString::fromUtf8("\u03c3");
         QTest::newRow("font not in table") << QByteArray("{\\rtf{\\fonttbl{\\f1\\fcharset2}}\\f1\\f T") << QString("T");
         QTest::newRow("field soup") << QByteArray("{\\rtf1{\\field{\\fldrslt a{\\field{\\*\\fldinst HYPERLINK}b}}}{\\fldinst x}}") << QString("ab");
+        // Text boxes: the group stands for exactly the text it showed, paragraph
+        // ends before and after it included; anything else shown in the
+        // group (a fallback read before the text box, stray text) or a text
+        // box that leaves its cell makes the text itself be written.
+        QTest::newRow("text box paragraph ends") << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt \\par\\par b\\par\\par}}}c}") << QString("a\n\nb\n\nc");
+        QTest::newRow("text box after its fallback") << QByteArray("{\\rtf1 {\\shp{\\shprslt x}{\\*\\shpinst{\\shptxt y}}}z}") << QString("xyz");
+        QTest::newRow("text box stray text") << QByteArray("{\\rtf1 {\\shp s{\\*\\shpinst{\\shptxt t}}}u}") << QString("stu");
+        QTest::newRow("text boxes nested") << QByteArray("{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt a{\\shp{\\*\\shpinst{\\shptxt b}}{\\shprslt c}}d}}{\\shprslt e}}f}") << QString("abdf");
+        QTest::newRow("text box ends a cell") << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200\\intbl a{\\shp{\\*\\shpinst{\\shptxt b\\cell c}}}\\cell\\row}") << QString("ab\nc\n");
+        // Text read in a group before the word that makes it a kept group
+        // (a field's instruction, a shape) is no part of what is kept.
+        QTest::newRow("text before a field instruction") << QByteArray("{\\rtf\\field{i\\fldinst{\\field}a}\\fldrslt 3") << QString("i3");
+        QTest::newRow("text before a shape") << QByteArray("{\\rtf1 {x\\shp{\\*\\shpinst{\\shptxt y}}}z}") << QString("xyz");
+        QTest::newRow("most negative line spacing") << QByteArray("{\\rtf1\\sl-2147483649 a\\par}") << QString("a");
+        QTest::newRow("text box font") << QByteArray("{\\rtf1{\\fonttbl{\\f3\\fcharset204 C;}}{\\shp{\\*\\shpinst{\\shptxt \\f3\\'c4}}}\\'c4}") << QString::fromUtf8("\u0414\u00c4");
     }
 
     void hostileInput()

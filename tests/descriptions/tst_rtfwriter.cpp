@@ -259,6 +259,47 @@ private Q_SLOTS:
         QVERIFY2(edited.contains("fldinst PAGE"), edited);
     }
 
+    // A text box shows its text (not the shape's fallback); the whole shape
+    // group goes back while that text is unchanged, the edited text after.
+    void textBoxKeptWhileUnchanged()
+    {
+        const QByteArray fixture = rtfFixture(QStringLiteral("textbox.rtf"));
+        const QString shown = QString::fromUtf8("before inside the box\nsecond \u0414\u0430 line\n after\nshape without text box");
+        QCOMPARE(rtfToPlainText(fixture).trimmed(), shown);
+        QTextDocument doc;
+        readRtf(fixture, &doc);
+        QCOMPARE(documentText(doc), shown);
+        const qsizetype from = fixture.indexOf("{\\shp{"), to = fixture.indexOf(" after\\par");
+        const QByteArray group = fixture.mid(from, to - from);
+        QVERIFY2(group.endsWith("fallback copy\\par}}}}"), group);
+        const QByteArray rtf = writeRtf(doc);
+        // Its fonts renumbered into the written font table, where
+        // "\\f2\\fcharset204 Courier" is the third font.
+        QVERIFY2(rtf.contains(QByteArray(group).replace("\\f1\\'c4", "\\f2\\'c4")), rtf);
+        QVERIFY2(rtf.contains("{\\f2\\fnil\\fcharset204 Courier;}"), rtf);
+        QCOMPARE(rtf.count("inside the box"), 1);
+        QCOMPARE(rtf.count("shape without text box"), 1);
+        QTextDocument back;
+        readRtf(rtf, &back);
+        QCOMPARE(documentText(back), shown);
+        QCOMPARE(writeRtf(back), rtf);
+
+        // Edited inside the box: the text as shown now, the group no more.
+        QTextCursor c(&doc);
+        c.setPosition(int(shown.indexOf("box")));
+        c.insertText(QStringLiteral("text "));
+        const QString edited = QString(shown).replace("the box", "the text box");
+        QCOMPARE(documentText(doc), edited);
+        const QByteArray changed = writeRtf(doc);
+        QVERIFY2(!changed.contains("shptxt") && !changed.contains("fallback copy"), changed);
+        QTextDocument once, twice;
+        readRtf(changed, &once);
+        QCOMPARE(documentText(once), edited);
+        readRtf(writeRtf(once), &twice);
+        QCOMPARE(documentText(twice), edited);
+        QCOMPARE(writeRtf(twice), writeRtf(once));
+    }
+
     void editorDocumentRoundTrip()
     {
         QTextDocument doc;
