@@ -53,6 +53,8 @@ void faultPoint(FileStep step, const QString& path);
 // Tests that interrupt saves through the hook by the hundred switch the
 // flushes to the disk off (every step and its hook call stay the same).
 void setDiskFlushes(bool on);
+// Whether writes are flushed to the disk (what setDiskFlushes last set).
+bool diskFlushesOn();
 
 // Whether a write is flushed to the disk before the rename.  Working copies
 // (which the catalogue's own files back up) skip the flush; a catalogue's

@@ -213,18 +213,6 @@ QString noteMismatch(const QString& folder, const CommitNote& note)
     return {};
 }
 
-// Every file of the folder whose name equals base + ext + suffix for some
-// known extension, without regard to case.
-QStringList ownFilesWithSuffix(const QString& folder, const QString& base, const QString& suffix)
-{
-    QStringList found;
-    const QDir dir(folder);
-    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isOwnFileName(e, base, suffix))
-            found << e;
-    return found;
-}
-
 // Puts a committed version in place: the renames, the deletions, then the
 // note goes.  Every step can be repeated, so an interruption here is finished
 // by the next call; a new file that is neither staged nor in place stops it.
