@@ -298,6 +298,16 @@ void CatalogTable::forEachInOrder(const std::function<bool(const BranchRecord&)>
             break;
 }
 
+std::vector<qint32> CatalogTable::itemIdsInOrder()
+{
+    requireOpen();
+    std::vector<qint32> ids;
+    sql::Statement s(db_, "SELECT ItemID FROM Catalog ORDER BY ItemID");
+    while (s.step())
+        ids.push_back(qint32(s.int64(0)));
+    return ids;
+}
+
 std::optional<BranchRecord> CatalogTable::findByItemId(qint32 itemId)
 {
     requireOpen();

@@ -86,6 +86,8 @@ public:
     // The records in ItemID order, one at a time, until visit returns false;
     // memory does not grow with the table.
     void forEachInOrder(const std::function<bool(const BranchRecord&)>& visit);
+    // Every record's ItemID, ascending.
+    std::vector<qint32> itemIdsInOrder();
     std::optional<BranchRecord> findByItemId(qint32 itemId);
     std::optional<BranchRecord> findByCid(qint64 cID);
     qint32 maxItemId(); // -1 when empty

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace folian {
@@ -501,7 +502,10 @@ ReplacedSet ReplaceFileSet(const SetReplacement& r)
         for (Rename& rename : note.renames) {
             const QString path = inFolder(folder, rename.staged);
             const std::optional<fileops::FileIdentity> before = fileops::fileIdentity(path);
-            rename.digest = fileops::digestFile(path);
+            const auto known = std::find_if(r.known.begin(), r.known.end(), [&](const fileops::KnownDigest& k) {
+                return before && k.identity == *before;
+            });
+            rename.digest = known != r.known.end() ? std::optional(known->digest) : fileops::digestFile(path);
             if (!rename.digest)
                 throw StoreError(QStringLiteral("The new file \"%1\" of the save is missing or cannot be read.")
                                      .arg(inFolder(folder, rename.staged)));
