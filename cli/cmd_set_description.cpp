@@ -5,6 +5,7 @@
 #include "descriptions/RtfPlainText.h"
 #include "store/DescriptionInPlace.h"
 #include "store/FileSet.h"
+#include "store/SetCommit.h"
 #include "store/StoreError.h"
 #include "tree/CatalogueSession.h"
 #include "tree/TextImport.h"
@@ -29,6 +30,9 @@ bool setInPlace(const QString& path, const QString& password, const QString& bra
     const QString own = findFileNoCase(sp.folder, sp.base + QLatin1String(".fln"));
     if (own.isEmpty() || !WriteProtection(own).isEmpty())
         return false;
+    // A save interrupted earlier is completed (or undone) first, as an
+    // opening for editing does; reading alone would refuse.
+    RecoverFileSet(sp.folder, sp.base);
     ReadVersion read{sp.folder, sp.base, indexIdentity(sp.folder, sp.base), 0};
     if (!read.index)
         return false;
