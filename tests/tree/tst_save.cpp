@@ -942,6 +942,17 @@ private Q_SLOTS:
         return files;
     }
 
+    // The catalogue opened, edited, saved and closed: it has a previous version.
+    static void editedAndSaved(const QString& path)
+    {
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        edit(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        DiscardWorkingCopy(cat);
+    }
+
     static ReadVersion versionOnDisk(const QString& path)
     {
         const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
@@ -955,12 +966,7 @@ private Q_SLOTS:
         // version included, stays byte for byte.
         const QString path = makeCatalogue(sampleLines());
         const QString folder = QFileInfo(path).absolutePath();
-        TCatalog cat;
-        CatalogueTree tree;
-        openForEdit(path, cat, tree);
-        edit(cat, tree);
-        SaveCatalogue(cat, tree, SaveSettings{});
-        DiscardWorkingCopy(cat);
+        editedAndSaved(path);
         const Snapshot before = readBack(path);
         const QMap<QString, QByteArray> others = filesBesideBlob(folder);
         const auto blobBefore = fileops::fileIdentity(path.chopped(4) + ".blb");
@@ -974,6 +980,8 @@ private Q_SLOTS:
         QCOMPARE(readBack(path), expected);
         QVERIFY(CheckCatalogue(path, QString()).ok());
         // The editor's next save in a new session carries the change on.
+        TCatalog cat;
+        CatalogueTree tree;
         openForEdit(path, cat, tree);
         editTree(cat, tree);
         SaveCatalogue(cat, tree, SaveSettings{});
@@ -990,12 +998,7 @@ private Q_SLOTS:
         const QString folder = QFileInfo(path).absolutePath();
         const QString blob = path.chopped(4) + ".blb";
         const ReadVersion stale = versionOnDisk(path);
-        TCatalog cat;
-        CatalogueTree tree;
-        openForEdit(path, cat, tree);
-        edit(cat, tree);
-        SaveCatalogue(cat, tree, SaveSettings{});
-        DiscardWorkingCopy(cat);
+        editedAndSaved(path);
         const QByteArray blobBytes = test::readAll(blob);
         QCOMPARE(SetDescriptionInPlace(stale, 1, "{\\rtf1 x}"), DirectEdit::NotPossible);
         ReadVersion otherGeneration = versionOnDisk(path);
