@@ -2,7 +2,9 @@
 // 99,999 branches with descriptions of about 1 KB and prints how long the
 // main operations take.  Usage: bench_store [count...]
 #include "GeneratedCatalogue.h"
+#include "store/BlobInPlace.h"
 #include "store/Catalog.h"
+#include "store/Sqlite.h"
 #include "store/FileSet.h"
 #include "tree/CatalogueCheck.h"
 #include "tree/CatalogueSave.h"
@@ -84,6 +86,46 @@ void cliFigures(const QString& path)
                                     QStringLiteral("--text"), text});
     std::printf("  folian-cli tree                     %9.1f ms\n", tree);
     std::printf("  folian-cli set-description          %9.1f ms   (%.1f ms more)\n", set, set - tree);
+}
+
+// Rows rewritten in place leave free pages in the blob file, which later
+// writes reuse: the blob file's size and free pages over many saves in one
+// session, each changing descriptions to random lengths about as long as
+// the generated ones on average (so the data itself does not grow).
+// The bytes the blob file's rows hold.
+double payloadMb(const QString& blob)
+{
+    sql::Database db;
+    db.open(blob, true, false);
+    sql::Statement s(db, "SELECT (SELECT total(length(Opis)) + total(length(HRef)) FROM Blobs)"
+                         " + (SELECT total(length(Badge)) FROM Badges)");
+    return s.step() ? double(s.int64(0)) / 1048576.0 : 0.0;
+}
+
+void freePageFigures(const QString& path, int count)
+{
+    TCatalog cat;
+    CatalogueTree tree;
+    OpenCatalogueFiles(cat, path, QString(), OpenPurpose::Edit);
+    LoadCatalogueTree(cat, tree);
+    QRandomGenerator rng(5);
+    const QString blob = path.chopped(4) + QStringLiteral(".blb");
+    std::printf("  %-36s%10s%10s%12s%8s\n", "saves in place, 25 descriptions each", "blob MB", "rows MB",
+                "free pages", "free");
+    for (int save = 1; save <= 200; ++save) {
+        for (int k = 0; k < 25; ++k) {
+            const qint64 cid = cat.Table->findByItemId(tree.nodeAt(int(rng.bounded(count)))->itemId)->cID;
+            cat.Table->setOpis(cid, plainTextToRtf(QString(int(rng.bounded(100, 1900)), QLatin1Char('x'))));
+        }
+        SaveCatalogue(cat, tree, SaveSettings{});
+        if (save == 1 || save == 2 || save % 40 == 0) {
+            const auto pages = blobfile::readPages(blob);
+            if (pages)
+                std::printf("  after save %-25d%10.1f%10.1f%12u%7.1f%%\n", save, QFileInfo(blob).size() / 1048576.0,
+                            payloadMb(blob), pages->free, pages->total ? 100.0 * pages->free / pages->total : 0.0);
+        }
+    }
+    DiscardWorkingCopy(cat);
 }
 
 void run(int count, const QString& folder)
@@ -197,6 +239,7 @@ void run(int count, const QString& folder)
     std::printf("  check                               %9.1f ms   (%s)\n", ms(t),
                 r.ok() ? "OK" : qPrintable(r.problems.first()));
     cliFigures(path);
+    freePageFigures(path, count);
     DeleteFileSet(folder, QStringLiteral("bench%1").arg(count));
 }
 

@@ -187,7 +187,7 @@ EditedCatalogue::~EditedCatalogue() { doc.discard(); }
 
 bool EditedCatalogue::save() { return doc.close(true, true); }
 
-TreeNode* EditedCatalogue::branch(const QString& path) const
+TreeNode* branchAt(const CatalogueTree& tree, const QString& path)
 {
     TreeNode* node = findByPath(tree, path);
     if (!node)
@@ -195,17 +195,18 @@ TreeNode* EditedCatalogue::branch(const QString& path) const
     return node;
 }
 
-EditedCatalogue::EditableBranch EditedCatalogue::editableBranch(const QString& path, const QString& typedPassword) const
+EditableBranch editableBranch(const TCatalog& catalog, const CatalogueTree& tree, const QString& path,
+                              const QString& typedPassword)
 {
-    TreeNode* node = branch(path);
-    requireAccess(node, ProtectedEdit, typedPassword);
+    TreeNode* node = branchAt(tree, path);
+    requireAccess(catalog, node, ProtectedEdit, typedPassword);
     const auto record = catalog.Table->findByItemId(node->itemId);
     if (!record)
         throw StoreError(QStringLiteral("The branch \"%1\" has no record.").arg(path));
     return {node, *record};
 }
 
-void EditedCatalogue::requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const
+void requireAccess(const TCatalog& catalog, const TreeNode* node, int bits, const QString& typedPassword)
 {
     for (const TreeNode* n = node; n && n->parent(); n = n->parent()) {
         const int wanted = n == node ? (bits | ProtectedView) : ProtectedView;

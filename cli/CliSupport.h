@@ -75,6 +75,21 @@ public:
     const TreeLoadResult& load;
 };
 
+// The branch at path, or StoreError naming the path.
+TreeNode* branchAt(const CatalogueTree& tree, const QString& path);
+// Refuses (StoreError) an edit of node unless every protection in the way
+// (closed branches above it or the node itself, and the node's own bits in
+// `bits`) is opened by typedPassword.
+void requireAccess(const TCatalog& catalog, const TreeNode* node, int bits, const QString& typedPassword);
+// The branch at path with its record, once the edit protection in the way
+// is opened by typedPassword; StoreError otherwise.
+struct EditableBranch {
+    TreeNode* node;
+    BranchRecord record;
+};
+EditableBranch editableBranch(const TCatalog& catalog, const CatalogueTree& tree, const QString& path,
+                              const QString& typedPassword);
+
 // A catalogue opened to be changed, through its open catalogue's editing
 // functions.  save() writes it through the closing routine (forced save,
 // then close); a catalogue that is never saved is dropped unchanged when
@@ -87,19 +102,17 @@ public:
     ~EditedCatalogue();
     // Saves and closes; false when the save failed (the message is out).
     bool save();
-    // The branch at path, or StoreError naming the path.
-    TreeNode* branch(const QString& path) const;
-    // Refuses (StoreError) an edit of node unless every protection in the way
-    // (closed branches above it or the node itself, and the node's own bits in
-    // `bits`) is opened by typedPassword.
-    void requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const;
-    // The branch at path with its record, once the edit protection in the
-    // way is opened by typedPassword; StoreError otherwise.
-    struct EditableBranch {
-        TreeNode* node;
-        BranchRecord record;
-    };
-    EditableBranch editableBranch(const QString& path, const QString& typedPassword) const;
+    // The functions above on this catalogue.
+    TreeNode* branch(const QString& path) const { return branchAt(tree, path); }
+    void requireAccess(const TreeNode* node, int bits, const QString& typedPassword) const
+    {
+        cli::requireAccess(catalog, node, bits, typedPassword);
+    }
+    using EditableBranch = cli::EditableBranch;
+    EditableBranch editableBranch(const QString& path, const QString& typedPassword) const
+    {
+        return cli::editableBranch(catalog, tree, path, typedPassword);
+    }
     CatalogueDocument doc;
     TCatalog& catalog;
     const CatalogueTree& tree;

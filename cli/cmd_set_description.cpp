@@ -3,13 +3,51 @@
 #include "Command.h"
 
 #include "descriptions/RtfPlainText.h"
+#include "store/DescriptionInPlace.h"
+#include "store/FileSet.h"
+#include "store/SetCommit.h"
 #include "store/StoreError.h"
+#include "tree/CatalogueSession.h"
 #include "tree/TextImport.h"
+#include "tree/TreeRepair.h"
 
 #include <QFile>
 
 namespace folian::cli {
 namespace {
+
+// A plain catalogue gets the description straight in its blob file: the
+// catalogue is read as for 'tree', then one row is written.  False when the
+// catalogue needs the long way (a working copy and a whole save): encrypted
+// or compressed, review only, to be converted, not writable, tree and table
+// apart, or saved by someone else in the meantime.
+bool setInPlace(const QString& path, const QString& password, const QString& branchPath, const QString& typed,
+                const QByteArray& rtf)
+{
+    const SplitPath sp = splitCataloguePath(path);
+    if (!sp.ext.isEmpty() && sp.ext != QLatin1String(".fln"))
+        return false;
+    const QString own = findFileNoCase(sp.folder, sp.base + QLatin1String(".fln"));
+    if (own.isEmpty() || !WriteProtection(own).isEmpty())
+        return false;
+    // A save interrupted earlier is completed (or undone) first, as an
+    // opening for editing does; reading alone would refuse.
+    RecoverFileSet(sp.folder, sp.base);
+    ReadVersion read{sp.folder, sp.base, indexIdentity(sp.folder, sp.base), 0};
+    if (!read.index)
+        return false;
+    const OpenedCatalogue c(path, password);
+    const TCatalog& catalog = c.catalog;
+    if (catalog.ReviewOnly || catalog.MustSave || catalog.ReversiblePasswordsOnDisk
+        || !TreeTableMismatch(c.load).isEmpty())
+        return false;
+    const CatalogHeader header = catalog.workHeader();
+    if (header.encrypted)
+        return false;
+    read.generation = header.generation;
+    const EditableBranch branch = editableBranch(catalog, c.tree, branchPath, typed);
+    return SetDescriptionInPlace(read, branch.record.cID, rtf) == DirectEdit::Done;
+}
 
 int runSetDescription(const QStringList& argv)
 {
@@ -30,8 +68,12 @@ int runSetDescription(const QStringList& argv)
     } else {
         rtf = plainTextToRtf(readTextFileLines(args.value(QStringLiteral("text"))).join(QLatin1Char('\n')));
     }
-    EditedCatalogue c(args.positional.first(), cataloguePassword(args));
-    const BranchRecord record = c.editableBranch(args.positional.at(1), args.value(QStringLiteral("branch-password"))).record;
+    const QString password = cataloguePassword(args);
+    const QString typed = args.value(QStringLiteral("branch-password"));
+    if (setInPlace(args.positional.first(), password, args.positional.at(1), typed, rtf))
+        return ExitOk;
+    EditedCatalogue c(args.positional.first(), password);
+    const BranchRecord record = c.editableBranch(args.positional.at(1), typed).record;
     c.catalog.Table->setOpis(record.cID, rtf);
     c.doc.markChanged(ChangeFlag::Opis);
     if (!c.save())
@@ -46,7 +88,11 @@ extern const Command cmdSetDescription = {
     "Replaces the description of the branch at PATH.",
     "--rtf stores the RTF file's bytes unchanged; --text makes a description of a\n"
     "plain text file.  A branch protected from editing, or inside a closed branch,\n"
-    "needs the password (--branch-password).",
+    "needs the password (--branch-password).\n"
+    "A plain catalogue is changed where it lies: only the description's row in its\n"
+    "blob file, in one transaction, without a save.  Its previous version (the\n"
+    "'.~' files) stays the one before the last save.  An encrypted or compressed\n"
+    "catalogue is saved whole, keeping the version before this change as usual.",
     runSetDescription,
 };
 

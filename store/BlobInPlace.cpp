@@ -8,12 +8,6 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
-namespace folian::fileops {
-// Whether writes are flushed to the disk (FileLayer.cpp; tests switch it off
-// with setDiskFlushes).
-bool diskFlushesOn();
-} // namespace folian::fileops
-
 namespace folian::blobfile {
 namespace {
 
@@ -25,9 +19,7 @@ bool isDatabaseHeader(const QByteArray& head)
     return head.size() >= kHeaderSize && head.startsWith(QByteArray("SQLite format 3\0", 16));
 }
 
-} // namespace
-
-std::optional<quint32> readStamp(const QString& path)
+std::optional<QByteArray> readHeader(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -35,8 +27,30 @@ std::optional<quint32> readStamp(const QString& path)
     const QByteArray head = f.read(kHeaderSize);
     if (!isDatabaseHeader(head))
         return std::nullopt;
-    const auto* b = reinterpret_cast<const uchar*>(head.constData()) + kStampOffset;
+    return head;
+}
+
+quint32 bigEndianAt(const QByteArray& head, int offset)
+{
+    const auto* b = reinterpret_cast<const uchar*>(head.constData()) + offset;
     return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+}
+
+} // namespace
+
+std::optional<quint32> readStamp(const QString& path)
+{
+    const std::optional<QByteArray> head = readHeader(path);
+    return head ? std::optional<quint32>(bigEndianAt(*head, kStampOffset)) : std::nullopt;
+}
+
+std::optional<Pages> readPages(const QString& path)
+{
+    constexpr int kPageCountOffset = 28, kFreeCountOffset = 36;
+    const std::optional<QByteArray> head = readHeader(path);
+    if (!head)
+        return std::nullopt;
+    return Pages{bigEndianAt(*head, kPageCountOffset), bigEndianAt(*head, kFreeCountOffset)};
 }
 
 void copyStamped(const QString& src, const QString& dst, quint32 stamp)
@@ -81,15 +95,40 @@ bool rollBackInterrupted(const QString& path)
     return true;
 }
 
+namespace {
+
+StoreError updateFailed(const QString& target, const StoreError& e)
+{
+    return StoreError(QStringLiteral("Cannot update the blob file \"%1\": %2").arg(target, e.message()));
+}
+
+// Opens target for one update with a rollback journal: the journal reaches
+// the disk before the file changes, and the file before the journal goes
+// (unless tests switched flushes off).
+void openForUpdate(sql::Database& db, const QString& target)
+{
+    db.open(target, false, false);
+    db.exec("PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY;");
+    db.exec(fileops::diskFlushesOn() ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;");
+}
+
+void commit(sql::Database& db, const QString& target)
+{
+    fileops::faultPoint(FileStep::Commit, target);
+    try {
+        db.exec("COMMIT");
+    } catch (const StoreError& e) {
+        throw updateFailed(target, e);
+    }
+}
+
+} // namespace
+
 void applyRows(const QString& target, const QString& source, const std::vector<qint64>& cids, quint32 stamp)
 {
     sql::Database db;
     try {
-        db.open(target, false, false);
-        db.exec("PRAGMA journal_mode=DELETE; PRAGMA temp_store=MEMORY;");
-        // The journal reaches the disk before the file changes, and the
-        // file before the journal goes (unless tests switched flushes off).
-        db.exec(fileops::diskFlushesOn() ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;");
+        openForUpdate(db, target);
         {
             sql::Statement attach(db, "ATTACH DATABASE ? AS w");
             attach.bindText(1, source);
@@ -111,14 +150,26 @@ void applyRows(const QString& target, const QString& source, const std::vector<q
                 " WHERE cID IN (SELECT cID FROM temp.Rows);");
         db.exec(QByteArray("PRAGMA main.user_version = " + QByteArray::number(stamp)).constData());
     } catch (const StoreError& e) {
-        throw StoreError(QStringLiteral("Cannot update the blob file \"%1\": %2").arg(target, e.message()));
+        throw updateFailed(target, e);
     }
-    fileops::faultPoint(FileStep::Commit, target);
+    commit(db, target);
+}
+
+void setDescription(const QString& target, qint64 cID, const QByteArray& rtf)
+{
+    sql::Database db;
     try {
-        db.exec("COMMIT");
+        openForUpdate(db, target);
+        db.exec("BEGIN IMMEDIATE;");
+        // A record whose blob row went missing gets it back.
+        sql::Statement ins(db, "INSERT OR IGNORE INTO Blobs (cID) VALUES (?)");
+        ins.bind(1, cID).run();
+        sql::Statement set(db, "UPDATE Blobs SET Opis = ? WHERE cID = ?");
+        set.bindBlob(1, rtf).bind(2, cID).run();
     } catch (const StoreError& e) {
-        throw StoreError(QStringLiteral("Cannot update the blob file \"%1\": %2").arg(target, e.message()));
+        throw updateFailed(target, e);
     }
+    commit(db, target);
 }
 
 } // namespace folian::blobfile

@@ -29,6 +29,15 @@ inline quint32 stampFor(quint64 generation)
 // (missing, unreadable, encrypted).
 std::optional<quint32> readStamp(const QString& path);
 
+// The file's size in pages and how many of them are free (left by rows
+// deleted or rewritten, reused by later writes), from its header; nullopt
+// when it is not a plain database.
+struct Pages {
+    quint32 total = 0;
+    quint32 free = 0;
+};
+std::optional<Pages> readPages(const QString& path);
+
 // Copies src to dst atomically (flushed), the copy carrying `stamp`.
 void copyStamped(const QString& src, const QString& dst, quint32 stamp);
 
@@ -46,5 +55,11 @@ bool rollBackInterrupted(const QString& path);
 // transaction flushed to the disk.  The fault hook sees FileStep::Commit
 // just before the commit.  StoreError (target unchanged) on failure.
 void applyRows(const QString& target, const QString& source, const std::vector<qint64>& cids, quint32 stamp);
+
+// Sets the description (RTF) of record cID in target, in one transaction
+// flushed to the disk; the stamp stays.  The fault hook sees
+// FileStep::Commit just before the commit.  StoreError (target unchanged)
+// on failure.
+void setDescription(const QString& target, qint64 cID, const QByteArray& rtf);
 
 } // namespace folian::blobfile

@@ -73,6 +73,7 @@ void TCatalog::reset()
     ReversiblePasswordsOnDisk = false;
     LastSavedBlob.reset();
     LastInPlace.reset();
+    LastSavedFiles.clear();
 }
 
 } // namespace folian

@@ -93,6 +93,10 @@ struct TCatalog {
         quint32 previousStamp = 0;
     };
     std::optional<InPlaceBlobs> LastInPlace;
+    // The catalogue's own files as the last save of this session put them in
+    // place: the next save names them in its note as the previous version
+    // without reading them again, while they are still those files.
+    std::vector<fileops::KnownDigest> LastSavedFiles;
 
     bool changed(ChangeFlag f) const { return Changes.test(static_cast<size_t>(f)); }
     // Sets a change flag; a change of `p` also sets the `Opis` flag.

@@ -318,6 +318,16 @@ std::vector<std::pair<qint64, qint32>> CatalogTable::itemIdsByCid()
     return out;
 }
 
+std::vector<qint32> CatalogTable::itemIdsInOrder()
+{
+    requireOpen();
+    std::vector<qint32> ids;
+    sql::Statement s(db_, "SELECT ItemID FROM Catalog ORDER BY ItemID");
+    while (s.step())
+        ids.push_back(qint32(s.int64(0)));
+    return ids;
+}
+
 std::optional<BranchRecord> CatalogTable::findByItemId(qint32 itemId)
 {
     requireOpen();

@@ -92,6 +92,8 @@ public:
     void forEachDescription(const std::function<bool(qint64 cID, const QByteArray& rtf)>& visit);
     // Every record's (cID, ItemID), in cID order: one pass, no lookups.
     std::vector<std::pair<qint64, qint32>> itemIdsByCid();
+    // Every record's ItemID, ascending.
+    std::vector<qint32> itemIdsInOrder();
     std::optional<BranchRecord> findByItemId(qint32 itemId);
     std::optional<BranchRecord> findByCid(qint64 cID);
     qint32 maxItemId(); // -1 when empty

@@ -213,6 +213,17 @@ void linkOrCopy(const QString& src, const QString& dst, Sync sync)
     copyAtomic(src, dst, sync);
 }
 
+void linkOrCopyFlushed(const QString& src, const QString& dst)
+{
+    QFile f(src);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("Cannot read \"%1\": %2").arg(src, f.errorString()));
+    step(FileStep::Sync, src);
+    syncFile(f, src);
+    f.close();
+    linkOrCopy(src, dst, Sync::Durable);
+}
+
 void renameReplace(const QString& from, const QString& to, Sync sync)
 {
     step(FileStep::Rename, to);

@@ -53,6 +53,8 @@ void faultPoint(FileStep step, const QString& path);
 // Tests that interrupt saves through the hook by the hundred switch the
 // flushes to the disk off (every step and its hook call stay the same).
 void setDiskFlushes(bool on);
+// Whether writes are flushed to the disk (what setDiskFlushes last set).
+bool diskFlushesOn();
 
 // Whether a write is flushed to the disk before the rename.  Working copies
 // (which the catalogue's own files back up) skip the flush; a catalogue's
@@ -78,6 +80,9 @@ void pump(QIODevice& in, QIODevice& out, const QString& what);
 // Makes dst a second name of src (a hard link), or an atomic copy where the
 // file system cannot link.  An existing dst is replaced.
 void linkOrCopy(const QString& src, const QString& dst, Sync sync = Sync::Durable);
+// The same for a src that may not be on the disk yet: its contents are
+// flushed first, so dst is durable either way.
+void linkOrCopyFlushed(const QString& src, const QString& dst);
 
 // Renames from over to (replacing to) and flushes the folder.  Throws
 // StoreError on failure.
@@ -116,6 +121,12 @@ struct FileIdentity {
 };
 // nullopt when the file does not exist or cannot be examined.
 std::optional<FileIdentity> fileIdentity(const QString& path);
+// A file's digest as taken once while it was this file (identity), so a
+// later step can name it without reading it again.
+struct KnownDigest {
+    FileIdentity identity;
+    FileDigest digest;
+};
 // How many names the file has (hard links); 0 when it cannot be examined.
 int linkCount(const QString& path);
 

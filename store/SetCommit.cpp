@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace folian {
@@ -211,18 +212,6 @@ QString noteMismatch(const QString& folder, const CommitNote& note)
         }
     }
     return {};
-}
-
-// Every file of the folder whose name equals base + ext + suffix for some
-// known extension, without regard to case.
-QStringList ownFilesWithSuffix(const QString& folder, const QString& base, const QString& suffix)
-{
-    QStringList found;
-    const QDir dir(folder);
-    for (const QString& e : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isOwnFileName(e, base, suffix))
-            found << e;
-    return found;
 }
 
 // Puts a committed version in place: the renames, the deletions, then the
@@ -513,7 +502,10 @@ ReplacedSet ReplaceFileSet(const SetReplacement& r)
         for (Rename& rename : note.renames) {
             const QString path = inFolder(folder, rename.staged);
             const std::optional<fileops::FileIdentity> before = fileops::fileIdentity(path);
-            rename.digest = fileops::digestFile(path);
+            const auto known = std::find_if(r.known.begin(), r.known.end(), [&](const fileops::KnownDigest& k) {
+                return before && k.identity == *before;
+            });
+            rename.digest = known != r.known.end() ? std::optional(known->digest) : fileops::digestFile(path);
             if (!rename.digest)
                 throw StoreError(QStringLiteral("The new file \"%1\" of the save is missing or cannot be read.")
                                      .arg(inFolder(folder, rename.staged)));

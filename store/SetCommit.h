@@ -115,6 +115,9 @@ struct SetReplacement {
     // Files updated in place, in this order, after the note and before the
     // renames: the previous version's before the catalogue's own.
     std::vector<InPlaceFile> inPlace;
+    // Digests already known: a staged file that is one of these files (a
+    // second name of it, same identity) is not read again for the note.
+    std::vector<fileops::KnownDigest> known;
 };
 
 struct ReplacedSet {

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace folian {
 namespace {
 
@@ -194,7 +196,9 @@ SetReplacement uncompressedForm(const TCatalog& catalog, const QString& snapBase
             const quint32 stamp = header.blobGeneration;
             r.files.push_back({ext, [src, stamp](const QString& staged) { blobfile::copyStamped(src, staged, stamp); }, {}});
         } else {
-            r.files.push_back({ext, [src](const QString& staged) { fileops::copyAtomic(src, staged); }, {}});
+            // The snapshot's file itself becomes the staged one (nothing
+            // writes the snapshot any more): no second copy.
+            r.files.push_back({ext, [src](const QString& staged) { fileops::linkOrCopyFlushed(src, staged); }, {}});
         }
     }
     if (keepsPrevious(catalog, settings) && !findFileNoCase(catalog.Folder, catalog.BaseName + QLatin1String(".fln")).isEmpty()) {
@@ -264,6 +268,16 @@ void rememberBlobs(TCatalog& catalog, const ReplacedSet& written, const CatalogT
 // records are not one to one is never written.
 void requireTreeMatchesTable(TCatalog& catalog, const CatalogueTree& tree)
 {
+    // The usual case, cheaply: the branches' ItemIDs are exactly the
+    // records' (which the table keeps unique).
+    std::vector<qint32> branches;
+    branches.reserve(tree.nodes().size());
+    for (const TreeNode* n : tree.nodes())
+        branches.push_back(n->itemId);
+    std::sort(branches.begin(), branches.end());
+    if (branches == catalog.Table->itemIdsInOrder())
+        return;
+    // Otherwise what is wrong, for the message.
     QSet<qint32> shown;
     QString problem;
     for (const TreeNode* n : tree.nodes()) {
@@ -333,9 +347,14 @@ void SaveCatalogue(TCatalog& catalog, const CatalogueTree& tree, const SaveSetti
         r.folder = catalog.Folder;
         r.base = catalog.BaseName;
         r.generation = header.generation;
+        r.known = std::move(catalog.LastSavedFiles);
+        catalog.LastSavedFiles.clear();
         catalog.LastSavedBlob.reset();
         catalog.LastInPlace.reset();
         const ReplacedSet written = ReplaceFileSet(r);
+        for (const KeptFile& f : written.files)
+            if (!f.path.isEmpty())
+                catalog.LastSavedFiles.push_back({f.identity, f.digest});
         const qsizetype blob = kSetExtensions.indexOf(QStringLiteral(".blb"));
         if (!blobState.isEmpty() && !written.files.at(size_t(blob)).path.isEmpty())
             catalog.LastSavedBlob = TCatalog::SavedBlob{blobState, written.files[size_t(blob)].identity,

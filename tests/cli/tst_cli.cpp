@@ -3,6 +3,7 @@
 #include "support/CliRun.h"
 #include "support/StoreFixture.h"
 #include "store/CatalogHeader.h"
+#include "store/FileLayer.h"
 #include "tree/BranchPassword.h"
 #include "tree/CatalogueSession.h"
 #include "tree/CatalogueTree.h"
@@ -162,6 +163,45 @@ private Q_SLOTS:
         QCOMPARE(cli({"check", path(cat)}).code, 0);
         // Each edit kept the version it replaced.
         QVERIFY(QFileInfo::exists(path("edit/cat.~fln")));
+    }
+
+    void setDescriptionChangesOnlyTheBlobFile_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("plain") << false;
+        QTest::newRow("encrypted") << true;
+    }
+
+    void setDescriptionChangesOnlyTheBlobFile()
+    {
+        // A plain catalogue: the blob file changes where it lies, every other
+        // file (the previous version's included) stays byte for byte.  An
+        // encrypted one is saved whole.
+        QFETCH(bool, encrypted);
+        const QString name = encrypted ? "direct-enc" : "direct";
+        QDir().mkpath(path(name));
+        const QString cat = name + "/cat.fln";
+        QStringList created{"new", path(cat)};
+        if (encrypted)
+            created << "--encrypt";
+        QCOMPARE(cli(created).code, 0);
+        QCOMPARE(cli({"add", path(cat), "--name", "B"}).code, 0);
+        QMap<QString, QByteArray> others;
+        for (const QString& f : QDir(path(name)).entryList(QDir::Files))
+            if (f != "cat.blb")
+                others.insert(f, test::readAll(path(name + "/" + f)));
+        QVERIFY(others.contains("cat.~fln"));
+        const quint64 inode = fileops::fileIdentity(path(name + "/cat.blb"))->inode;
+        test::writeAll(path(name + "/d.txt"), "written straight\n");
+        QCOMPARE(cli({"set-description", path(cat), "B", "--text", path(name + "/d.txt")}).code, 0);
+        QVERIFY(cli({"show", path(cat), "--path", "B"}).out.endsWith("Description:\nwritten straight\n"));
+        QCOMPARE(cli({"check", path(cat)}).code, 0);
+        QCOMPARE(fileops::fileIdentity(path(name + "/cat.blb"))->inode == inode, !encrypted);
+        QMap<QString, QByteArray> after;
+        for (const QString& f : QDir(path(name)).entryList(QDir::Files))
+            if (f != "cat.blb" && f != "d.txt")
+                after.insert(f, test::readAll(path(name + "/" + f)));
+        QCOMPARE(after == others, !encrypted);
     }
 
     void refusedEditsLeaveCatalogueUntouched_data()

@@ -9,6 +9,7 @@
 #include "descriptions/RtfPlainText.h"
 #include "store/Catalog.h"
 #include "store/BlobInPlace.h"
+#include "store/DescriptionInPlace.h"
 #include "store/FileLayer.h"
 #include "store/Sqlite.h"
 #include "store/SetCommit.h"
@@ -21,6 +22,7 @@
 #include "tree/WorkRecovery.h"
 
 #include <QRandomGenerator>
+#include <unistd.h>
 #include <QTest>
 
 using namespace folian;
@@ -927,6 +929,128 @@ private Q_SLOTS:
         QCOMPARE(readBack(path), first);
         QVERIFY(!QFileInfo::exists(path.chopped(4) + ".blb-journal"));
         QVERIFY(QDir(folder).entryList({"*~*"}, QDir::Files).filter(QStringLiteral("commit")).isEmpty());
+        QVERIFY(CheckCatalogue(path, QString()).ok());
+    }
+
+    // Every file of the catalogue but its blob file, by name.
+    static QMap<QString, QByteArray> filesBesideBlob(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            if (name != QLatin1String("cat.blb"))
+                files.insert(name, test::readAll(QDir(folder).filePath(name)));
+        return files;
+    }
+
+    // The catalogue opened, edited, saved and closed: it has a previous version.
+    static void editedAndSaved(const QString& path)
+    {
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        edit(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        DiscardWorkingCopy(cat);
+    }
+
+    static ReadVersion versionOnDisk(const QString& path)
+    {
+        const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+        return {folder, QStringLiteral("cat"), indexIdentity(folder, QStringLiteral("cat")),
+                CatalogHeader::read(path.chopped(4) + QStringLiteral(".idx")).generation};
+    }
+
+    void descriptionChangedWhereItLies()
+    {
+        // One row of the blob file changes; every other file, the previous
+        // version included, stays byte for byte.
+        const QString path = makeCatalogue(sampleLines());
+        const QString folder = QFileInfo(path).absolutePath();
+        editedAndSaved(path);
+        const Snapshot before = readBack(path);
+        const QMap<QString, QByteArray> others = filesBesideBlob(folder);
+        const auto blobBefore = fileops::fileIdentity(path.chopped(4) + ".blb");
+        const qint64 cid = before.cids.at(1);
+        QCOMPARE(SetDescriptionInPlace(versionOnDisk(path), cid, plainTextToRtf(QStringLiteral("written in place"))),
+                 DirectEdit::Done);
+        QCOMPARE(filesBesideBlob(folder), others);
+        QCOMPARE(fileops::fileIdentity(path.chopped(4) + ".blb")->inode, blobBefore->inode);
+        Snapshot expected = before;
+        expected.texts[1] = QStringLiteral("written in place");
+        QCOMPARE(readBack(path), expected);
+        QVERIFY(CheckCatalogue(path, QString()).ok());
+        // The editor's next save in a new session carries the change on.
+        TCatalog cat;
+        CatalogueTree tree;
+        openForEdit(path, cat, tree);
+        editTree(cat, tree);
+        SaveCatalogue(cat, tree, SaveSettings{});
+        DiscardWorkingCopy(cat);
+        QVERIFY(readBack(path).texts.contains(QStringLiteral("written in place")));
+    }
+
+    void descriptionInPlaceRefusesAnotherVersion()
+    {
+        // A save between the reading and the edit, an encrypted catalogue, a
+        // blob file with a second name: nothing written, the long way is
+        // taken.
+        const QString path = makeCatalogue(sampleLines());
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString blob = path.chopped(4) + ".blb";
+        const ReadVersion stale = versionOnDisk(path);
+        editedAndSaved(path);
+        const QByteArray blobBytes = test::readAll(blob);
+        QCOMPARE(SetDescriptionInPlace(stale, 1, "{\\rtf1 x}"), DirectEdit::NotPossible);
+        ReadVersion otherGeneration = versionOnDisk(path);
+        otherGeneration.generation += 1;
+        QCOMPARE(SetDescriptionInPlace(otherGeneration, 1, "{\\rtf1 x}"), DirectEdit::NotPossible);
+        QCOMPARE(::link(qPrintable(blob), qPrintable(blob + ".second")), 0);
+        QCOMPARE(SetDescriptionInPlace(versionOnDisk(path), 1, "{\\rtf1 x}"), DirectEdit::NotPossible);
+        QVERIFY(QFile::remove(blob + ".second"));
+        QCOMPARE(test::readAll(blob), blobBytes);
+        const QString encrypted = makeCatalogue(sampleLines(), true);
+        const QByteArray encryptedBlob = test::readAll(encrypted.chopped(4) + ".blb");
+        QCOMPARE(SetDescriptionInPlace(versionOnDisk(encrypted), 1, "{\\rtf1 x}"), DirectEdit::NotPossible);
+        QCOMPARE(test::readAll(encrypted.chopped(4) + ".blb"), encryptedBlob);
+        QVERIFY(QDir(folder).entryList({"*~*"}, QDir::Files).filter(QStringLiteral("commit")).isEmpty());
+    }
+
+    void descriptionInPlaceInterruptedAtTheCommit_data()
+    {
+        QTest::addColumn<bool>("crash"); // a dead process, else a failed commit
+        QTest::newRow("crash") << true;
+        QTest::newRow("failure") << false;
+    }
+
+    void descriptionInPlaceInterruptedAtTheCommit()
+    {
+        QFETCH(bool, crash);
+        const QString path = makeCatalogue(sampleLines());
+        const Snapshot before = readBack(path);
+        QMap<QString, QByteArray> frozen;
+        fileops::setFaultHook([&](FileStep step, const QString& p) {
+            if (step != FileStep::Commit)
+                return;
+            for (const QString& f : {p, p + QStringLiteral("-journal")})
+                frozen.insert(f, test::readAll(f));
+            if (crash)
+                throw InjectedFault(step, p);
+            throw StoreError(QStringLiteral("disk full"));
+        });
+        if (crash)
+            QVERIFY_THROWS_EXCEPTION(InjectedFault, SetDescriptionInPlace(versionOnDisk(path), before.cids.at(0), "{\\rtf1 new}"));
+        else
+            QVERIFY_THROWS_EXCEPTION(StoreError, SetDescriptionInPlace(versionOnDisk(path), before.cids.at(0), "{\\rtf1 new}"));
+        fileops::setFaultHook({});
+        QVERIFY(frozen.value(path.chopped(4) + ".blb-journal").size() > 0);
+        if (crash) {
+            // What the disk held when the process died.
+            for (auto it = frozen.begin(); it != frozen.end(); ++it)
+                test::writeAll(it.key(), it.value());
+            QVERIFY_THROWS_EXCEPTION(StoreError, RequireNoPendingSave(QFileInfo(path).absolutePath(), QStringLiteral("cat")));
+        }
+        QCOMPARE(readBack(path), before);
+        QVERIFY(!QFileInfo::exists(path.chopped(4) + ".blb-journal"));
         QVERIFY(CheckCatalogue(path, QString()).ok());
     }
 
