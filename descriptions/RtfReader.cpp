@@ -1,4 +1,5 @@
 #include "descriptions/RtfReader.h"
+#include "descriptions/LongTables.h"
 
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfListTable.h"
@@ -78,6 +79,27 @@ struct Run {
     QTextCharFormat fmt;
 };
 
+// The columns of a table whose rows have different grids: every right
+// cell boundary of any of its rows. Qt keeps one set of column widths per
+// table, so each cell spans the columns between its own left and right
+// boundary and is shown at its own width.
+struct UnionGrid {
+    std::vector<int> bounds;                   // ascending, twips from the margin
+    std::vector<std::vector<int>> rowRights;   // by row, each cell's right boundary
+
+    // The first and last column of a row's cell.
+    std::pair<int, int> span(int row, int cell) const
+    {
+        const std::vector<int>& rights = rowRights[std::size_t(std::clamp<int>(row, 0, int(rowRights.size()) - 1))];
+        cell = std::clamp<int>(cell, 0, int(rights.size()) - 1);
+        const auto column = [this](int x) {
+            return int(std::lower_bound(bounds.begin(), bounds.end(), x) - bounds.begin());
+        };
+        return {cell == 0 ? 0 : column(rights[std::size_t(cell) - 1]) + 1, column(rights[std::size_t(cell)])};
+    }
+};
+using UnionGrids = std::map<int, UnionGrid>;   // by the table's number in the order opened
+
 struct TableCtx {
     QTextTable* table = nullptr;
     int row = 0;
@@ -90,6 +112,14 @@ struct TableCtx {
     bool cellHasContent = false;
     bool widthsSet = false;
     bool cut = false;   // shown in part: the rows past the shown ones are read past
+    int number = 0;                       // tables opened before it and it
+    const UnionGrid* grid = nullptr;      // shown on the union of its rows' grids
+    std::vector<int> vmergeCols;          // by column: columns an open vertical merge spans
+    // Each ended row's cell boundaries while they still fit a union grid
+    // (positions of their own, one indent, no more cells than defined).
+    std::vector<std::vector<int>> rowRights;
+    int gridLeft = 0;
+    bool gridFits = true;
 };
 
 // A shape group being read (the outermost in the text).
@@ -105,8 +135,10 @@ struct OpenShape {
 class DocumentBuilder final : public rtf::Parser {
 public:
     // `rowWords`: how many \row and \nestrow words the input holds at most.
-    DocumentBuilder(QTextDocument* doc, qsizetype rowWords)
-        : doc_(doc), cur_(doc), rowWords_(rowWords)
+    // `grids`: the outermost tables found by an earlier reading to have
+    // rows of different grids, shown on the union of them.
+    DocumentBuilder(QTextDocument* doc, qsizetype rowWords, UnionGrids grids = {})
+        : doc_(doc), cur_(doc), givenGrids_(std::move(grids)), rowWords_(rowWords)
     {
         State s;
         s.chr.fmt = plainFormat();
@@ -121,6 +153,9 @@ public:
         shownTableRows_ = std::clamp(shownRows, 1, longRows);
     }
     int rowsLeftOut() const { return rowsLeftOut_; }
+    // The outermost tables whose rows have different grids that fit a
+    // union grid (and were not given one): read again with these.
+    const UnionGrids& foundGrids() const { return foundGrids_; }
 
     void finish()
     {
@@ -604,10 +639,16 @@ protected:
         if (t.row >= t.table->rows())
             addRows(t);
         t.rowsUsed = std::max(t.rowsUsed, t.row + 1);
-        t.col = std::min(t.col, kMaxColumns - 1);   // further cells' text goes to the last one
-        if (t.col >= t.table->columns())
-            appendColumns(t.table, t.col - t.table->columns() + 1);
-        QTextTableCell cell = t.table->cellAt(t.row, t.col);
+        int column = t.col;
+        if (t.grid) {
+            column = t.grid->span(t.row, t.col).first;
+        } else {
+            t.col = std::min(t.col, kMaxColumns - 1);   // further cells' text goes to the last one
+            if (t.col >= t.table->columns())
+                appendColumns(t.table, t.col - t.table->columns() + 1);
+            column = t.col;
+        }
+        QTextTableCell cell = t.table->cellAt(t.row, column);
         if (!cell.isValid())
             return;
         cur_ = cell.lastCursorPosition();
@@ -685,7 +726,9 @@ protected:
         // A nested table's row definition comes at the end of its row
         // (\nesttableprops), so what is known now is the outer one.
         const bool nested = !tables_.empty();
-        const int cols = nested ? 1 : std::max<int>(1, int(rowDef_.cells.size()));
+        const auto given = nested ? givenGrids_.end() : givenGrids_.find(tablesOpened_);
+        const UnionGrid* grid = given == givenGrids_.end() ? nullptr : &given->second;
+        const int cols = grid ? int(grid->bounds.size()) : nested ? 1 : std::max<int>(1, int(rowDef_.cells.size()));
         QTextTableFormat tf;
         tf.setBorderCollapse(true);
         tf.setCellSpacing(0);
@@ -694,9 +737,13 @@ protected:
         tf.setBorderStyle(rowDef_.borders ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
         if (!nested && rowDef_.left > 0)
             tf.setLeftMargin(twipsToPx(rowDef_.left));
-        if (!nested)
+        if (grid)
+            applyUnionWidths(tf, *grid, rowDef_.left);
+        else if (!nested)
             applyWidths(tf, rowDef_);
         TableCtx t;
+        t.number = tablesOpened_;
+        t.grid = grid;
         const bool onFreshBlock = !needBlock_;
         t.table = cur_.insertTable(1, cols, tf);
         if (onFreshBlock) {
@@ -714,7 +761,7 @@ protected:
                 before.setBlockFormat(bf);
             }
         }
-        t.widthsSet = !nested && !rowDef_.cells.empty();
+        t.widthsSet = grid || (!nested && !rowDef_.cells.empty());
         tables_.push_back(t);
         needBlock_ = false;
     }
@@ -759,12 +806,83 @@ protected:
             tf.clearColumnWidthConstraints();
     }
 
+    // Fixed widths of the columns of a union grid.
+    static void applyUnionWidths(QTextTableFormat& tf, const UnionGrid& grid, int left)
+    {
+        QList<QTextLength> widths;
+        int prev = left;
+        for (const int x : grid.bounds) {
+            widths.append(QTextLength(QTextLength::FixedLength, twipsToPx(int(std::clamp<qint64>(qint64(x) - prev, 15, 31680)))));
+            prev = x;
+        }
+        tf.setColumnWidthConstraints(widths);
+    }
+
+    // Notes the grid of an outermost table's row that just ended, while the
+    // table's rows still fit a union grid.
+    static void noteRowGrid(TableCtx& t, const RowDef& def)
+    {
+        if (!t.gridFits)
+            return;
+        if (t.row != int(t.rowRights.size()) || def.cells.empty() || t.col > int(def.cells.size())
+            || (t.row > 0 && def.left != t.gridLeft)) {
+            t.gridFits = false;
+            return;
+        }
+        std::vector<int> rights;
+        int prev = def.left;
+        for (const CellDef& c : def.cells) {
+            // Automatic and relative widths have no position to line up.
+            if ((c.fts != 0 && c.fts != 3) || c.right <= prev) {
+                t.gridFits = false;
+                return;
+            }
+            rights.push_back(c.right);
+            prev = c.right;
+        }
+        t.gridLeft = def.left;
+        t.rowRights.push_back(std::move(rights));
+    }
+
+    // When an outermost table read on its first row's columns ends: its
+    // union grid, when its rows have different grids that fit one. Long
+    // tables stay on their first row's columns (a union grid needs a merge
+    // per spanning cell, which costs Qt a rebuild of the table each).
+    void noteUnionGrid(const TableCtx& t)
+    {
+        if (t.grid || !t.gridFits || t.cut || t.rowRights.empty() || t.col != 0
+            || t.rowsUsed > int(t.rowRights.size()) || int(t.rowRights.size()) > descr::kLongTableRows)
+            return;
+        if (std::all_of(t.rowRights.begin(), t.rowRights.end(), [&](const auto& r) { return r == t.rowRights.front(); }))
+            return;
+        UnionGrid grid;
+        for (const auto& rights : t.rowRights)
+            grid.bounds.insert(grid.bounds.end(), rights.begin(), rights.end());
+        std::sort(grid.bounds.begin(), grid.bounds.end());
+        grid.bounds.erase(std::unique(grid.bounds.begin(), grid.bounds.end()), grid.bounds.end());
+        if (int(grid.bounds.size()) > kMaxColumns)
+            return;
+        grid.rowRights = t.rowRights;
+        std::size_t spans = t.merges.size();
+        for (int r = 0; r < int(grid.rowRights.size()); ++r) {
+            for (int c = 0; c < int(grid.rowRights[std::size_t(r)].size()); ++c) {
+                const auto [first, last] = grid.span(r, c);
+                spans += last > first ? 1 : 0;
+            }
+            spans += 1;   // a short row's last cell
+        }
+        if (spans <= std::size_t(kMaxMerges))
+            foundGrids_.emplace(t.number, std::move(grid));
+    }
+
     bool closeTablesTo(int level)
     {
         bool closed = false;
         while (int(tables_.size()) > level) {
             closed = true;
             QTextTable* t = tables_.back().table;
+            if (tables_.size() == 1)
+                noteUnionGrid(tables_.back());
             if (tables_.back().cut)
                 rowsLeftOut_ += tables_.back().row + (tables_.back().col > 0 ? 1 : 0) - shownTableRows_;
             removeSpareRows(tables_.back());
@@ -848,7 +966,12 @@ protected:
             t.table->setFormat(tf);
             t.widthsSet = true;
         }
-        applyRowFormats(t, def);
+        if (level == 1 && !t.grid)
+            noteRowGrid(t, def);
+        if (t.grid)
+            applyUnionRowFormats(t, def);
+        else
+            applyRowFormats(t, def);
         ++t.row;
         if (longTableRows_ > 0 && t.row == longTableRows_ + 1 && !t.cut)
             cutRows(t);
@@ -903,13 +1026,60 @@ protected:
         }
     }
 
+    // The same on a union grid: each cell of the row's definition spans
+    // its columns, the last one up to the table's end.
+    void applyUnionRowFormats(TableCtx& t, const RowDef& def)
+    {
+        if (t.row >= t.table->rows())
+            return;
+        const int cols = t.table->columns();
+        const int cells = std::min<int>(int(def.cells.size()),
+                                        int(t.grid->rowRights[std::size_t(std::min<int>(t.row, int(t.grid->rowRights.size()) - 1))].size()));
+        const auto colourOf = [this](int index) { return colour(index); };
+        t.vmergeStart.resize(std::size_t(cols), -1);
+        t.vmergeCols.resize(std::size_t(cols), 1);
+        std::vector<bool> continued(std::size_t(cols), false);
+        for (int i = 0; i < cells; ++i) {
+            const CellDef& d = def.cells[std::size_t(i)];
+            const int first = t.grid->span(t.row, i).first;
+            int lastCell = i;
+            if (d.mergeFirst) {
+                while (lastCell + 1 < cells && def.cells[std::size_t(lastCell) + 1].mergeRest)
+                    ++lastCell;
+            }
+            const int last = lastCell == cells - 1 ? cols - 1 : t.grid->span(t.row, lastCell).second;
+            for (int k = i; k <= lastCell; ++k) {
+                QTextTableCell cell = t.table->cellAt(t.row, t.grid->span(t.row, k).first);
+                cell.setFormat(cellFormat(def, def.cells[std::size_t(k)], colourOf));
+            }
+            if (last > first)
+                addMerge(t, {t.row, first, 1, last - first + 1});
+            int& start = t.vmergeStart[std::size_t(first)];
+            int& spanned = t.vmergeCols[std::size_t(first)];
+            if (d.vmergeRest && start >= 0 && spanned == last - first + 1) {
+                continued[std::size_t(first)] = true;
+            } else if (d.vmergeFirst) {
+                closeVerticalMerge(t, first);
+                start = t.row;
+                spanned = last - first + 1;
+                continued[std::size_t(first)] = true;
+            }
+            i = lastCell;
+        }
+        for (int c = 0; c < cols; ++c) {
+            if (!continued[std::size_t(c)])
+                closeVerticalMerge(t, c);
+        }
+    }
+
     void closeVerticalMerge(TableCtx& t, int col)
     {
         if (std::size_t(col) >= t.vmergeStart.size())
             return;
         int& start = t.vmergeStart[std::size_t(col)];
+        const int cols = std::size_t(col) < t.vmergeCols.size() ? t.vmergeCols[std::size_t(col)] : 1;
         if (start >= 0 && t.row - start > 1)
-            addMerge(t, {start, col, t.row - start, 1});
+            addMerge(t, {start, col, t.row - start, cols});
         start = -1;
     }
 
@@ -1196,6 +1366,8 @@ protected:
     QTextOption::TabType tabType_ = QTextOption::LeftTab;
 
     std::vector<TableCtx> tables_;
+    UnionGrids givenGrids_;
+    UnionGrids foundGrids_;
     RowDef rowDef_;          // rows of the outermost tables
     RowDef nestedRowDef_;    // the nested row that \nesttableprops defined last
 
@@ -1251,6 +1423,27 @@ qsizetype countRowWords(const QByteArray& rtf)
 
 namespace {
 
+// One reading of `rtf` into `doc`; `found` receives the tables to show on
+// union grids. Returns the table rows left out. One edit block: inserting
+// does not lay out each paragraph (to place the cursor) nor signal each
+// change; views lay out once.
+int build(const QByteArray& rtf, QTextDocument* doc, qsizetype rowWords, UnionGrids grids,
+          int longTableRows, int shownRows, UnionGrids* found)
+{
+    QTextCursor whole(doc);
+    whole.beginEditBlock();
+    DocumentBuilder b(doc, rowWords, std::move(grids));
+    if (longTableRows > 0)
+        b.showLongTablesInPart(longTableRows, shownRows);
+    b.parse(rtf);
+    b.finish();
+    b.storeShapeTexts();
+    whole.endEditBlock();
+    if (found)
+        *found = b.foundGrids();
+    return b.rowsLeftOut();
+}
+
 int read(const QByteArray& rtf, QTextDocument* doc, int longTableRows, int shownRows)
 {
     if (!doc)
@@ -1265,18 +1458,15 @@ int read(const QByteArray& rtf, QTextDocument* doc, int longTableRows, int shown
         text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
         doc->setPlainText(text);
     } else {
-        // One edit block: inserting does not lay out each paragraph (to
-        // place the cursor) nor signal each change; views lay out once.
-        QTextCursor whole(doc);
-        whole.beginEditBlock();
-        DocumentBuilder b(doc, countRowWords(rtf));
-        if (longTableRows > 0)
-            b.showLongTablesInPart(longTableRows, shownRows);
-        b.parse(rtf);
-        b.finish();
-        b.storeShapeTexts();
-        leftOut = b.rowsLeftOut();
-        whole.endEditBlock();
+        const qsizetype rowWords = countRowWords(rtf);
+        UnionGrids grids;
+        leftOut = build(rtf, doc, rowWords, {}, longTableRows, shownRows, &grids);
+        if (!grids.empty()) {
+            // Tables whose rows have different grids are known only once
+            // read; they are built again on the union of their rows' grids.
+            doc->clear();
+            leftOut = build(rtf, doc, rowWords, std::move(grids), longTableRows, shownRows, nullptr);
+        }
     }
     doc->setUndoRedoEnabled(undo);
     doc->setModified(false);

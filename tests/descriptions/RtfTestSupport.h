@@ -22,7 +22,7 @@ inline QStringList rtfFixtureNames()
             "extraformats.rtf", "paragraphs.rtf", "lists-new.rtf", "lists-old.rtf", "tables.rtf",
             "table-unterminated.rtf", "table-nested.rtf", "pictures.rtf", "hyperlink.rtf",
             "background.rtf", "table-grid.rtf", "table-hidden.rtf", "object.rtf", "keptwords.rtf",
-            "field-nested.rtf", "textbox.rtf"};
+            "field-nested.rtf", "textbox.rtf", "table-row-grids.rtf"};
 }
 
 // One line per paragraph (with its nesting in tables) and per run.

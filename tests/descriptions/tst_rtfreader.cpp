@@ -1,11 +1,13 @@
 // The RTF reader feature by feature, each on a small committed fixture.
 #include "RtfTestSupport.h"
 
+#include "descriptions/LongTables.h"
 #include "descriptions/RtfFormat.h"
 #include "descriptions/RtfPlainText.h"
 #include "descriptions/RtfReader.h"
 #include "descriptions/RtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -288,15 +290,18 @@ private Q_SLOTS:
         QTextTable* t = tableOf(blockOf(doc, "a1"));
         QVERIFY(t);
         QCOMPARE(t->rows(), 3);
-        QCOMPARE(t->columns(), 3);
-        QCOMPARE(t->cellAt(0, 1).columnSpan(), 2);   // \clmgf \clmrg
+        // Columns at every row's boundaries: 2000, 3000, 4000, 6000.
+        QCOMPARE(t->columns(), 4);
+        QCOMPARE(t->cellAt(0, 1).columnSpan(), 3);   // \clmgf \clmrg
         QCOMPARE(t->cellAt(0, 1).firstCursorPosition().block().text(), QString("m"));
-        QCOMPARE(t->cellAt(1, 1).columnSpan(), 2);   // a row of two cells
+        QCOMPARE(t->cellAt(1, 1).columnSpan(), 3);   // a row of two cells
         QCOMPARE(t->cellAt(1, 1).firstCursorPosition().block().text(), QString("b2"));
         QCOMPARE(t->cellAt(1, 0).rowSpan(), 2);      // \clvmgf \clvmrg
         QCOMPARE(t->cellAt(2, 0).row(), 1);
         QCOMPARE(t->cellAt(1, 0).firstCursorPosition().block().text(), QString("v"));
+        QCOMPARE(t->cellAt(2, 1).columnSpan(), 1);
         QCOMPARE(t->cellAt(2, 1).firstCursorPosition().block().text(), QString("c2"));
+        QCOMPARE(t->cellAt(2, 2).columnSpan(), 2);
         QCOMPARE(t->cellAt(2, 2).firstCursorPosition().block().text(), QString("c3"));
         QCOMPARE(documentText(doc), QString("a1\nm\nv\nb2\nc2\nc3\nafter"));
 
@@ -316,6 +321,52 @@ private Q_SLOTS:
                  (QList<int>{4000, 6000}));
         QCOMPARE(t->cellAt(1, 1).format().property(RtfProperty::CellBoundaries).value<QList<int>>(),
                  (QList<int>{6000}));
+    }
+
+    // Rows with different grids: each cell is laid out at its own
+    // boundaries (1,500 twips = 100 px per column here).
+    void tableRowsShownOnTheirOwnGrid()
+    {
+        read("table-row-grids.rtf");
+        QTextTable* t = tableOf(blockOf(doc, "left"));
+        QVERIFY(t);
+        QCOMPARE(t->rows(), 2);
+        QCOMPARE(t->columns(), 4);
+        QCOMPARE(documentText(doc), QString("left\nright\na\nb\nc\nafter"));
+        doc.setTextWidth(800);
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        const auto x = [&](const char* text) { return layout->blockBoundingRect(blockOf(doc, text)).x(); };
+        const auto right = [&](const char* text) {
+            const QTextTableCell cell = t->cellAt(blockOf(doc, text).position());
+            return cell.column() + cell.columnSpan();
+        };
+        const qreal origin = x("left");
+        QCOMPARE(x("a"), origin);
+        QCOMPARE(x("b") - origin, 100.0);
+        QCOMPARE(x("right") - origin, 200.0);
+        QCOMPARE(x("c") - origin, 300.0);
+        QCOMPARE(right("left"), 2);
+        QCOMPARE(right("a"), 1);
+        QCOMPARE(right("b"), 3);
+        QCOMPARE(right("c"), 4);
+        const QList<QTextLength> widths = t->format().columnWidthConstraints();
+        QCOMPARE(widths.size(), 4);
+        for (const QTextLength& w : widths)
+            QCOMPARE(w, QTextLength(QTextLength::FixedLength, 100));
+    }
+
+    // A table over the long-table limit stays on its first row's columns.
+    void longTableKeepsFirstRowColumns()
+    {
+        QByteArray rtf = "{\\rtf1";
+        for (int r = 0; r <= descr::kLongTableRows; ++r)
+            rtf += r % 2 ? "\\trowd\\cellx1500\\cellx6000\\intbl a\\cell b\\cell\\row\n"
+                         : "\\trowd\\cellx3000\\cellx6000\\intbl a\\cell b\\cell\\row\n";
+        readRtf(rtf + "}", &doc);
+        QTextTable* t = tableOf(doc.begin().next());
+        QVERIFY(t);
+        QCOMPARE(t->rows(), descr::kLongTableRows + 1);
+        QCOMPARE(t->columns(), 2);
     }
 
     // The block Qt keeps in front of a table that starts the text is no

@@ -153,39 +153,60 @@ private Q_SLOTS:
         QCOMPARE(writeRtf(second), written);
     }
 
+    void tableRowsAsRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<int>>("cells");
+        QTest::addColumn<QByteArray>("cellWords");
+        QTest::newRow("merged and short rows") << QStringLiteral("table-grid.rtf")
+            << QStringList{"trgaph70 trleft-70 clvertalc cellx2000 clmgf cellx4000 clmrg cellx6000",
+                           "trgaph70 trleft-70 clvmgf cellx2000 cellx6000",
+                           "trgaph70 trleft-70 clvmrg cellx2000 clvertalb cellx3000 cellx6000"}
+            << QList<int>{3, 2, 3}
+            << QByteArray("\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\brdrw30\\brdrcf1\\clftsWidth3");
+        QTest::newRow("rows of different grids") << QStringLiteral("table-row-grids.rtf")
+            << QStringList{"trgaph0 trleft0 cellx3000 cellx6000",
+                           "trgaph0 trleft0 cellx1500 cellx4500 cellx6000"}
+            << QList<int>{2, 3} << QByteArray("\\clftsWidth3\\clwWidth1500\\cellx1500");
+    }
+
     // Rows are written with their own cells, merges, indent, gap, vertical
     // alignment and borders, as they were read.
     void tableRowsAsRead()
     {
+        QFETCH(QString, name);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<int>, cells);
+        QFETCH(QByteArray, cellWords);
         QTextDocument doc;
-        readRtf(rtfFixture(QStringLiteral("table-grid.rtf")), &doc);
+        readRtf(rtfFixture(name), &doc);
         const QByteArray rtf = writeRtf(doc);
         const QRegularExpression words(QStringLiteral(
             "\\\\(trgaph-?\\d+|trleft-?\\d+|clmgf|clmrg|clvmgf|clvmrg|clvertal[cb]|cellx\\d+)"));
-        QStringList rows;
+        QStringList written;
         for (const QString& row : QString::fromLatin1(rtf).split(QStringLiteral("\\trowd")).mid(1)) {
             QStringList found;
             for (const auto& m : words.globalMatch(row.section(u'\n', 0, 0)))
                 found << m.captured(1);
-            rows << found.join(u' ');
+            written << found.join(u' ');
         }
-        QCOMPARE(rows, (QStringList{
-            "trgaph70 trleft-70 clvertalc cellx2000 clmgf cellx4000 clmrg cellx6000",
-            "trgaph70 trleft-70 clvmgf cellx2000 cellx6000",
-            "trgaph70 trleft-70 clvmrg cellx2000 clvertalb cellx3000 cellx6000"}));
-        QVERIFY(rtf.contains("\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\brdrw30\\brdrcf1\\clftsWidth3"));
-        // Three cells, then two, then three again.
-        const QList<QByteArray> bodies = rtf.split('\n');
-        int cells = 0;
+        QCOMPARE(written, rows);
+        QVERIFY(rtf.contains(cellWords));
+        int n = 0;
         QList<int> perRow;
-        for (const QByteArray& line : bodies) {
-            cells += line.count("\\cell\n") + (line.endsWith("\\cell") ? 1 : 0);
+        for (const QByteArray& line : rtf.split('\n')) {
+            n += line.count("\\cell\n") + (line.endsWith("\\cell") ? 1 : 0);
             if (line == "\\row") {
-                perRow << cells;
-                cells = 0;
+                perRow << n;
+                n = 0;
             }
         }
-        QCOMPARE(perRow, (QList<int>{3, 2, 3}));
+        QCOMPARE(perRow, cells);
+        // Read again, the rows come back on the same columns.
+        QTextDocument again;
+        readRtf(rtf, &again);
+        FOLIAN_COMPARE_DUMPS(dumpDocument(again), dumpDocument(doc));
     }
 
     // Protection, language and paragraph borders (their colours too) have no
