@@ -86,6 +86,7 @@ struct Run {
 struct UnionGrid {
     std::vector<int> bounds;                   // ascending, twips from the margin
     std::vector<std::vector<int>> rowRights;   // by row, each cell's right boundary
+    int merges = 0;                            // merges the table needs at most
 
     // The first and last column of a row's cell.
     std::pair<int, int> span(int row, int cell) const
@@ -113,6 +114,7 @@ struct TableCtx {
     bool widthsSet = false;
     bool cut = false;   // shown in part: the rows past the shown ones are read past
     int number = 0;                       // tables opened before it and it
+    int maxMerges = 0;                    // merges it may make
     const UnionGrid* grid = nullptr;      // shown on the union of its rows' grids
     std::vector<int> vmergeCols;          // by column: columns an open vertical merge spans
     // Each ended row's cell boundaries while they still fit a union grid
@@ -120,6 +122,7 @@ struct TableCtx {
     std::vector<std::vector<int>> rowRights;
     int gridLeft = 0;
     bool gridFits = true;
+    int cellsEntered = 0;   // in the row being read
 };
 
 // A shape group being read (the outermost in the text).
@@ -639,6 +642,7 @@ protected:
         if (t.row >= t.table->rows())
             addRows(t);
         t.rowsUsed = std::max(t.rowsUsed, t.row + 1);
+        t.cellsEntered = std::max(t.cellsEntered, t.col + 1);
         int column = t.col;
         if (t.grid) {
             column = t.grid->span(t.row, t.col).first;
@@ -744,6 +748,7 @@ protected:
         TableCtx t;
         t.number = tablesOpened_;
         t.grid = grid;
+        t.maxMerges = grid ? std::max(grid->merges, kMaxMerges) : kMaxMerges;
         const bool onFreshBlock = !needBlock_;
         t.table = cur_.insertTable(1, cols, tf);
         if (onFreshBlock) {
@@ -824,7 +829,8 @@ protected:
     {
         if (!t.gridFits)
             return;
-        if (t.row != int(t.rowRights.size()) || def.cells.empty() || t.col > int(def.cells.size())
+        const int cells = std::max(t.col, t.cellsEntered);
+        if (t.row != int(t.rowRights.size()) || def.cells.empty() || cells > int(def.cells.size())
             || (t.row > 0 && def.left != t.gridLeft)) {
             t.gridFits = false;
             return;
@@ -847,7 +853,7 @@ protected:
     // When an outermost table read on its first row's columns ends: its
     // union grid, when its rows have different grids that fit one. Long
     // tables stay on their first row's columns (a union grid needs a merge
-    // per spanning cell, which costs Qt a rebuild of the table each).
+    // per spanning cell, and each costs Qt a rebuild of the table).
     void noteUnionGrid(const TableCtx& t)
     {
         if (t.grid || !t.gridFits || t.cut || t.rowRights.empty() || t.col != 0
@@ -871,8 +877,11 @@ protected:
             }
             spans += 1;   // a short row's last cell
         }
-        if (spans <= std::size_t(kMaxMerges))
+        const qint64 cells = qint64(grid.rowRights.size()) * qint64(grid.bounds.size());
+        if (qint64(spans) * cells <= kMaxUnionMergeWork) {
+            grid.merges = int(spans);
             foundGrids_.emplace(t.number, std::move(grid));
+        }
     }
 
     bool closeTablesTo(int level)
@@ -973,6 +982,7 @@ protected:
         else
             applyRowFormats(t, def);
         ++t.row;
+        t.cellsEntered = 0;
         if (longTableRows_ > 0 && t.row == longTableRows_ + 1 && !t.cut)
             cutRows(t);
         t.col = 0;
@@ -1084,11 +1094,11 @@ protected:
     }
 
     // Merging cells makes Qt rebuild the table's cell grid, so a table
-    // merges at most kMaxMerges times; further merged cells stay separate
-    // cells (their text kept).
+    // merges at most kMaxMerges times (a union grid as often as its cells
+    // need); further merged cells stay separate cells (their text kept).
     void addMerge(TableCtx& t, TableCtx::Merge m)
     {
-        if (int(t.merges.size()) < kMaxMerges)
+        if (int(t.merges.size()) < t.maxMerges)
             t.merges.push_back(m);
     }
 
@@ -1104,7 +1114,7 @@ protected:
         int merged = 0;
         for (const TableCtx::Merge& m : t.merges)
             merged += mergeKeepingBoundaries(t.table, m) ? 1 : 0;
-        for (std::size_t r = 0; r < t.rowCells.size() && merged < kMaxMerges; ++r) {
+        for (std::size_t r = 0; r < t.rowCells.size() && merged < t.maxMerges; ++r) {
             const int n = t.rowCells[r];
             if (n <= 0 || n >= cols || int(r) >= t.table->rows())
                 continue;
@@ -1393,6 +1403,10 @@ protected:
     static constexpr int kMaxTables = 10000;
     static constexpr int kMaxColumns = 64;
     static constexpr int kMaxMerges = 1000;
+    // Merges times cells a union grid may cost (each merge rebuilds Qt's
+    // cell grid): about 0.15 s. A table that would cost more stays on its
+    // first row's columns.
+    static constexpr qint64 kMaxUnionMergeWork = 32'000'000;
     static constexpr qreal kMaxPictureSide = 16384;
     int tablesOpened_ = 0;
     qsizetype rowWords_ = 0;    // \row and \nestrow words in the input

@@ -355,6 +355,62 @@ private Q_SLOTS:
             QCOMPARE(w, QTextLength(QTextLength::FixedLength, 100));
     }
 
+    // Which tables go on the union of their rows' grids, what they show,
+    // and that a round trip gives the same table back.
+    void tableColumns_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sameTable");   // after a round trip
+        QTest::newRow("vertical merge on the same columns")
+            << QByteArray("{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+                          "\\trowd\\clvmrg\\cellx1000\\cellx2000\\cellx3000\\intbl\\cell c\\cell d\\cell\\row}")
+            << 3 << QString("a\nb\nc\nd\n") << true;
+        QTest::newRow("vertical merge of other widths")
+            << QByteArray("{\\rtf1\\trowd\\clvmgf\\cellx2000\\cellx3000\\intbl a\\cell b\\cell\\row"
+                          "\\trowd\\clvmrg\\cellx1000\\cellx3000\\intbl\\cell c\\cell\\row}")
+            << 3 << QString("a\nb\n\nc\n") << true;
+        QTest::newRow("nested table in a cell")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx3000\\intbl\\itap2 n1\\nestcell n2\\nestcell"
+                          "{\\*\\nesttableprops\\trowd\\cellx400\\cellx800\\nestrow}\\itap1 a\\cell b\\cell\\row"
+                          "\\trowd\\cellx2000\\cellx3000\\intbl\\itap1 c\\cell d\\cell\\row}")
+            << 3 << QString("n1\nn2\na\nb\nc\nd\n") << true;
+        // These stay on the first row's columns.
+        QTest::newRow("rows of other indents")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+                          "\\trowd\\trleft200\\cellx2000\\cellx3000\\intbl c\\cell d\\cell\\row}")
+            << 2 << QString("a\nb\nc\nd\n") << true;
+        QTest::newRow("automatic widths")
+            << QByteArray("{\\rtf1\\trowd\\clftsWidth1\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+                          "\\trowd\\cellx2000\\cellx3000\\intbl c\\cell d\\cell\\row}")
+            << 2 << QString("a\nb\nc\nd\n") << true;
+        // A paragraph past the row's cells joins its last cell; written
+        // back there, it reads on the union of the rows' grids.
+        QTest::newRow("paragraph past the row's cells")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell x\\par\\row"
+                          "\\trowd\\cellx2000\\cellx3000\\intbl c\\cell d\\cell\\row}")
+            << 3 << QString("a\nb x\nc\nd\n") << false;
+    }
+
+    void tableColumns()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(int, columns);
+        QFETCH(QString, text);
+        QFETCH(bool, sameTable);
+        readRtf(rtf, &doc);
+        QTextTable* t = tableOf(blockOf(doc, "a"));
+        QVERIFY(t);
+        QCOMPARE(t->columns(), columns);
+        QCOMPARE(documentText(doc), text);
+        QTextDocument again;
+        readRtf(writeRtf(doc), &again);
+        QCOMPARE(documentText(again), text);
+        if (sameTable)
+            FOLIAN_COMPARE_DUMPS(test::dumpDocument(again), test::dumpDocument(doc));
+    }
+
     // A table over the long-table limit stays on its first row's columns.
     void longTableKeepsFirstRowColumns()
     {
