@@ -878,7 +878,9 @@ protected:
             spans += 1;   // a short row's last cell
         }
         const qint64 cells = qint64(grid.rowRights.size()) * qint64(grid.bounds.size());
-        if (qint64(spans) * cells <= kMaxUnionMergeWork) {
+        const qint64 work = qint64(spans) * cells;
+        if (work <= kMaxUnionMergeWork && unionWork_ + work <= 4 * kMaxUnionMergeWork) {
+            unionWork_ += work;
             grid.merges = int(spans);
             foundGrids_.emplace(t.number, std::move(grid));
         }
@@ -1404,11 +1406,12 @@ protected:
     static constexpr int kMaxColumns = 64;
     static constexpr int kMaxMerges = 1000;
     // Merges times cells a union grid may cost (each merge rebuilds Qt's
-    // cell grid): about 0.15 s. A table that would cost more stays on its
-    // first row's columns.
+    // cell grid): about 0.15 s; all of a document's four times that. A table
+    // that would cost more stays on its first row's columns.
     static constexpr qint64 kMaxUnionMergeWork = 32'000'000;
     static constexpr qreal kMaxPictureSide = 16384;
     int tablesOpened_ = 0;
+    qint64 unionWork_ = 0;      // of the union grids found so far
     qsizetype rowWords_ = 0;    // \row and \nestrow words in the input
     int longTableRows_ = 0;     // 0: tables are read whole
     int shownTableRows_ = 0;
