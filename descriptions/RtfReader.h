@@ -10,6 +10,14 @@
 // individual background group. See RtfFormat.h for the mapping and the user
 // properties that keep what QTextDocument cannot show.
 //
+// Qt gives a table one set of column widths. An outermost table of up to
+// descr::kLongTableRows rows whose rows have different cell boundaries
+// (\cellx) is built on the union of all of them, each cell spanning the
+// columns between its own left and right boundary, so every cell shows at
+// its own width; such a text is read twice (the union is known at the
+// table's end). Other tables take their first row's columns, and a row's
+// cells lie side by side from the left.
+//
 // It never fails on malformed RTF (it reads what it can), runs in time
 // linear in the input and caps group nesting. Input that does not start with
 // "{\rtf" is taken as plain text (UTF-8 when valid, else windows-1252), the
