@@ -2,9 +2,11 @@
 
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextList>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 
 namespace folian {
 
@@ -112,13 +114,23 @@ QString listNumberSuffix(const QTextListFormat& format)
     return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
 }
 
+bool inEmptyFillerCell(const QTextBlock& block)
+{
+    QTextTable* table = QTextCursor(block).currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(block.position());
+    return cell.isValid() && cell.format().boolProperty(RtfProperty::CellFiller)
+        && cell.firstPosition() == cell.lastPosition();
+}
+
 QString documentText(const QTextDocument& doc)
 {
     QString out;
     out.reserve(doc.characterCount());
     bool first = true;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b.length() <= 1 && b.blockFormat().boolProperty(RtfProperty::BlockBeforeTable))
+        if (b.length() <= 1 && (b.blockFormat().boolProperty(RtfProperty::BlockBeforeTable) || inEmptyFillerCell(b)))
             continue;
         if (!first)
             out.append(u'\n');

@@ -91,6 +91,10 @@ enum : int {
     // QTextCharFormat of a text box's text: the resource holding the whole
     // shape group it came from (see RtfShapes.h)
     CharShape,             // QString
+    // QTextTableCellFormat: a cell that fills a row's place in the columns
+    // past its last cell (rows of one table may end at different places);
+    // while empty it stands for nothing of the text and is not written
+    CellFiller,            // bool
 };
 } // namespace RtfProperty
 
@@ -117,8 +121,12 @@ QColor colourFromInt(int value);
 
 // The document's text as a reader sees it: paragraphs joined by "\n", line
 // separators as "\n", list items preceded by their label and a tab, pictures
-// left out. (QTextDocument::toPlainText() drops list labels.)
+// and empty filler cells left out. (QTextDocument::toPlainText() drops list
+// labels.)
 QString documentText(const QTextDocument& doc);
+
+// True for the block of a table cell that fills a short row and holds nothing.
+bool inEmptyFillerCell(const QTextBlock& block);
 
 // The label of a list item: the bullet or the number with its affixes.
 QString listLabel(const QTextBlock& block);

@@ -1039,7 +1039,7 @@ protected:
     }
 
     // The same on a union grid: each cell of the row's definition spans
-    // its columns, the last one up to the table's end.
+    // its columns; the columns past a short row's last cell are fillers.
     void applyUnionRowFormats(TableCtx& t, const RowDef& def)
     {
         if (t.row >= t.table->rows())
@@ -1059,7 +1059,7 @@ protected:
                 while (lastCell + 1 < cells && def.cells[std::size_t(lastCell) + 1].mergeRest)
                     ++lastCell;
             }
-            const int last = lastCell == cells - 1 ? cols - 1 : t.grid->span(t.row, lastCell).second;
+            const int last = t.grid->span(t.row, lastCell).second;
             for (int k = i; k <= lastCell; ++k) {
                 QTextTableCell cell = t.table->cellAt(t.row, t.grid->span(t.row, k).first);
                 cell.setFormat(cellFormat(def, def.cells[std::size_t(k)], colourOf));
@@ -1082,6 +1082,21 @@ protected:
             if (!continued[std::size_t(c)])
                 closeVerticalMerge(t, c);
         }
+        const int end = cells > 0 ? t.grid->span(t.row, cells - 1).second + 1 : 0;
+        for (int c = end; c < cols; ++c)
+            t.table->cellAt(t.row, c).setFormat(fillerFormat());
+    }
+
+    // A cell past a short row's end: no lines, no text of the file.
+    static QTextTableCellFormat fillerFormat()
+    {
+        QTextTableCellFormat cf;
+        cf.setTopPadding(0);
+        cf.setBottomPadding(0);
+        cf.setBorder(0);
+        cf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        cf.setProperty(RtfProperty::CellFiller, true);
+        return cf;
     }
 
     void closeVerticalMerge(TableCtx& t, int col)

@@ -334,9 +334,12 @@ private:
     }
 
     // How many cells of the file `cell` writes at (row, column): none when
-    // the cell it belongs to wrote them already.
+    // the cell it belongs to wrote them already, or when it is an empty
+    // filler past a short row's end.
     static int cellsWrittenAt(const QTextTableCell& cell, int column)
     {
+        if (cell.format().boolProperty(RtfProperty::CellFiller) && cell.firstPosition() == cell.lastPosition())
+            return 0;
         const qsizetype n = boundaries(cell).size();
         if (cell.column() != column)
             return n > 0 ? 0 : 1;

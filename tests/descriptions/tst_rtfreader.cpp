@@ -324,15 +324,16 @@ private Q_SLOTS:
     }
 
     // Rows with different grids: each cell is laid out at its own
-    // boundaries (1,500 twips = 100 px per column here).
+    // boundaries (1,500 twips = 100 px per column here); a short row ends
+    // in empty filler cells that are no text.
     void tableRowsShownOnTheirOwnGrid()
     {
         read("table-row-grids.rtf");
         QTextTable* t = tableOf(blockOf(doc, "left"));
         QVERIFY(t);
-        QCOMPARE(t->rows(), 2);
+        QCOMPARE(t->rows(), 3);
         QCOMPARE(t->columns(), 4);
-        QCOMPARE(documentText(doc), QString("left\nright\na\nb\nc\nafter"));
+        QCOMPARE(documentText(doc), QString("left\nright\na\nb\nc\nshort\nafter"));
         doc.setTextWidth(800);
         QAbstractTextDocumentLayout* layout = doc.documentLayout();
         const auto x = [&](const char* text) { return layout->blockBoundingRect(blockOf(doc, text)).x(); };
@@ -349,6 +350,14 @@ private Q_SLOTS:
         QCOMPARE(right("a"), 1);
         QCOMPARE(right("b"), 3);
         QCOMPARE(right("c"), 4);
+        QCOMPARE(x("short"), origin);
+        QCOMPARE(right("short"), 2);
+        for (const int c : {2, 3}) {
+            const QTextTableCell filler = t->cellAt(2, c);
+            QCOMPARE(filler.column(), c);
+            QVERIFY(filler.format().boolProperty(RtfProperty::CellFiller));
+            QCOMPARE(filler.format().toTableCellFormat().topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+        }
         const QList<QTextLength> widths = t->format().columnWidthConstraints();
         QCOMPARE(widths.size(), 4);
         for (const QTextLength& w : widths)

@@ -167,8 +167,9 @@ private Q_SLOTS:
             << QByteArray("\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\brdrw30\\brdrcf1\\clftsWidth3");
         QTest::newRow("rows of different grids") << QStringLiteral("table-row-grids.rtf")
             << QStringList{"trgaph0 trleft0 cellx3000 cellx6000",
-                           "trgaph0 trleft0 cellx1500 cellx4500 cellx6000"}
-            << QList<int>{2, 3} << QByteArray("\\clftsWidth3\\clwWidth1500\\cellx1500");
+                           "trgaph0 trleft0 cellx1500 cellx4500 cellx6000",
+                           "trgaph0 trleft0 cellx3000"}
+            << QList<int>{2, 3, 1} << QByteArray("\\clftsWidth3\\clwWidth1500\\cellx1500");
     }
 
     // Rows are written with their own cells, merges, indent, gap, vertical
