@@ -20,9 +20,7 @@ class TstArrangeCli : public QObject {
 
     Run cli(const QStringList& args, const QByteArray& input = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.remove(QStringLiteral("FOLIAN_PASSWORD"));
+        QProcessEnvironment env = test::cliEnvironment(dir.filePath(QStringLiteral("cache")));
         // Sorting follows the user's locale.
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));

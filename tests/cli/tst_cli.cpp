@@ -21,9 +21,7 @@ class TstCli : public QObject {
 
     Run cli(const QStringList& args, const QHash<QString, QString>& extraEnv = {}, const QByteArray& input = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.remove(QStringLiteral("FOLIAN_PASSWORD"));
+        QProcessEnvironment env = test::cliEnvironment(dir.filePath(QStringLiteral("cache")));
         for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
             env.insert(it.key(), it.value());
         return test::runCli(args, env, input);

@@ -17,9 +17,7 @@ class TstCliLending : public QObject {
 
     Run cli(const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.remove(QStringLiteral("FOLIAN_PASSWORD"));
+        QProcessEnvironment env = test::cliEnvironment(dir.filePath(QStringLiteral("cache")));
         return test::runCli(args, env);
     }
     QString path(const QString& name) const { return dir.filePath(name); }

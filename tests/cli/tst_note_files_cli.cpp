@@ -24,9 +24,7 @@ class TstNoteFilesCli : public QObject {
 
     Run cli(const QStringList& args, const QByteArray& input = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.remove(QStringLiteral("FOLIAN_PASSWORD"));
+        QProcessEnvironment env = test::cliEnvironment(dir.filePath(QStringLiteral("cache")));
         return test::runCli(args, env, input);
     }
     QString cidOf(const QString& path)
@@ -253,10 +251,8 @@ private Q_SLOTS:
         QFile::setPermissions(bin + "/soffice", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         test::writeAll(files.filePath("letter.odt"), "odt");
         const QString before = cli({"show", cat, "--path", "Fruit"}).out;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        QProcessEnvironment env = test::cliEnvironment(dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("PATH"), bin + ":" + env.value(QStringLiteral("PATH")));
-        env.remove(QStringLiteral("FOLIAN_PASSWORD"));
         QProcess p;
         p.setProcessEnvironment(env);
         p.setStandardInputFile(QProcess::nullDevice());

@@ -16,9 +16,7 @@ class TstSearchCli : public QObject {
 
     Run cli(const QStringList& args, const QByteArray& input = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.remove(QStringLiteral("FOLIAN_PASSWORD"));
+        QProcessEnvironment env = test::cliEnvironment(dir.filePath(QStringLiteral("cache")));
         return test::runCli(args, env, input);
     }
     void describe(const QString& path, const QByteArray& text)

@@ -9,6 +9,17 @@
 
 namespace folian::test {
 
+// The environment the CLI suites run it in: their own cache folder (so the
+// working copies stay inside the test's folder) and no catalogue password
+// inherited from the shell that started the tests.
+inline QProcessEnvironment cliEnvironment(const QString& cacheFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
+    env.remove(QStringLiteral("FOLIAN_PASSWORD"));
+    return env;
+}
+
 struct CliRun {
     int code = -1;
     QString out, err;
