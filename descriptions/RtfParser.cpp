@@ -586,7 +586,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         if (st.dest == Dest::ShapeInst && !st.inBackground && !shapeHasText_.empty()) {
             shapeHasText_.back() = true;
             setDest(Dest::Body);
-            onShapeText();
+            onShapeText(st.font);
         } else {
             setDest(Dest::Skip);
         }

@@ -171,7 +171,9 @@ protected:
     // already). Shapes inside a shape's text are part of the outer one and
     // are not reported.
     virtual void onShapeStart() {}
-    virtual void onShapeText() {}
+    // The text box's text starts; font is the \f in force there (-1: none),
+    // which may have been given inside the shape, where the body does not see it.
+    virtual void onShapeText(int font) { (void)font; }
     virtual void onShapeEnd(const QByteArray& raw) { (void)raw; }
     // A shape property {\sp{\sn name}{\sv value}} finished.
     virtual void onShapeProperty(const QString& name, const QString& value, bool inBackground)

@@ -366,10 +366,16 @@ private:
         shape_->name = QStringLiteral("rtfshp:%1").arg(++shapes_);
     }
 
-    void onShapeText() override
+    void onShapeText(int font) override
     {
         if (!shape_)
             return;
+        // The text is decoded by the font chosen inside the shape, so the
+        // characters carry that font too (and are written back in it).
+        if (font >= 0) {
+            applyCharControl(top().chr.fmt, Kw::f, true, font, charContext());
+            top().chr.fontGiven = true;
+        }
         top().chr.shape = shape_->name;
         dirty_ = true;
     }

@@ -846,6 +846,7 @@ private Q_SLOTS:
         QTest::newRow("text before a field instruction") << QByteArray("{\\rtf\\field{i\\fldinst{\\field}a}\\fldrslt 3") << QString("i3");
         QTest::newRow("text before a shape") << QByteArray("{\\rtf1 {x\\shp{\\*\\shpinst{\\shptxt y}}}z}") << QString("xyz");
         QTest::newRow("most negative line spacing") << QByteArray("{\\rtf1\\sl-2147483649 a\\par}") << QString("a");
+        QTest::newRow("font chosen inside a shape") << QByteArray("{\\rtf{\\fonttbl{\\f1\\fcharset2}}\\f1\\shp\\shpinst\\f\\shptxt3e") << QString("e");
         QTest::newRow("text box font") << QByteArray("{\\rtf1{\\fonttbl{\\f3\\fcharset204 C;}}{\\shp{\\*\\shpinst{\\shptxt \\f3\\'c4}}}\\'c4}") << QString::fromUtf8("\u0414\u00c4");
     }
 
